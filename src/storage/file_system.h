@@ -1,0 +1,66 @@
+#pragma once
+// The one door to the file system. Everything the program does with files goes
+// through a FileSystem, so a test can put a FileSystemWrapper in front of the real
+// one and make any single call fail.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "storage/status.h"
+
+namespace storage {
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to out.size() bytes at offset; *got is less than asked only at the end of the file.
+  virtual Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) = 0;
+  // Writes all of data at offset, or reports why not.
+  virtual Status WriteAt(int64_t offset, std::span<const uint8_t> data) = 0;
+  virtual Status Length(int64_t* length) = 0;
+  // Puts what was written on the disk itself (fsync).
+  virtual Status Flush() = 0;
+  virtual Status Truncate(int64_t length) = 0;
+  virtual Status Close() = 0;
+  virtual const std::string& name() const = 0;
+};
+
+enum class OpenMode {
+  kOpenOrCreate,  // read and write; a missing file is created empty; never truncated
+  kCreateEmpty,   // read and write; any former content is discarded
+  kReadOnly,      // read only; a missing file is an error
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  // True only for a plain file (a folder of that name is not one).
+  virtual Status Exists(const std::string& name, bool* exists) = 0;
+  // Replaces `to` by `from` in one atomic step and makes the change durable.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  virtual Status Remove(const std::string& name) = 0;
+};
+
+// The working directory of the running program, through POSIX calls.
+FileSystem& RealFileSystem();
+
+// Forwards every call to another file system; a test double overrides what it needs.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override {
+    return target_.Open(name, mode, file);
+  }
+  Status Exists(const std::string& name, bool* exists) override { return target_.Exists(name, exists); }
+  Status Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
+  Status Remove(const std::string& name) override { return target_.Remove(name); }
+  FileSystem& target() { return target_; }
+
+ private:
+  FileSystem& target_;
+};
+
+}  // namespace storage

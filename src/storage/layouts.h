@@ -1,0 +1,95 @@
+#pragma once
+// The five record types of the data files. Each is a plain row of FixedText fields
+// with nothing between them, so its bytes are exactly the record on disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/fixed_text.h"
+
+namespace storage {
+
+struct FieldInfo {
+  const char* name;
+  size_t offset;
+  size_t width;
+};
+
+// What generic code (the catalog windows, the sort) needs to know of a record type.
+struct RecordLayout {
+  const char* file_name;
+  size_t length;
+  std::vector<FieldInfo> fields;
+  size_t name_field;  // the 25-character field that catalogs list and sort on
+};
+
+// Field i of a record held as raw bytes.
+std::string FieldText(const RecordLayout& layout, std::span<const uint8_t> record, size_t field);
+void AssignField(const RecordLayout& layout, std::span<uint8_t> record, size_t field, std::string_view utf8);
+
+struct RegistroCliente {
+  FixedText<10> Codigo;
+  FixedText<20> Nombre;
+  FixedText<25> Apellido;
+  FixedText<25> Animal;
+  FixedText<10> Fecha;
+  FixedText<30> Notas;
+};
+
+struct RegistroProducto {
+  FixedText<10> Codigo;
+  FixedText<25> Detalle;
+  FixedText<10> Precio;
+  FixedText<10> Stock;
+  FixedText<5> StockMinimo;
+  FixedText<10> Vencimiento;
+  FixedText<10> CodigoProveedor;
+};
+
+struct RegistroProveedor {
+  FixedText<10> Codigo;
+  FixedText<10> Telefono;
+  FixedText<25> ApellidoCompania;
+  FixedText<20> Producto;
+};
+
+struct RegistroVenta {
+  FixedText<10> NumFactura;
+  FixedText<10> Fecha;
+  FixedText<10> CodigoCliente;
+  FixedText<10> FormaPago;
+  FixedText<10> Total;
+};
+
+struct RegistroDetalleVenta {
+  FixedText<10> NumFactura;
+  FixedText<10> Producto;
+  FixedText<7> Cantidad;
+};
+
+static_assert(sizeof(RegistroCliente) == 120);
+static_assert(sizeof(RegistroProducto) == 80);
+static_assert(sizeof(RegistroProveedor) == 65);
+static_assert(sizeof(RegistroVenta) == 50);
+static_assert(sizeof(RegistroDetalleVenta) == 27);
+
+const RecordLayout& ClienteLayout();
+const RecordLayout& ProductoLayout();
+const RecordLayout& ProveedorLayout();
+const RecordLayout& VentaLayout();
+const RecordLayout& DetalleVentaLayout();
+
+template <typename Record>
+std::span<uint8_t, sizeof(Record)> RecordBytes(Record& record) {
+  return std::span<uint8_t, sizeof(Record)>(reinterpret_cast<uint8_t*>(&record), sizeof(Record));
+}
+template <typename Record>
+std::span<const uint8_t, sizeof(Record)> RecordBytes(const Record& record) {
+  return std::span<const uint8_t, sizeof(Record)>(reinterpret_cast<const uint8_t*>(&record), sizeof(Record));
+}
+
+}  // namespace storage

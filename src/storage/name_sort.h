@@ -1,0 +1,32 @@
+#pragma once
+// The catalogs keep their data file in order of the 25-character name field. The order
+// is exactly the one that an exchange sort on the file leaves (for i = 1 to last, for
+// j = i + 1 to n: exchange records i and j when key j < key i), equal keys included,
+// but it is worked out in memory from one read of the file, and the file is replaced
+// atomically only when that order differs from the file's.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "storage/file_system.h"
+#include "storage/layouts.h"
+#include "storage/status.h"
+
+namespace storage {
+
+// Ordinal comparison of two stored keys, character by character by code point.
+int CompareNameKeys(std::span<const uint8_t> a, std::span<const uint8_t> b);
+
+// For records with these key ranks (equal keys, equal ranks), the 0-based source index
+// that the exchange sort leaves at each position. When skip_last_step is set the outer
+// loop ends one step early, as it does for a file whose length ends in a half record.
+std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks, bool skip_last_step);
+
+// Sorts the catalog's data file (created empty when missing) through its temporary file.
+// When image_after is given it receives the file's bytes as they stand afterwards.
+Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
+                      const RecordLayout& layout, std::vector<uint8_t>* image_after = nullptr);
+
+}  // namespace storage

@@ -1,0 +1,161 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "storage/file_system.h"
+
+namespace storage {
+namespace {
+
+class PosixFile final : public File {
+ public:
+  PosixFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *got = done;
+        return Error(FileOperation::kRead);
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    *got = done;
+    return Status::OK();
+  }
+
+  Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Error(FileOperation::kWrite);
+      }
+      if (n == 0) return Status::IOError(name_, FileOperation::kWrite, ENOSPC);
+      done += static_cast<size_t>(n);
+    }
+    return Status::OK();
+  }
+
+  Status Length(int64_t* length) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return Error(FileOperation::kLength);
+    *length = st.st_size;
+    return Status::OK();
+  }
+
+  Status Flush() override {
+    if (::fsync(fd_) != 0) return Error(FileOperation::kFlush);
+    return Status::OK();
+  }
+
+  Status Truncate(int64_t length) override {
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) return Error(FileOperation::kTruncate);
+    }
+    return Status::OK();
+  }
+
+  Status Close() override {
+    if (fd_ < 0) return Status::OK();
+    int fd = fd_;
+    fd_ = -1;
+    // The descriptor is gone after close() whatever it returns; EINTR is no failure to retry.
+    if (::close(fd) != 0 && errno != EINTR) return Error(FileOperation::kClose);
+    return Status::OK();
+  }
+
+  const std::string& name() const override { return name_; }
+
+ private:
+  Status Error(FileOperation operation) const { return Status::IOError(name_, operation, errno); }
+
+  std::string name_;
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::kOpenOrCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
+      case OpenMode::kCreateEmpty:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+      case OpenMode::kReadOnly:
+        flags |= O_RDONLY;
+        break;
+    }
+    int fd;
+    do {
+      fd = ::open(name.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Status::IOError(name, FileOperation::kOpen, errno);
+    // open() succeeds read-only on a folder; a data file must be a plain file.
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+      error = EINVAL;
+    }
+    if (error != 0) {
+      ::close(fd);
+      return Status::IOError(name, FileOperation::kOpen, error);
+    }
+    *file = std::make_unique<PosixFile>(name, fd);
+    return Status::OK();
+  }
+
+  Status Exists(const std::string& name, bool* exists) override {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) {
+      *exists = false;
+      if (errno == ENOENT || errno == ENOTDIR) return Status::OK();
+      return Status::IOError(name, FileOperation::kExists, errno);
+    }
+    *exists = S_ISREG(st.st_mode);
+    return Status::OK();
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return Status::IOError(to, FileOperation::kRename, errno);
+    // The new name is only safe from a power cut once the folder itself is on disk.
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return Status::IOError(to, FileOperation::kFlush, errno);
+    int rc = ::fsync(dir);
+    int error = errno;
+    ::close(dir);
+    // Some file systems cannot sync a folder at all; that is no failure of ours.
+    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(to, FileOperation::kFlush, error);
+    return Status::OK();
+  }
+
+  Status Remove(const std::string& name) override {
+    if (::unlink(name.c_str()) != 0) return Status::IOError(name, FileOperation::kRemove, errno);
+    return Status::OK();
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace storage

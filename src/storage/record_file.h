@@ -1,0 +1,86 @@
+#pragma once
+// A file of fixed-length records, numbered from 1, with no header and no separator.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "storage/file_system.h"
+#include "storage/layouts.h"
+#include "storage/status.h"
+
+namespace storage {
+
+// Length / L rounded to the nearest integer, a tie going to the even one. This is both
+// the record count and, plus one, the append position; for a file of whole records it
+// is exactly the number of records.
+int64_t RoundHalfEven(double value);
+
+class RecordFile {
+ public:
+  explicit RecordFile(FileSystem& fs) : fs_(fs) {}
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // A missing file is created empty (unless mode is kReadOnly); an existing one is never truncated.
+  Status Open(const std::string& name, size_t record_length, OpenMode mode = OpenMode::kOpenOrCreate);
+  Status Count(int32_t* count);
+  // Record n, n >= 1; bytes past the end of the file read as spaces.
+  Status Read(int32_t n, std::span<uint8_t> record);
+  // Overwrites record n or extends the file with it (a gap is filled with spaces). On
+  // failure the file keeps its former bytes and length as far as the system allows.
+  Status Write(int32_t n, std::span<const uint8_t> record);
+  // Writes the record at the append position taken from the file's length now.
+  Status Append(std::span<const uint8_t> record);
+  // The whole file in one read, for the walks that visit every record.
+  Status ReadAll(std::vector<uint8_t>* bytes);
+  Status Length(int64_t* length);
+  Status Flush();
+  Status Truncate(int64_t length);
+  Status Close();
+
+  template <typename Record>
+  Status Read(int32_t n, Record& record) {
+    return Read(n, std::span<uint8_t>(RecordBytes(record)));
+  }
+  template <typename Record>
+  Status Write(int32_t n, const Record& record) {
+    return Write(n, std::span<const uint8_t>(RecordBytes(record)));
+  }
+  template <typename Record>
+  Status Append(const Record& record) {
+    return Append(std::span<const uint8_t>(RecordBytes(record)));
+  }
+
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& name() const { return name_; }
+  size_t record_length() const { return record_length_; }
+
+  // Closes every record file still open; the first failure is reported.
+  friend Status CloseAllFiles();
+
+ private:
+  Status NotOpen() const;
+  Status PlaceAt(int64_t offset, std::span<const uint8_t> data);
+
+  FileSystem& fs_;
+  std::unique_ptr<File> file_;
+  std::string name_;
+  size_t record_length_ = 0;
+};
+
+Status CloseAllFiles();
+
+// True when a plain file (not a folder) of that name exists.
+Status FileExists(FileSystem& fs, const std::string& name, bool* exists);
+
+// Record n (from 1) of a file image, padded with spaces where the image ends early.
+std::vector<uint8_t> RecordOfImage(std::span<const uint8_t> image, int64_t n, size_t record_length);
+
+// The record count of a file of this length, by the rounding rule above.
+Status CountFor(const std::string& name, int64_t length, size_t record_length, int32_t* count);
+
+}  // namespace storage

@@ -1,0 +1,73 @@
+#include "storage/replace_by_rewrite.h"
+
+#include <memory>
+#include <vector>
+
+#include "storage/record_file.h"
+
+namespace storage {
+namespace {
+
+// Writes the image into the open, empty temporary file, puts it on disk, closes it and
+// renames it over the data file. Whatever fails, the temporary file is gone afterwards.
+Status Commit(FileSystem& fs, std::unique_ptr<File> temp, const std::string& temp_file, const std::string& data_file,
+              std::span<const uint8_t> image) {
+  Status status;
+  if (!image.empty()) status = temp->WriteAt(0, image);
+  if (status.ok()) status = temp->Flush();
+  Status closed = temp->Close();
+  if (status.ok()) status = closed;
+  if (status.ok()) status = fs.Rename(temp_file, data_file);
+  if (!status.ok()) {
+    // When only the folder's sync failed the rename has happened and nothing is left.
+    bool left = true;
+    if (!fs.Exists(temp_file, &left).ok() || left) (void)fs.Remove(temp_file);
+  }
+  return status;
+}
+
+}  // namespace
+
+Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
+                        std::span<const uint8_t> image) {
+  std::unique_ptr<File> temp;
+  Status status = fs.Open(temp_file, OpenMode::kCreateEmpty, &temp);
+  if (!status.ok()) return status;
+  return Commit(fs, std::move(temp), temp_file, data_file, image);
+}
+
+Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
+                        size_t record_length, const RecordDecision& decide) {
+  RecordFile data(fs);
+  Status status = data.Open(data_file, record_length);
+  if (!status.ok()) return status;
+
+  // A leftover temporary file from an earlier run is emptied by this opening.
+  std::unique_ptr<File> temp;
+  status = fs.Open(temp_file, OpenMode::kCreateEmpty, &temp);
+  if (!status.ok()) return status;
+  auto abandon = [&](Status failure) {
+    (void)temp->Close();
+    (void)fs.Remove(temp_file);
+    return failure;
+  };
+
+  int32_t count = 0;
+  std::vector<uint8_t> image;
+  status = data.Count(&count);
+  if (status.ok()) status = data.ReadAll(&image);
+  if (!status.ok()) return abandon(status);
+
+  std::vector<uint8_t> kept;
+  kept.reserve(image.size());
+  for (int32_t n = 1; n <= count; ++n) {
+    std::vector<uint8_t> record = RecordOfImage(image, n, record_length);
+    if (decide(n, record) == Decision::kKeep) kept.insert(kept.end(), record.begin(), record.end());
+  }
+
+  status = data.Close();
+  if (!status.ok()) return abandon(status);
+  return Commit(fs, std::move(temp), temp_file, data_file, kept);
+}
+
+}  // namespace storage

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "storage/file_system.h"
+#include "storage/status.h"
+
+namespace storage {
+
+enum class Decision { kKeep, kDrop };
+using RecordDecision = std::function<Decision(int32_t number, std::span<const uint8_t> record)>;
+
+// Rewrites a data file without the records that the decision drops. The kept records
+// go, in their order, to the temporary file (any leftover of that name is discarded),
+// which is flushed and then renamed over the data file in one atomic step. The
+// decision is asked for every record in order while both files are open. On failure
+// the data file is left as it was and no temporary file remains.
+Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
+                        size_t record_length, const RecordDecision& decide);
+
+// Writes a whole new image of a data file through the temporary file and renames it
+// over the data file; shared by the deletion and the name sort.
+Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
+                        std::span<const uint8_t> image);
+
+}  // namespace storage

@@ -1,0 +1,91 @@
+#include "storage/status.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace storage {
+
+Status Status::IOError(std::string file, FileOperation operation, int error_code) {
+  // A failure must never read as success, whatever code the caller had at hand.
+  return Status(std::move(file), operation, error_code == 0 ? EIO : error_code);
+}
+
+std::string SpanishErrorReason(int error_code) {
+  switch (error_code) {
+    case EACCES:
+    case EPERM:
+      return "no tiene permiso para usar el archivo o la carpeta";
+    case ENOSPC:
+    case EDQUOT:
+      return "no queda espacio en el disco";
+    case EFBIG:
+      return "el archivo alcanzó el tamaño máximo permitido";
+    case EIO:
+      return "error de lectura o escritura en el disco";
+    case EROFS:
+      return "la carpeta es de solo lectura";
+    case EISDIR:
+      return "en su lugar hay una carpeta, no un archivo";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case ENOENT:
+      return "el archivo no existe";
+    case EEXIST:
+      return "ya existe un archivo con ese nombre";
+    case EMFILE:
+    case ENFILE:
+      return "hay demasiados archivos abiertos";
+    case EBUSY:
+    case ETXTBSY:
+      return "el archivo está en uso";
+    case ENAMETOOLONG:
+      return "el nombre del archivo es demasiado largo";
+    case EOVERFLOW:
+      return "el archivo es demasiado grande";
+    case EINVAL:
+      return "el sistema rechazó la operación";
+    case EAGAIN:
+      return "el archivo está bloqueado por otro programa";
+    default:
+      return "error del sistema " + std::to_string(error_code) + " (" + std::strerror(error_code) + ")";
+  }
+}
+
+std::string Status::Reason() const { return ok() ? std::string() : SpanishErrorReason(error_code_); }
+
+namespace {
+
+const char* Verb(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::kExists:
+      return "comprobar";
+    case FileOperation::kOpen:
+      return "abrir";
+    case FileOperation::kRead:
+    case FileOperation::kLength:
+      return "leer";
+    case FileOperation::kWrite:
+    case FileOperation::kTruncate:
+      return "escribir";
+    case FileOperation::kFlush:
+      return "guardar en el disco";
+    case FileOperation::kClose:
+      return "cerrar";
+    case FileOperation::kRename:
+      return "reemplazar";
+    case FileOperation::kRemove:
+      return "eliminar";
+    case FileOperation::kNone:
+      break;
+  }
+  return "usar";
+}
+
+}  // namespace
+
+std::string Status::Message() const {
+  if (ok()) return std::string();
+  return std::string("No se pudo ") + Verb(operation_) + " el archivo \"" + file_ + "\": " + Reason() + ".";
+}
+
+}  // namespace storage

@@ -1,0 +1,17 @@
+#include "storage/today.h"
+
+#include <cstdio>
+
+namespace storage {
+
+std::string DateText(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", local.tm_mday, local.tm_mon + 1, (local.tm_year + 1900) % 10000);
+  return text;
+}
+
+std::string TodayText() { return DateText(std::time(nullptr)); }
+
+}  // namespace storage

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace storage {
+
+// Today's local date as dd/mm/yyyy.
+std::string TodayText();
+// The same form for any moment, for callers that bring their own clock.
+std::string DateText(std::time_t moment);
+
+}  // namespace storage
