@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "storage/file_system.h"
@@ -17,6 +18,11 @@ namespace storage {
 // the record count and, plus one, the append position; for a file of whole records it
 // is exactly the number of records.
 int64_t RoundHalfEven(double value);
+
+// A record structure such as RegistroCliente: a plain row of FixedText fields.
+template <typename T>
+concept RecordStruct = std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T> &&
+                       !std::is_convertible_v<const T&, std::span<const uint8_t>>;
 
 class RecordFile {
  public:
@@ -42,15 +48,15 @@ class RecordFile {
   Status Truncate(int64_t length);
   Status Close();
 
-  template <typename Record>
+  template <RecordStruct Record>
   Status Read(int32_t n, Record& record) {
     return Read(n, std::span<uint8_t>(RecordBytes(record)));
   }
-  template <typename Record>
+  template <RecordStruct Record>
   Status Write(int32_t n, const Record& record) {
     return Write(n, std::span<const uint8_t>(RecordBytes(record)));
   }
-  template <typename Record>
+  template <RecordStruct Record>
   Status Append(const Record& record) {
     return Append(std::span<const uint8_t>(RecordBytes(record)));
   }

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "storage/records.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/scratch_dir.h"
+
+namespace storage {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::Call;
+using testing_support::FaultInjectingFileSystem;
+using testing_support::FilesHere;
+using testing_support::ReadBytes;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+constexpr size_t L = 5;
+
+RecordDecision DropNumber(int32_t dropped) {
+  return [dropped](int32_t n, std::span<const uint8_t>) { return n == dropped ? Decision::kDrop : Decision::kKeep; };
+}
+
+TEST(ReplaceByRewrite, DropsTheChosenRecordAndLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  WriteBytes("datos.dat", Bytes("XXXXXYYYYYZZZZZ"));
+  std::vector<std::pair<int32_t, std::string>> asked;
+  Status status = ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L,
+                                   [&](int32_t n, std::span<const uint8_t> record) {
+                                     asked.emplace_back(n, std::string(record.begin(), record.end()));
+                                     return n == 2 ? Decision::kDrop : Decision::kKeep;
+                                   });
+  ASSERT_TRUE(status.ok()) << status.Message();
+  EXPECT_EQ(ReadBytes("datos.dat"), Bytes("XXXXXZZZZZ"));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
+  const std::vector<std::pair<int32_t, std::string>> expected = {{1, "XXXXX"}, {2, "YYYYY"}, {3, "ZZZZZ"}};
+  EXPECT_EQ(asked, expected);
+}
+
+TEST(ReplaceByRewrite, KeepingEveryRecordLeavesTheSameBytes) {
+  ScratchDir dir;
+  const std::vector<uint8_t> before = {'a', 'b', 'c', 'd', 'e', 0xF1, 0x80, 0x00, 0x9D, 0x81, 'z', 'z', 'z', 'z', 'z'};
+  WriteBytes("datos.dat", before);
+  ASSERT_TRUE(ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L, DropNumber(0)).ok());
+  EXPECT_EQ(ReadBytes("datos.dat"), before);
+}
+
+TEST(ReplaceByRewrite, LeftoverTemporaryFileAddsNothing) {
+  ScratchDir dir;
+  WriteBytes("datos.dat", Bytes("AAAAABBBBB"));
+  WriteBytes("temp.tmp", Bytes("OLDOLDOLDOLDOLD"));
+  ASSERT_TRUE(ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L, DropNumber(1)).ok());
+  EXPECT_EQ(ReadBytes("datos.dat"), Bytes("BBBBB"));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
+}
+
+TEST(ReplaceByRewrite, DeletingTheOnlyRecordLeavesAnEmptyFile) {
+  ScratchDir dir;
+  WriteBytes("datos.dat", Bytes("AAAAA"));
+  ASSERT_TRUE(ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L, DropNumber(1)).ok());
+  EXPECT_EQ(ReadBytes("datos.dat").size(), 0u);
+}
+
+TEST(ReplaceByRewrite, MissingDataFileIsCreatedAndStaysEmpty) {
+  ScratchDir dir;
+  ASSERT_TRUE(ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L, DropNumber(1)).ok());
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
+}
+
+// Every call the rewrite makes, failed in turn with each error the system can give:
+// the data file keeps its bytes (or, when only the folder sync after the rename
+// failed, holds the completed result) and no temporary file is left.
+TEST(ReplaceByRewrite, AFailureAtAnyCallLeavesTheDataFileAsItWas) {
+  ScratchDir dir;
+  const auto before = Bytes("XXXXXYYYYYZZZZZ");
+  const auto after = Bytes("XXXXXZZZZZ");
+  int failures = 0;
+  for (int error : {EACCES, ENOSPC, EIO}) {
+    for (int64_t k = 1;; ++k) {
+      WriteBytes("datos.dat", before);
+      FaultInjectingFileSystem fs;
+      fs.FailCall(Call::kAny, k, error, 3);
+      Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(2));
+      if (!fs.fault_fired()) {
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(ReadBytes("datos.dat"), after);
+        break;
+      }
+      ++failures;
+      const auto got = ReadBytes("datos.dat");
+      EXPECT_FALSE(status.ok()) << "call " << k;
+      EXPECT_FALSE(status.Message().empty());
+      EXPECT_EQ(got, before) << "call " << k << ": " << status.Message();
+      EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"}) << "call " << k;
+    }
+  }
+  EXPECT_GT(failures, 15);
+}
+
+TEST(ReplaceByRewrite, RenameFailureKeepsTheFormerFile) {
+  ScratchDir dir;
+  WriteBytes("datos.dat", Bytes("XXXXXYYYYY"));
+  FaultInjectingFileSystem fs;
+  fs.FailCall(Call::kRename, 1, EACCES);
+  Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(1));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.operation(), FileOperation::kRename);
+  EXPECT_EQ(status.file(), "datos.dat");
+  EXPECT_EQ(ReadBytes("datos.dat"), Bytes("XXXXXYYYYY"));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
+}
+
+}  // namespace
+}  // namespace storage
