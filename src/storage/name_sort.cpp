@@ -1,8 +1,11 @@
 #include "storage/name_sort.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <deque>
 #include <numeric>
+#include <string_view>
 
 #include "storage/cp1252.h"
 #include "storage/record_file.h"
@@ -86,6 +89,84 @@ std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks, bool skip
   return order;
 }
 
+namespace {
+
+// Each byte's place in code-point order, so that comparing transformed keys byte by
+// byte (memcmp) compares the characters they stand for.
+const std::array<uint8_t, 256>& CodePointRanks() {
+  static const std::array<uint8_t, 256> ranks = [] {
+    std::array<uint8_t, 256> bytes;
+    std::iota(bytes.begin(), bytes.end(), 0);
+    std::sort(bytes.begin(), bytes.end(),
+              [](uint8_t a, uint8_t b) { return Cp1252ToCodePoint(a) < Cp1252ToCodePoint(b); });
+    std::array<uint8_t, 256> rank{};
+    for (int i = 0; i < 256; ++i) rank[bytes[i]] = static_cast<uint8_t>(i);
+    return rank;
+  }();
+  return ranks;
+}
+
+// Dense ranks of the records' keys: equal keys, equal ranks; lesser keys, lesser ranks.
+// Catalogs hold many equal names, so the keys are grouped by hashing and only the
+// distinct ones are sorted.
+std::vector<int32_t> KeyRanks(std::span<const uint8_t> records, int32_t count, size_t length, const FieldInfo& key) {
+  const auto& rank_of = CodePointRanks();
+  const size_t width = key.width;
+  std::vector<uint8_t> keys(static_cast<size_t>(count) * width);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* from = records.data() + static_cast<size_t>(i) * length + key.offset;
+    uint8_t* to = keys.data() + static_cast<size_t>(i) * width;
+    for (size_t c = 0; c < width; ++c) to[c] = rank_of[from[c]];
+  }
+  auto key_at = [&](int32_t i) { return std::string_view(reinterpret_cast<const char*>(keys.data()) + static_cast<size_t>(i) * width, width); };
+
+  // Open addressing over record indexes; a slot holds the first record of its key + 1.
+  size_t slots = 16;
+  while (slots < static_cast<size_t>(count) * 2) slots *= 2;
+  std::vector<int32_t> table(slots, 0);
+  std::vector<int32_t> group(count);
+  std::vector<int32_t> firsts;  // the first record of each distinct key
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string_view k = key_at(i);
+    size_t slot = std::hash<std::string_view>{}(k) & (slots - 1);
+    while (table[slot] != 0 && key_at(table[slot] - 1) != k) slot = (slot + 1) & (slots - 1);
+    if (table[slot] == 0) {
+      table[slot] = i + 1;
+      group[i] = static_cast<int32_t>(firsts.size());
+      firsts.push_back(i);
+    } else {
+      group[i] = group[table[slot] - 1];
+    }
+  }
+  std::vector<int32_t> by_key(firsts.size());
+  std::iota(by_key.begin(), by_key.end(), 0);
+  std::sort(by_key.begin(), by_key.end(), [&](int32_t a, int32_t b) { return key_at(firsts[a]) < key_at(firsts[b]); });
+  std::vector<int32_t> rank_of_group(firsts.size());
+  for (size_t r = 0; r < by_key.size(); ++r) rank_of_group[by_key[r]] = static_cast<int32_t>(r);
+  for (int32_t& g : group) g = rank_of_group[g];
+  return group;
+}
+
+// Reorders whole records in place so that position p holds the record that stood at order[p].
+void PermuteRecords(std::span<uint8_t> records, const std::vector<int32_t>& order, size_t length) {
+  std::vector<bool> done(order.size(), false);
+  std::vector<uint8_t> held(length);
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (done[start] || order[start] == static_cast<int32_t>(start)) continue;
+    std::memcpy(held.data(), records.data() + start * length, length);
+    size_t p = start;
+    while (static_cast<size_t>(order[p]) != start) {
+      std::memcpy(records.data() + p * length, records.data() + static_cast<size_t>(order[p]) * length, length);
+      done[p] = true;
+      p = static_cast<size_t>(order[p]);
+    }
+    std::memcpy(records.data() + p * length, held.data(), length);
+    done[p] = true;
+  }
+}
+
+}  // namespace
+
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
                       const RecordLayout& layout, std::vector<uint8_t>* image_after) {
   const size_t length = layout.length;
@@ -101,48 +182,27 @@ Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::s
     if (!status.ok()) return status;
   }
   const int64_t last = RoundHalfEven(static_cast<double>(image.size()) / static_cast<double>(length) - 1.0);
+  const size_t counted = static_cast<size_t>(count) * length;
 
-  std::vector<int32_t> order;
   if (last > 0 && count >= 2) {
-    const FieldInfo& key = layout.fields[layout.name_field];
-    std::vector<std::vector<uint8_t>> records(count);
-    for (int32_t i = 0; i < count; ++i) records[i] = RecordOfImage(image, i + 1, length);
-    auto key_of = [&](int32_t i) { return std::span<const uint8_t>(records[i]).subspan(key.offset, key.width); };
-
-    std::vector<int32_t> by_key(count);
-    std::iota(by_key.begin(), by_key.end(), 0);
-    std::stable_sort(by_key.begin(), by_key.end(),
-                     [&](int32_t a, int32_t b) { return CompareNameKeys(key_of(a), key_of(b)) < 0; });
-    std::vector<int32_t> ranks(count);
-    int32_t rank = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      if (i > 0 && CompareNameKeys(key_of(by_key[i - 1]), key_of(by_key[i])) != 0) ++rank;
-      ranks[by_key[i]] = rank;
-    }
-    order = ExchangeSortOrder(ranks, last == count - 2);
+    // The records as the sort reads them: a half record at the end reads padded with spaces.
+    const size_t original_length = image.size();
+    if (original_length < counted) image.resize(counted, ' ');
+    const std::vector<int32_t> order =
+        ExchangeSortOrder(KeyRanks(image, count, length, layout.fields[layout.name_field]), last == count - 2);
 
     bool moved = false;
     for (int32_t p = 0; p < count && !moved; ++p) moved = order[p] != p;
     if (moved) {
-      // Unmoved records keep their own bytes (a half record at the end stays half);
-      // moved ones are written whole, as the exchange would have written them.
-      std::vector<uint8_t> sorted;
-      sorted.reserve(std::max(image.size(), static_cast<size_t>(count) * length));
-      for (int32_t p = 0; p < count; ++p) {
-        if (order[p] == p) {
-          size_t from = static_cast<size_t>(p) * length;
-          size_t to = std::min(image.size(), from + length);
-          sorted.insert(sorted.end(), image.begin() + from, image.begin() + to);
-        } else {
-          sorted.insert(sorted.end(), records[order[p]].begin(), records[order[p]].end());
-        }
-      }
-      // Bytes beyond the last counted record are never read nor written by the sort.
-      const size_t counted = static_cast<size_t>(count) * length;
-      if (image.size() > counted) sorted.insert(sorted.end(), image.begin() + counted, image.end());
-      Status status = ReplaceWithImage(fs, file_name, temp_file, sorted);
+      // Moved records are written whole, as the exchange writes them; bytes beyond the
+      // last counted record are never read nor written by the sort, and a half record
+      // that stays at the end stays half.
+      PermuteRecords(std::span<uint8_t>(image).first(counted), order, length);
+      if (original_length < counted && order[count - 1] == count - 1) image.resize(original_length);
+      Status status = ReplaceWithImage(fs, file_name, temp_file, image);
       if (!status.ok()) return status;
-      image.swap(sorted);
+    } else {
+      image.resize(original_length);
     }
   }
   if (image_after) image_after->swap(image);

@@ -58,10 +58,13 @@ Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std:
   if (status.ok()) status = data.ReadAll(&image);
   if (!status.ok()) return abandon(status);
 
+  // The records as they read: a half record at the end reads padded with spaces.
+  const size_t counted = static_cast<size_t>(count) * record_length;
+  image.resize(counted, ' ');
   std::vector<uint8_t> kept;
-  kept.reserve(image.size());
+  kept.reserve(counted);
   for (int32_t n = 1; n <= count; ++n) {
-    std::vector<uint8_t> record = RecordOfImage(image, n, record_length);
+    std::span<const uint8_t> record(image.data() + static_cast<size_t>(n - 1) * record_length, record_length);
     if (decide(n, record) == Decision::kKeep) kept.insert(kept.end(), record.begin(), record.end());
   }
 

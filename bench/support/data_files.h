@@ -1,0 +1,25 @@
+#pragma once
+// Data files of realistic size and shape for the benchmarks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+// A pool of `distinct` surnames, like a practice's client list has.
+std::vector<std::string> Surnames(int distinct);
+
+// `count` clients with surnames from the pool, in the order the name sort leaves; with
+// `one_appended`, the last one is a random client added after the last listing.
+std::vector<uint8_t> SortedClients(int count, int distinct, bool one_appended);
+std::vector<uint8_t> RandomClients(int count, int distinct);
+// `count` products named from a pool, in random order, with price and stock.
+std::vector<uint8_t> RandomProducts(int count, int distinct);
+// `count` sales with invoice numbers 1..count.
+std::vector<uint8_t> Sales(int count);
+
+// Writes and flushes a whole file.
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+}  // namespace bench_support
