@@ -41,6 +41,7 @@ class FileSystem {
   virtual Status Exists(const std::string& name, bool* exists) = 0;
   // Replaces `to` by `from` in one atomic step and makes the change durable.
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Removes a file, durably.
   virtual Status Remove(const std::string& name) = 0;
 };
 

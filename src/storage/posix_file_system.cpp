@@ -134,19 +134,24 @@ class PosixFileSystem final : public FileSystem {
 
   Status Rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return Status::IOError(to, FileOperation::kRename, errno);
-    // The new name is only safe from a power cut once the folder itself is on disk.
-    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return Status::IOError(to, FileOperation::kFlush, errno);
-    int rc = ::fsync(dir);
-    int error = errno;
-    ::close(dir);
-    // Some file systems cannot sync a folder at all; that is no failure of ours.
-    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(to, FileOperation::kFlush, error);
-    return Status::OK();
+    return SyncWorkingDirectory(to);
   }
 
   Status Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) return Status::IOError(name, FileOperation::kRemove, errno);
+    return SyncWorkingDirectory(name);
+  }
+
+ private:
+  // A new or vanished name is only safe from a power cut once the folder itself is on disk.
+  static Status SyncWorkingDirectory(const std::string& changed) {
+    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return Status::IOError(changed, FileOperation::kFlush, errno);
+    int rc = ::fsync(dir);
+    int error = errno;
+    ::close(dir);
+    // Some file systems cannot sync a folder at all; that is no failure of ours.
+    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(changed, FileOperation::kFlush, error);
     return Status::OK();
   }
 };

@@ -10,6 +10,7 @@
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
+#include "storage/rollback_journal.h"
 #include "storage/status.h"
 #include "storage/text.h"
 #include "storage/today.h"

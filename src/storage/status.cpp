@@ -44,6 +44,8 @@ std::string SpanishErrorReason(int error_code) {
       return "el archivo es demasiado grande";
     case EINVAL:
       return "el sistema rechazó la operación";
+    case EBADMSG:
+      return "el archivo está dañado";
     case EAGAIN:
       return "el archivo está bloqueado por otro programa";
     default:

@@ -1,0 +1,196 @@
+#include "storage/rollback_journal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "storage/replace_by_rewrite.h"
+
+namespace storage {
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
+
+uint32_t Checksum(const uint8_t* data, size_t size) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
+class Writer {
+ public:
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    out_.insert(out_.end(), p, p + size);
+  }
+  void U64(uint64_t value) {
+    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+  std::vector<uint8_t>& out() { return out_; }
+
+ private:
+  std::vector<uint8_t> out_;
+};
+
+class Reader {
+ public:
+  Reader(const std::vector<uint8_t>& in, size_t end) : in_(in), end_(end) {}
+  bool U64(uint64_t* value) {
+    if (end_ - pos_ < 8) return false;
+    *value = 0;
+    for (int i = 0; i < 8; ++i) *value |= static_cast<uint64_t>(in_[pos_ + i]) << (8 * i);
+    pos_ += 8;
+    return true;
+  }
+  bool Bytes(size_t size, std::vector<uint8_t>* out) {
+    if (end_ - pos_ < size) return false;
+    out->assign(in_.begin() + static_cast<ptrdiff_t>(pos_), in_.begin() + static_cast<ptrdiff_t>(pos_ + size));
+    pos_ += size;
+    return true;
+  }
+  bool done() const { return pos_ == end_; }
+  void Skip(size_t size) { pos_ += size; }
+
+ private:
+  const std::vector<uint8_t>& in_;
+  size_t end_;
+  size_t pos_ = 0;
+};
+
+Status RestoreFile(FileSystem& fs, const RollbackJournal::FileState& state) {
+  if (!state.existed) {
+    bool exists = false;
+    Status status = fs.Exists(state.name, &exists);
+    if (!status.ok() || !exists) return status;
+    return fs.Remove(state.name);
+  }
+  std::unique_ptr<File> file;
+  Status status = fs.Open(state.name, OpenMode::kOpenOrCreate, &file);
+  if (!status.ok()) return status;
+  for (const auto& region : state.regions) {
+    if (status.ok()) status = file->WriteAt(region.offset, region.bytes);
+  }
+  if (status.ok()) status = file->Truncate(state.length);
+  if (status.ok()) status = file->Flush();
+  Status closed = file->Close();
+  return status.ok() ? closed : status;
+}
+
+}  // namespace
+
+void RollbackJournal::RememberFile(const std::string& name, bool existed, int64_t length) {
+  files_.push_back({name, existed, existed ? length : 0, {}});
+}
+
+void RollbackJournal::RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes) {
+  for (auto& file : files_) {
+    if (file.name == name) {
+      file.regions.push_back({offset, std::move(bytes)});
+      return;
+    }
+  }
+}
+
+std::vector<uint8_t> RollbackJournal::Serialize() const {
+  Writer w;
+  w.Bytes(kMagic, sizeof kMagic);
+  w.U64(files_.size());
+  for (const auto& file : files_) {
+    w.U64(file.name.size());
+    w.Bytes(file.name.data(), file.name.size());
+    w.U64(file.existed ? 1 : 0);
+    w.U64(static_cast<uint64_t>(file.length));
+    w.U64(file.regions.size());
+    for (const auto& region : file.regions) {
+      w.U64(static_cast<uint64_t>(region.offset));
+      w.U64(region.bytes.size());
+      w.Bytes(region.bytes.data(), region.bytes.size());
+    }
+  }
+  const uint32_t sum = Checksum(w.out().data(), w.out().size());
+  w.U64(sum);
+  return std::move(w.out());
+}
+
+bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal) {
+  if (bytes.size() < sizeof kMagic + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
+  const size_t body = bytes.size() - 8;
+  Reader trailer(bytes, bytes.size());
+  trailer.Skip(body);
+  uint64_t sum = 0;
+  if (!trailer.U64(&sum) || sum != Checksum(bytes.data(), body)) return false;
+
+  Reader r(bytes, body);
+  r.Skip(sizeof kMagic);
+  uint64_t count = 0;
+  if (!r.U64(&count) || count > 64) return false;
+  RollbackJournal parsed;
+  for (uint64_t f = 0; f < count; ++f) {
+    uint64_t size = 0, existed = 0, length = 0, regions = 0;
+    std::vector<uint8_t> name;
+    if (!r.U64(&size) || size > 255 || !r.Bytes(size, &name) || !r.U64(&existed) || !r.U64(&length) ||
+        !r.U64(&regions)) {
+      return false;
+    }
+    FileState state{std::string(name.begin(), name.end()), existed != 0, static_cast<int64_t>(length), {}};
+    for (uint64_t k = 0; k < regions; ++k) {
+      uint64_t offset = 0, region_size = 0;
+      Region region;
+      if (!r.U64(&offset) || !r.U64(&region_size) || !r.Bytes(region_size, &region.bytes)) return false;
+      region.offset = static_cast<int64_t>(offset);
+      state.regions.push_back(std::move(region));
+    }
+    parsed.files_.push_back(std::move(state));
+  }
+  if (!r.done()) return false;
+  *journal = std::move(parsed);
+  return true;
+}
+
+Status RollbackJournal::Write(FileSystem& fs, const std::string& journal_name) const {
+  // Written under another name and renamed, so the journal is never seen half written.
+  return ReplaceWithImage(fs, journal_name, journal_name + ".tmp", Serialize());
+}
+
+Status RollbackJournal::RollBack(FileSystem& fs) const {
+  Status first;
+  // Every file is tried, so one that fails does not keep the others from their state.
+  for (const auto& file : files_) {
+    Status status = RestoreFile(fs, file);
+    if (first.ok() && !status.ok()) first = status;
+  }
+  return first;
+}
+
+Status RollBackInterruptedAction(FileSystem& fs, bool* rolled_back, const std::string& journal_name) {
+  if (rolled_back) *rolled_back = false;
+  bool exists = false;
+  Status status = fs.Exists(journal_name, &exists);
+  if (!status.ok() || !exists) return status;
+
+  std::unique_ptr<File> file;
+  status = fs.Open(journal_name, OpenMode::kReadOnly, &file);
+  if (!status.ok()) return status;
+  int64_t length = 0;
+  std::vector<uint8_t> bytes;
+  status = file->Length(&length);
+  if (status.ok()) {
+    bytes.resize(static_cast<size_t>(length));
+    size_t got = 0;
+    status = file->ReadAt(0, bytes, &got);
+    bytes.resize(got);
+  }
+  Status closed = file->Close();
+  if (status.ok()) status = closed;
+  if (!status.ok()) return status;
+
+  RollbackJournal journal;
+  if (!RollbackJournal::Parse(bytes, &journal)) return Status::IOError(journal_name, FileOperation::kRead, EBADMSG);
+  status = journal.RollBack(fs);
+  if (!status.ok()) return status;
+  status = fs.Remove(journal_name);
+  if (status.ok() && rolled_back) *rolled_back = true;
+  return status;
+}
+
+}  // namespace storage
