@@ -2,6 +2,7 @@
 // The five record types of the data files. Each is a plain row of FixedText fields
 // with nothing between them, so its bytes are exactly the record on disk.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -90,6 +91,15 @@ std::span<uint8_t, sizeof(Record)> RecordBytes(Record& record) {
 template <typename Record>
 std::span<const uint8_t, sizeof(Record)> RecordBytes(const Record& record) {
   return std::span<const uint8_t, sizeof(Record)>(reinterpret_cast<const uint8_t*>(&record), sizeof(Record));
+}
+
+// A record structure filled from its bytes on disk.
+template <typename Record>
+Record RecordFromBytes(std::span<const uint8_t> bytes) {
+  Record record;
+  std::span<uint8_t, sizeof(Record)> target = RecordBytes(record);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), target.size()), target.begin());
+  return record;
 }
 
 }  // namespace storage

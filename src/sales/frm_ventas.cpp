@@ -1,0 +1,264 @@
+#include "sales/frm_ventas.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "sales/sale_recording.h"
+#include "storage/records.h"
+
+namespace sales {
+
+using controls::kApplicationTitle;
+using controls::MessageButtons;
+using storage::FormatNumber;
+using storage::LimitToFinite;
+using storage::ParseNumber;
+using storage::RecordFile;
+using storage::Status;
+using storage::Trim;
+
+namespace {
+
+constexpr const char* kClientes = "clientes.dat";
+constexpr const char* kProductos = "productos.dat";
+constexpr const char* kVentas = "ventas.dat";
+
+// Reads a whole data file into memory: its bytes and its record count.
+Status ReadWhole(storage::FileSystem& fs, const char* name, size_t record_length, std::vector<uint8_t>* image,
+                 int32_t* count) {
+  RecordFile file(fs);
+  Status status = file.Open(name, record_length);
+  if (status.ok()) status = file.ReadAll(image);
+  if (status.ok()) status = storage::CountFor(name, static_cast<int64_t>(image->size()), record_length, count);
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
+}
+
+template <typename Record>
+Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
+  return storage::RecordFromBytes<Record>(storage::RecordOfImage(image, n, sizeof(Record)));
+}
+
+}  // namespace
+
+frmVentas::frmVentas(const VentasControls& controls, storage::FileSystem& fs, CatalogOpener* opener,
+                     std::function<std::string()> today)
+    : c_(controls), fs_(fs), opener_(opener), today_(std::move(today)) {}
+
+void frmVentas::ShowFailure(const std::string& what, const Status& status, const std::string& after) {
+  std::string prompt = what + " " + status.Message();
+  if (!after.empty()) prompt += " " + after;
+  c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
+}
+
+void frmVentas::Form_Load() {
+  // A sale that a stop cut short is undone before anything reads the files.
+  bool rolled_back = false;
+  Status status = storage::RollBackInterruptedAction(fs_, &rolled_back);
+  if (!status.ok()) {
+    ShowFailure("La última venta quedó a medias y no se pudo deshacer todavía.", status);
+  } else if (rolled_back) {
+    c_.messages->Show("La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.",
+                      kApplicationTitle, MessageButtons::kOk);
+  }
+  Refresh();
+}
+
+void frmVentas::cmdRefresh_Click() { Refresh(); }
+
+void frmVentas::Refresh() {
+  c_.lblFecha->SetCaption(today_());
+  CargarClientes();
+  c_.cmbFormapago->Clear();
+  c_.cmbFormapago->InsertItem(0, "Efectivo");
+  c_.cmbFormapago->InsertItem(1, "Tarjeta");
+  c_.cmbFormapago->InsertItem(2, "Débito");
+  c_.cmbFormapago->SetText("Efectivo");
+  for (int i = 0; i < kLines; ++i) {
+    c_.txtCantidad[i]->SetText("");
+    c_.lblSubtotal[i]->SetCaption("");
+    c_.lblUnitario[i]->SetCaption("");
+  }
+  c_.lblTotal->SetCaption("");
+  CargarProductos();
+  ProximaFactura();
+}
+
+void frmVentas::CargarClientes() {
+  c_.cmbClientes->Clear();
+  c_.cmbCodigoCliente->Clear();
+  bool exists = false;
+  Status status = storage::FileExists(fs_, kClientes, &exists);
+  if (!status.ok()) return ShowFailure("No se pudo leer la lista de clientes.", status);
+  if (!exists) {
+    c_.messages->Show("Error al abrir la base de datos de clientes", kApplicationTitle, MessageButtons::kOk);
+    return;
+  }
+  std::vector<uint8_t> image;
+  int32_t count = 0;
+  status = ReadWhole(fs_, kClientes, sizeof(storage::RegistroCliente), &image, &count);
+  if (!status.ok()) return ShowFailure("No se pudo leer la lista de clientes.", status);
+
+  // Each surname entry carries the position of its client's code in cmbCodigoCliente.
+  std::vector<controls::ComboEntry> surnames;
+  std::vector<controls::ComboEntry> codes;
+  surnames.reserve(count);
+  codes.reserve(count);
+  for (int32_t k = 1; k <= count; ++k) {
+    const auto cliente = RecordAt<storage::RegistroCliente>(image, k);
+    surnames.push_back({cliente.Apellido.Trimmed(), k - 1});
+    codes.push_back({cliente.Codigo.Text(), k - 1});
+  }
+  c_.cmbClientes->AddItems(surnames);
+  c_.cmbCodigoCliente->AddItems(codes);
+}
+
+void frmVentas::CargarProductos() {
+  c_.listaProductos->Clear();
+  for (auto* combo : c_.cmbProductos) combo->SetText("");
+  bool exists = false;
+  Status status = storage::FileExists(fs_, kProductos, &exists);
+  if (!status.ok()) return ShowFailure("No se pudo leer la lista de productos.", status);
+  if (!exists) {
+    c_.messages->Show("Error al abrir la base de datos de productos", kApplicationTitle, MessageButtons::kOk);
+    return;
+  }
+  std::vector<uint8_t> image;
+  int32_t count = 0;
+  status = ReadWhole(fs_, kProductos, sizeof(storage::RegistroProducto), &image, &count);
+  if (!status.ok()) return ShowFailure("No se pudo leer la lista de productos.", status);
+
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (int32_t k = 1; k <= count; ++k) names.push_back(RecordAt<storage::RegistroProducto>(image, k).Detalle.Trimmed());
+  c_.listaProductos->SetEntries(names);
+}
+
+void frmVentas::ProximaFactura() {
+  // The number follows the last record; only that one needs reading, whatever the file's size.
+  RecordFile file(fs_);
+  storage::RegistroVenta venta;
+  int32_t count = 0;
+  Status status = file.Open(kVentas, sizeof venta);
+  if (status.ok()) status = file.Count(&count);
+  if (status.ok() && count > 0) status = file.Read(count, venta);
+  Status closed = file.Close();
+  if (status.ok()) status = closed;
+  if (!status.ok()) return ShowFailure("No se pudo leer el número de la próxima factura.", status);
+  c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
+}
+
+void frmVentas::cmbClientes_Click() {
+  const int32_t index = c_.cmbClientes->SelectedIndex();
+  if (index < 0) return;
+  c_.cmbCodigoCliente->SetSelectedIndex(c_.cmbClientes->ItemTag(index));
+}
+
+void frmVentas::cmdCalcularcosto_Click() {
+  std::vector<uint8_t> products;
+  CalcularCosto(&products);
+}
+
+bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
+  int32_t count = 0;
+  Status status = ReadWhole(fs_, kProductos, sizeof(storage::RegistroProducto), products, &count);
+  if (!status.ok()) {
+    ShowFailure("No se pudo calcular el costo.", status);
+    return false;
+  }
+  // A line takes the price of the last product in the file whose trimmed name is its
+  // text exactly as typed; a line that matches none keeps the price it showed.
+  std::unordered_map<std::string, std::string> price_of;
+  for (int32_t k = 1; k <= count; ++k) {
+    const auto producto = RecordAt<storage::RegistroProducto>(*products, k);
+    price_of[producto.Detalle.Trimmed()] = producto.Precio.Text();
+  }
+  for (int i = 0; i < kLines; ++i) {
+    auto found = price_of.find(c_.cmbProductos[i]->Text());
+    if (found != price_of.end()) c_.lblUnitario[i]->SetCaption(found->second);
+  }
+  // The total adds the subtotals as they are shown, each read back from its text.
+  double total = 0;
+  for (int i = 0; i < kLines; ++i) {
+    const double quantity = ParseNumber(c_.txtCantidad[i]->Text());
+    const double unit_price = ParseNumber(c_.lblUnitario[i]->Caption());
+    c_.lblSubtotal[i]->SetCaption(FormatNumber(LimitToFinite(unit_price * quantity)));
+    total = LimitToFinite(total + ParseNumber(c_.lblSubtotal[i]->Caption()));
+  }
+  c_.lblTotal->SetCaption(FormatNumber(total));
+  return true;
+}
+
+void frmVentas::cmdVender_Click() {
+  std::vector<uint8_t> products;
+  if (!CalcularCosto(&products)) return;
+
+  SaleWrite sale;
+  const std::string invoice = c_.lblNumfactura->Caption();
+  sale.venta.NumFactura.Assign(invoice);
+  sale.venta.Fecha.Assign(c_.lblFecha->Caption());
+  sale.venta.CodigoCliente.Assign(c_.cmbCodigoCliente->Text());
+  sale.venta.FormaPago.Assign(c_.cmbFormapago->Text());
+  sale.venta.Total.Assign(c_.lblTotal->Caption());
+  for (int i = 0; i < kLines; ++i) {
+    if (c_.cmbProductos[i]->Text().empty()) continue;
+    storage::RegistroDetalleVenta line;
+    line.NumFactura.Assign(invoice);
+    line.Producto.Assign(c_.cmbProductos[i]->Text());
+    line.Cantidad.Assign(c_.txtCantidad[i]->Text());
+    sale.lines.push_back(line);
+  }
+
+  // Every product whose trimmed name equals a line's trimmed text loses that line's
+  // quantity, line after line, so a product on two lines loses both.
+  int32_t count = 0;
+  (void)storage::CountFor(kProductos, static_cast<int64_t>(products.size()), sizeof(storage::RegistroProducto), &count);
+  std::unordered_multimap<std::string, int32_t> records_named;
+  for (int32_t k = 1; k <= count; ++k) {
+    records_named.emplace(RecordAt<storage::RegistroProducto>(products, k).Detalle.Trimmed(), k);
+  }
+  std::map<int32_t, storage::RegistroProducto> changed;
+  for (int i = 0; i < kLines; ++i) {
+    const double quantity = ParseNumber(c_.txtCantidad[i]->Text());
+    auto [first, last] = records_named.equal_range(Trim(c_.cmbProductos[i]->Text()));
+    for (auto it = first; it != last; ++it) {
+      auto [entry, added] = changed.try_emplace(it->second);
+      if (added) entry->second = RecordAt<storage::RegistroProducto>(products, it->second);
+      auto& stock = entry->second.Stock;
+      stock.Assign(FormatNumber(LimitToFinite(ParseNumber(stock.Text()) - quantity)));
+    }
+  }
+  sale.products_length = static_cast<int64_t>(products.size());
+  for (const auto& [number, record] : changed) {
+    sale.products.push_back({number, record});
+    const size_t from = static_cast<size_t>(number - 1) * sizeof(storage::RegistroProducto);
+    const size_t to = std::min(products.size(), from + sizeof(storage::RegistroProducto));
+    sale.products_before.emplace_back(products.begin() + std::min(from, to), products.begin() + to);
+  }
+
+  const SaleResult result = RecordSale(fs_, sale);
+  if (!result.status.ok()) {
+    // The invoice stays on screen so that the sale can be tried again.
+    ShowFailure("No se pudo registrar la venta.",
+                result.status,
+                result.restored ? "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
+                                : "La venta quedó a medias y se deshará por completo antes de la próxima venta o la "
+                                  "próxima vez que se abra el programa.");
+    return;
+  }
+  Refresh();
+}
+
+void frmVentas::cmdFormularioClientes_Click() {
+  if (opener_) opener_->ShowClientes();
+}
+
+void frmVentas::cmdFormularioProd_Click() {
+  if (opener_) opener_->ShowProductos();
+}
+
+void frmVentas::cmdProveedores_Click() {
+  if (opener_) opener_->ShowProveedores();
+}
+
+}  // namespace sales
