@@ -48,12 +48,13 @@ owner_of() {
 
 case "$check" in
 build)
-  need_tool cpack cmake
+  cpack="${CPACK:-cpack}"
+  need_tool "$cpack" cmake
   need_tool dpkg-deb dpkg
   need_tool dpkg-shlibdeps dpkg-dev
   rm -rf "$work"
   mkdir -p "$work/out"
-  cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out"
+  "$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out"
   shopt -s nullglob
   debs=("$work/out"/*.deb)
   [ "${#debs[@]}" -eq 1 ] || { echo "FAIL: expected one .deb in $work/out, found ${#debs[@]}" >&2; exit 1; }
