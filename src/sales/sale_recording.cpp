@@ -46,8 +46,9 @@ Status Change(FileSystem& fs, const char* name, size_t record_length, Write writ
 
 SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   // A sale cut short earlier is undone before this one is written over it.
+  // This sale writes nothing until that succeeds, so a failure here leaves all as it was.
   Status status = storage::RollBackInterruptedAction(fs);
-  if (!status.ok()) return {status, false};
+  if (!status.ok()) return {status, true};
 
   storage::RollbackJournal journal;
   status = FormerState(fs, kVentas, &journal);
