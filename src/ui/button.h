@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// A push button that is never the window's default nor its cancel button: Enter and
+// Esc pressed elsewhere in the window do not press it. Like a focused Windows button,
+// it answers Enter and Space while it holds the focus itself.
+class QtButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit QtButton(const std::string& caption = {}, QWidget* parent = nullptr);
+
+  // Called on every click, by mouse or keyboard; only one handler at a time.
+  void SetClickHandler(std::function<void()> handler);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void()> click_handler_;
+};
+
+}  // namespace ui

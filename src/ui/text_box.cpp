@@ -1,0 +1,16 @@
+#include "ui/text_box.h"
+
+#include "ui/cp1252_validator.h"
+
+namespace ui {
+
+QtTextBox::QtTextBox(int max_length, QWidget* parent) : QLineEdit(parent) {
+  if (max_length > 0) setMaxLength(max_length);
+  setValidator(new Cp1252Validator(this));
+}
+
+std::string QtTextBox::Text() const { return text().toStdString(); }
+
+void QtTextBox::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+
+}  // namespace ui
