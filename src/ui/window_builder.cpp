@@ -1,0 +1,155 @@
+#include "ui/window_builder.h"
+
+#include <QShowEvent>
+#include <set>
+#include <stdexcept>
+
+#include "ui/twips.h"
+#include "ui/window_icons.h"
+
+namespace ui {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+Qt::WindowFlags FlagsFor(BorderKind border) {
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  if (border == BorderKind::kFixed) {
+    // Without the customize hint Qt would put the maximize button back.
+    return flags | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+  }
+  return flags | Qt::WindowMaximizeButtonHint;
+}
+
+}  // namespace
+
+BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(parent, FlagsFor(layout.border)) {
+  setObjectName(Q(layout.name));
+  setWindowTitle(Q(layout.caption));
+  setWindowIcon(IconFor(layout.icon));
+
+  // First child, so that it stands under every control.
+  lines_ = new QtLines(this);
+  lines_->setObjectName(QStringLiteral("lines"));
+  for (const LineSpec& line : layout.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
+
+  for (const ControlSpec& spec : layout.controls) {
+    if (controls_.contains(spec.name)) throw std::invalid_argument("control named twice: " + spec.name);
+    QWidget* control = MakeControl(spec);
+    control->setObjectName(Q(spec.name));
+    control->setGeometry(TwipsToPixels(spec.left), TwipsToPixels(spec.top), TwipsToPixels(spec.width),
+                         TwipsToPixels(spec.height));
+    if (!spec.accessible_name.empty()) control->setAccessibleName(Q(spec.accessible_name));
+    controls_.emplace(spec.name, control);
+  }
+
+  SetClientSize(layout);
+  SetTabOrder(layout);
+
+  if (!layout.initial_focus.empty()) {
+    initial_focus_ = control(layout.initial_focus);
+    if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + layout.initial_focus);
+    initial_focus_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+BuiltWindow::~BuiltWindow() {
+  // The combos go before the shared lists they show.
+  const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  qDeleteAll(children);
+}
+
+QWidget* BuiltWindow::MakeControl(const ControlSpec& spec) {
+  switch (spec.kind) {
+    case ControlKind::kLabel:
+      return new QtLabel(spec.caption, this);
+    case ControlKind::kTextBox:
+      return new QtTextBox(spec.max_length, this);
+    case ControlKind::kListBox:
+      return new QtListBox(this);
+    case ControlKind::kButton:
+      return new QtButton(spec.caption, this);
+    case ControlKind::kComboBox: {
+      auto* combo = new QtComboBox(spec.combo_style, this);
+      if (!spec.shared_list.empty()) {
+        std::unique_ptr<QtSharedComboList>& list = shared_lists_[spec.shared_list];
+        if (!list) list = std::make_unique<QtSharedComboList>();
+        combo->ShowSharedList(*list);
+      }
+      return combo;
+    }
+  }
+  throw std::invalid_argument("unknown kind of control: " + spec.name);
+}
+
+void BuiltWindow::SetClientSize(const WindowLayout& layout) {
+  // A top-level widget's size is its client area; the frame comes on top of it.
+  const QSize client(TwipsToPixels(layout.client_width), TwipsToPixels(layout.client_height));
+  if (layout.border == BorderKind::kFixed) {
+    setFixedSize(client);
+  } else {
+    resize(client);
+  }
+}
+
+void BuiltWindow::SetTabOrder(const WindowLayout& layout) {
+  std::set<QWidget*> placed;
+  for (const std::string& name : layout.tab_order) {
+    QWidget* next = control(name);
+    if (!next) throw std::invalid_argument("tab order names a missing control: " + name);
+    if (!placed.insert(next).second) throw std::invalid_argument("tab order names a control twice: " + name);
+    tab_order_.push_back(next);
+  }
+  // A control that takes the focus but was left out of the order comes last, in design order.
+  for (const ControlSpec& spec : layout.controls) {
+    QWidget* widget = control(spec.name);
+    if ((widget->focusPolicy() & Qt::TabFocus) && placed.insert(widget).second) tab_order_.push_back(widget);
+  }
+  for (size_t i = 1; i < tab_order_.size(); ++i) QWidget::setTabOrder(tab_order_[i - 1], tab_order_[i]);
+}
+
+void BuiltWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_before_ && !event->spontaneous()) {
+    shown_before_ = true;
+    if (initial_focus_) initial_focus_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+QWidget* BuiltWindow::control(std::string_view name) const {
+  const auto found = controls_.find(name);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+template <typename Control>
+Control& BuiltWindow::Find(std::string_view name, const char* kind) const {
+  auto* found = qobject_cast<Control*>(control(name));
+  if (!found) {
+    throw std::out_of_range(objectName().toStdString() + " has no " + kind + " named " + std::string(name));
+  }
+  return *found;
+}
+
+QtLabel& BuiltWindow::label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
+QtLabel& BuiltWindow::label(std::string_view array, int index) const { return label(IndexedName(array, index)); }
+QtTextBox& BuiltWindow::textBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
+QtTextBox& BuiltWindow::textBox(std::string_view array, int index) const {
+  return textBox(IndexedName(array, index));
+}
+QtListBox& BuiltWindow::listBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
+QtComboBox& BuiltWindow::comboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
+QtComboBox& BuiltWindow::comboBox(std::string_view array, int index) const {
+  return comboBox(IndexedName(array, index));
+}
+QtButton& BuiltWindow::button(std::string_view name) const { return Find<QtButton>(name, "button"); }
+
+QtSharedComboList& BuiltWindow::sharedList(std::string_view name) const {
+  const auto found = shared_lists_.find(name);
+  if (found == shared_lists_.end()) {
+    throw std::out_of_range(objectName().toStdString() + " has no shared list named " + std::string(name));
+  }
+  return *found->second;
+}
+
+}  // namespace ui
