@@ -1,0 +1,24 @@
+#pragma once
+// Adding and overwriting one catalog record where it stands in the data file, with
+// no copy of the file. A click either writes its record or leaves the file as it was.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "storage/file_system.h"
+#include "storage/status.h"
+
+namespace catalogs {
+
+// Stands for the append position (one past the last record) instead of a record number.
+inline constexpr int32_t kAppend = 0;
+
+// Writes `record` over record `number` (from 1), or appends it when number is kAppend;
+// a missing file is created. On failure, even of the closing, the file is put back
+// as it was before the call: its former bytes, its former length, and no file at all
+// when there was none.
+storage::Status PutRecord(storage::FileSystem& fs, const std::string& name, std::span<const uint8_t> record,
+                          int32_t number);
+
+}  // namespace catalogs
