@@ -57,14 +57,15 @@ void QtListBox::SetSelectedIndex(int32_t index) {
 }
 
 void QtListBox::mousePressEvent(QMouseEvent* event) {
-  // Only the left button chooses; a right click must not move the selection that the
-  // window's buttons act on without telling the window.
-  if (event->button() != Qt::LeftButton) {
+  // Only the left button on an entry chooses. Qt would also select with the right
+  // button and clear the selection on a click below the last entry, changing the
+  // selection that the window's buttons act on without telling the window.
+  if (event->button() != Qt::LeftButton || !indexAt(event->position().toPoint()).isValid()) {
     event->accept();
     return;
   }
   QListView::mousePressEvent(event);
-  if (indexAt(event->position().toPoint()).isValid() && SelectedIndex() >= 0) Click();
+  if (SelectedIndex() >= 0) Click();
 }
 
 void QtListBox::mouseMoveEvent(QMouseEvent* event) {

@@ -16,7 +16,7 @@ class ListBoxModel;
 // The click handler runs when the user selects an entry with the mouse (also a click
 // on the entry already selected) or moves the selection with the keyboard; filling,
 // clearing or selecting from code never runs it. The user cannot leave the list with
-// no entry selected once one is.
+// no entry selected once one is, nor change the selection with the right button.
 class QtListBox : public QListView, public controls::ListBox {
   Q_OBJECT
 
