@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <string>
+
+#include "ui/window_builder.h"
+
+namespace ui_testing {
+
+// Shows a window and waits until it is the active one, so that keys reach it.
+inline void ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The design name of the control that holds the focus (a combo box's inner line
+// counts as the combo box), or "" when none of the window's controls has it.
+inline std::string FocusedControlName(const ui::BuiltWindow& window) {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    if (w->parentWidget() == &window) return w->objectName().toStdString();
+  }
+  return {};
+}
+
+// Types a text as key presses that carry it, one character at a time (a character
+// outside the Basic Multilingual Plane is one press, as a keyboard sends it). QTest's
+// own keyClicks knows only ASCII.
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+    i += length - 1;
+  }
+}
+
+// Counts the calls of a click handler.
+struct ClickCount {
+  int clicks = 0;
+  auto Handler() {
+    return [this] { ++clicks; };
+  }
+};
+
+}  // namespace ui_testing
