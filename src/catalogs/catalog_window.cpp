@@ -91,7 +91,12 @@ void CatalogWindow::List1_Click() {
   if (status.ok()) status = file.Read(index + 1, record);
   Status closed = file.Close();
   if (status.ok()) status = closed;
-  if (!status.ok()) return ShowFailure("No se pudo leer el registro señalado.", status);
+  if (!status.ok()) {
+    // The boxes do not show the entry just clicked, so it must not stay selected:
+    // "Modificar" would write them over that record.
+    c_.List1->SetSelectedIndex(-1);
+    return ShowFailure("No se pudo leer el registro señalado.", status);
+  }
   for (size_t i = 0; i < c_.Text1.size(); ++i) c_.Text1[i]->SetText(Trim(FieldText(layout, record, i)));
 }
 
