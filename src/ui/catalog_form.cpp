@@ -1,0 +1,45 @@
+#include "ui/catalog_form.h"
+
+#include "ui/window_layouts.h"
+
+namespace ui {
+
+CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout,
+                         storage::FileSystem& fs, controls::MessageBox& messages)
+    : BuiltWindow(layout) {
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  catalogs::CatalogControls c;
+  c.List1 = &listBox("List1");
+  for (size_t i = 0; i < settings.layout->fields.size(); ++i) c.Text1.push_back(&textBox("Text1", static_cast<int>(i)));
+  c.messages = &messages;
+  logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, fs);
+
+  catalogs::CatalogWindow* w = logic_.get();
+  listBox("List1").SetClickHandler([w] { w->List1_Click(); });
+  button("cmdVerlista").SetClickHandler([w] { w->cmdVerlista_Click(); });
+  button("cmdAltas").SetClickHandler([w] { w->cmdAltas_Click(); });
+  button("cmdModificar").SetClickHandler([w] { w->cmdModificar_Click(); });
+  button("cmdBajas").SetClickHandler([w] { w->cmdBajas_Click(); });
+  button("cmdLimpiar").SetClickHandler([w] { w->cmdLimpiar_Click(); });
+  if (settings.stock_check) button("cmdStock").SetClickHandler([w] { w->cmdStock_Click(); });
+}
+
+// The logic goes first: it points into the controls that the base class deletes.
+CatalogForm::~CatalogForm() { logic_.reset(); }
+
+void CatalogForm::Load() { logic_->Form_Load(); }
+
+CatalogForm* NewClientesForm(storage::FileSystem& fs, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmClientes(), ClientesLayout(), fs, messages);
+}
+
+CatalogForm* NewProductosForm(storage::FileSystem& fs, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmProductos(), ProductosLayout(), fs, messages);
+}
+
+CatalogForm* NewProveedoresForm(storage::FileSystem& fs, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmProveedores(), ProveedoresLayout(), fs, messages);
+}
+
+}  // namespace ui

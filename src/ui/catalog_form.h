@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "catalogs/catalog_window.h"
+#include "controls/controls.h"
+#include "storage/file_system.h"
+#include "ui/window_builder.h"
+#include "ui/window_layout.h"
+
+namespace ui {
+
+// A catalog window on the screen: built from its design, its list and text boxes
+// handed to the catalog's logic, and every click wired to its handler. Top-level and
+// deleted when closed.
+class CatalogForm : public BuiltWindow {
+  Q_OBJECT
+
+ public:
+  // The design must hold List1, Text1(0) to Text1(n) for the record's n + 1 fields, the
+  // five buttons, and cmdStock where the catalog has a stock check; std::out_of_range
+  // otherwise.
+  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, storage::FileSystem& fs,
+              controls::MessageBox& messages);
+  ~CatalogForm() override;
+
+  // The window's load: lists the file. Run once, before the window is first shown.
+  void Load();
+
+  const catalogs::CatalogSettings& settings() const { return logic_->settings(); }
+
+ private:
+  std::unique_ptr<catalogs::CatalogWindow> logic_;
+};
+
+// The clients, products and suppliers windows: settings and design together.
+CatalogForm* NewClientesForm(storage::FileSystem& fs, controls::MessageBox& messages);
+CatalogForm* NewProductosForm(storage::FileSystem& fs, controls::MessageBox& messages);
+CatalogForm* NewProveedoresForm(storage::FileSystem& fs, controls::MessageBox& messages);
+
+}  // namespace ui
