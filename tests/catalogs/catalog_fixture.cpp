@@ -1,0 +1,136 @@
+#include "catalog_fixture.h"
+
+#include <QListView>
+#include <QTest>
+
+#include "storage/records.h"
+
+namespace catalog_testing {
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
+  switch (catalog) {
+    case Catalog::kClientes: return catalogs::frmClientes();
+    case Catalog::kProductos: return catalogs::frmProductos();
+    case Catalog::kProveedores: return catalogs::frmProveedores();
+  }
+  throw std::invalid_argument("catalog");
+}
+
+std::string NameOf(Catalog catalog) { return SettingsOf(catalog).caption; }
+
+std::string ParamName(const testing::TestParamInfo<Catalog>& info) { return NameOf(info.param); }
+
+std::vector<uint8_t> Record(Catalog catalog, const std::vector<std::string>& fields) {
+  const storage::RecordLayout& layout = *SettingsOf(catalog).layout;
+  std::vector<uint8_t> record(layout.length);
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    storage::AssignField(layout, record, i, i < fields.size() ? fields[i] : std::string());
+  }
+  return record;
+}
+
+std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::string& name) {
+  std::vector<std::string> fields(SettingsOf(catalog).layout->fields.size());
+  fields[0] = code;
+  fields[SettingsOf(catalog).layout->name_field] = name;
+  return Record(catalog, fields);
+}
+
+std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> image;
+  for (const auto& record : records) image.insert(image.end(), record.begin(), record.end());
+  return image;
+}
+
+std::string Padded(const std::string& utf8, size_t width) {
+  size_t characters = 0;
+  for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
+  return utf8 + std::string(width > characters ? width - characters : 0, ' ');
+}
+
+CatalogFixture::CatalogFixture() = default;
+CatalogFixture::~CatalogFixture() = default;
+
+ui::CatalogForm& CatalogFixture::Open(Catalog which) {
+  catalog = which;
+  switch (which) {
+    case Catalog::kClientes: windows.ShowClientes(); break;
+    case Catalog::kProductos: windows.ShowProductos(); break;
+    case Catalog::kProveedores: windows.ShowProveedores(); break;
+  }
+  return form();
+}
+
+ui::CatalogForm& CatalogFixture::form() const {
+  ui::CatalogForm* open = nullptr;
+  switch (catalog) {
+    case Catalog::kClientes: open = windows.clientes(); break;
+    case Catalog::kProductos: open = windows.productos(); break;
+    case Catalog::kProveedores: open = windows.proveedores(); break;
+  }
+  if (!open) throw std::logic_error("the catalog window is not open");
+  return *open;
+}
+
+void CatalogFixture::Press(const char* button) { QTest::mouseClick(&form().button(button), Qt::LeftButton); }
+
+void CatalogFixture::ClickEntry(int row) {
+  ui::QtListBox& list = form().listBox("List1");
+  const QModelIndex index = list.model()->index(row, 0);
+  ASSERT_TRUE(index.isValid()) << "no entry " << row;
+  list.scrollTo(index);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
+}
+
+void CatalogFixture::Type(int box, const std::string& text) {
+  ui::QtTextBox& field = form().textBox("Text1", box);
+  field.clear();
+  for (QChar ch : QString::fromStdString(text)) {
+    // QTest knows the keys of ASCII only; any other letter comes as the text of a key.
+    if (ch.unicode() < 0x80) {
+      QTest::keyClick(&field, static_cast<char>(ch.unicode()));
+    } else {
+      QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+  }
+}
+
+void CatalogFixture::TypeAll(const std::vector<std::string>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i) Type(static_cast<int>(i), texts[i]);
+}
+
+std::vector<std::string> CatalogFixture::Entries() const {
+  const ui::QtListBox& list = form().listBox("List1");
+  std::vector<std::string> entries;
+  for (int32_t k = 0; k < list.Count(); ++k) entries.push_back(list.Item(k));
+  return entries;
+}
+
+int CatalogFixture::Selected() const { return form().listBox("List1").SelectedIndex(); }
+
+std::vector<std::string> CatalogFixture::Boxes() const {
+  std::vector<std::string> boxes;
+  for (size_t i = 0; i < SettingsOf(catalog).layout->fields.size(); ++i) {
+    boxes.push_back(form().textBox("Text1", static_cast<int>(i)).Text());
+  }
+  return boxes;
+}
+
+const std::string& CatalogFixture::DataFile() const { return SettingsOf(catalog).data_file; }
+
+std::vector<uint8_t> CatalogFixture::DataBytes() const { return ReadBytes(DataFile()); }
+
+void CatalogFixture::WriteData(const std::vector<uint8_t>& bytes) const { WriteBytes(DataFile(), bytes); }
+
+std::vector<std::string> CatalogFixture::OkPrompts() const {
+  std::vector<std::string> prompts;
+  for (const auto& shown : messages.shown) {
+    if (shown.buttons == controls::MessageButtons::kOk) prompts.push_back(shown.prompt);
+  }
+  return prompts;
+}
+
+}  // namespace catalog_testing
