@@ -1,0 +1,114 @@
+// The two catalog actions that walk a whole file, on the real clients window (Qt list
+// widget on the offscreen platform), against one plain read of the file plus one write
+// and flush of a file of the same size, measured in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "storage/records.h"
+#include "support/comparison.h"
+#include "support/data_files.h"
+#include "ui/catalog_form.h"
+
+namespace {
+
+using bench_support::BenchDir;
+using namespace storage;
+
+constexpr int kLarge = 32767;
+
+// The user who answers every question Yes.
+class AnswersYes : public controls::MessageBox {
+ public:
+  controls::MessageAnswer Show(const std::string&, const std::string&, controls::MessageButtons buttons) override {
+    return buttons == controls::MessageButtons::kYesNo ? controls::MessageAnswer::kYes : controls::MessageAnswer::kOk;
+  }
+};
+
+void BM_Baseline_ReadWriteFlush(benchmark::State& state) {
+  BenchDir dir;
+  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
+  bench_support::WriteFile("clientes.dat", image);
+  for (auto _ : state) {
+    std::unique_ptr<File> in;
+    std::unique_ptr<File> out;
+    std::vector<uint8_t> bytes(image.size());
+    size_t got = 0;
+    if (!RealFileSystem().Open("clientes.dat", OpenMode::kReadOnly, &in).ok() || !in->ReadAt(0, bytes, &got).ok() ||
+        !RealFileSystem().Open("copia.tmp", OpenMode::kCreateEmpty, &out).ok() || !out->WriteAt(0, bytes).ok() ||
+        !out->Flush().ok() || !out->Close().ok() || !in->Close().ok()) {
+      state.SkipWithError("baseline file access failed");
+      break;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+struct ClientsWindow {
+  AnswersYes messages;
+  std::unique_ptr<ui::CatalogForm> form{ui::NewClientesForm(RealFileSystem(), messages)};
+  ClientsWindow() {
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->show();
+  }
+  // A click as the user makes it, and the window brought up to date on the screen.
+  void Press(const char* button) {
+    form->button(button).click();
+    QCoreApplication::processEvents();
+  }
+};
+
+// "Ver la lista" after a client was added: in order but for the last record, the
+// list already filled.
+void BM_VerLista_OneAppended(benchmark::State& state) {
+  BenchDir dir;
+  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
+  bench_support::WriteFile("clientes.dat", image);
+  ClientsWindow window;
+  window.Press("cmdVerlista");
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench_support::WriteFile("clientes.dat", image);
+    state.ResumeTiming();
+    window.Press("cmdVerlista");
+  }
+  if (window.form->listBox("List1").Count() != state.range(0)) state.SkipWithError("list not filled");
+}
+BENCHMARK(BM_VerLista_OneAppended)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// "Dar de baja el item señalado" on a record in the middle, answered Yes: the copy,
+// the listing after it and "Limpiar".
+void BM_Bajas_AnsweredYes(benchmark::State& state) {
+  BenchDir dir;
+  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, false);
+  ClientsWindow window;
+  ui::QtListBox& list = window.form->listBox("List1");
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench_support::WriteFile("clientes.dat", image);
+    window.Press("cmdVerlista");
+    list.SetSelectedIndex(list.Count() / 2);
+    state.ResumeTiming();
+    window.Press("cmdBajas");
+  }
+  if (list.Count() != state.range(0) - 1) state.SkipWithError("record not deleted");
+}
+BENCHMARK(BM_Bajas_AnsweredYes)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return bench_support::RunAndCompare(
+      argc, argv,
+      {
+          {"Ver la lista, 32767 clients in order + 1 appended vs read+write+flush", "BM_VerLista_OneAppended/32767",
+           "BM_Baseline_ReadWriteFlush/32767", 5.0},
+          {"Dar de baja (Yes), 32767 clients vs read+write+flush", "BM_Bajas_AnsweredYes/32767",
+           "BM_Baseline_ReadWriteFlush/32767", 5.0},
+      });
+}
