@@ -8,7 +8,9 @@ namespace ui {
 
 // A push button that is never the window's default nor its cancel button: Enter and
 // Esc pressed elsewhere in the window do not press it. Like a focused Windows button,
-// it answers Enter and Space while it holds the focus itself.
+// it answers Enter and Space while it holds the focus itself. A caption too wide for
+// one line is wrapped at its spaces onto more lines, centred, as in a multi-line
+// Windows button: the designs give long captions the height of two lines.
 class QtButton : public QPushButton {
   Q_OBJECT
 
@@ -20,6 +22,7 @@ class QtButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   std::function<void()> click_handler_;

@@ -1,0 +1,89 @@
+// Buttons: long captions wrapped within the designed size, and the keys that press
+// a button (only its own, while it has the focus).
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/window_builder.h"
+#include "ui/window_layouts.h"
+
+namespace {
+
+// The rows and columns, inside the frame, where the caption put dark pixels.
+struct InkExtent {
+  int top = -1;
+  int bottom = -1;
+  int left = -1;
+  int right = -1;
+  int height() const { return bottom - top + 1; }
+};
+
+InkExtent CaptionInk(QWidget& button) {
+  const QImage image = button.grab().toImage();
+  const QRect inside = image.rect().adjusted(4, 4, -4, -4);
+  InkExtent ink;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (qGray(image.pixel(x, y)) >= 110) continue;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+      ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+    }
+  }
+  return ink;
+}
+
+TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
+  ui::BuiltWindow window(ui::ClientesLayout());
+  window.show();
+  const InkExtent one_line = CaptionInk(window.button("cmdAltas"));  // "Dar de alta", same size
+  const InkExtent wrapped = CaptionInk(window.button("cmdModificar"));
+  ASSERT_GE(one_line.top, 0);
+  ASSERT_GE(wrapped.top, 0);
+  EXPECT_GT(wrapped.height(), one_line.height() * 3 / 2);
+  // Not cut at the sides: the ink stops short of the frame.
+  const int inside_right = window.button("cmdModificar").width() - 5;
+  EXPECT_GT(wrapped.left, 4);
+  EXPECT_LT(wrapped.right, inside_right);
+}
+
+class ButtonKeysTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<ui::BuiltWindow>(ui::ProveedoresLayout());
+    window_->button("cmdAltas").SetClickHandler(altas_.Handler());
+    window_->button("cmdVerlista").SetClickHandler(verlista_.Handler());
+    ui_testing::ShowActive(*window_);
+  }
+
+  std::unique_ptr<ui::BuiltWindow> window_;
+  ui_testing::ClickCount altas_;
+  ui_testing::ClickCount verlista_;
+};
+
+TEST_F(ButtonKeysTest, FocusedButtonAnswersEnterAndSpace) {
+  window_->button("cmdAltas").setFocus();
+  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Return);
+  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Space);
+  EXPECT_EQ(altas_.clicks, 3);
+  EXPECT_EQ(verlista_.clicks, 0);
+}
+
+TEST_F(ButtonKeysTest, EnterAndEscapeInATextBoxPressNoButton) {
+  QLineEdit& code = window_->textBox("Text1", 0);
+  code.setFocus();
+  QTest::keyClick(&code, Qt::Key_Return);
+  QTest::keyClick(&code, Qt::Key_Escape);
+  EXPECT_EQ(altas_.clicks, 0);
+  EXPECT_EQ(verlista_.clicks, 0);
+}
+
+}  // namespace
