@@ -53,7 +53,7 @@ int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparis
     }
     const double ratio = c.faster_by ? b->second / m->second : m->second / b->second;
     const bool met = c.faster_by ? ratio >= c.limit : ratio <= c.limit;
-    std::printf("%-72s %8.2fms %8.2fms %7.2fx %s%5.0fx  %s\n", c.what.c_str(), m->second * 1e3, b->second * 1e3, ratio,
+    std::printf("%-72s %8.2fms %8.2fms %7.2fx %s%5.1fx  %s\n", c.what.c_str(), m->second * 1e3, b->second * 1e3, ratio,
                 c.faster_by ? ">=" : "<=", c.limit, met ? "met" : "NOT MET");
   }
   std::printf("cores: %u\n", std::thread::hardware_concurrency());

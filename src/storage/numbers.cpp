@@ -78,7 +78,8 @@ double ParseNumber(std::string_view text) {
     }
     if (exponent_digit) {
       if (exponent_negative) power = -power;
-      exponent = "e" + std::to_string(power);
+      exponent = "e";
+      exponent += std::to_string(power);
     } else {
       power = 0;
     }
@@ -123,17 +124,25 @@ std::string FormatNumber(double value) {
   std::string out = negative ? "-" : "";
   if (exponent >= 15 || exponent <= -5) {
     out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
     out += exponent < 0 ? "E-" : "E+";
     int magnitude = std::abs(exponent);
     if (magnitude < 10) out += "0";
     out += std::to_string(magnitude);
   } else if (exponent < 0) {
-    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += digits;
   } else if (digits.size() <= static_cast<size_t>(exponent) + 1) {
-    out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+    out += digits;
+    out.append(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
   } else {
-    out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
+    out += digits.substr(0, static_cast<size_t>(exponent) + 1);
+    out += '.';
+    out += digits.substr(static_cast<size_t>(exponent) + 1);
   }
   return out;
 }

@@ -10,6 +10,8 @@ struct AssignCase {
   const char* stored;  // the ten characters of the field
 };
 
+void PrintTo(const AssignCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
 class FixedTextAssign : public ::testing::TestWithParam<AssignCase> {};
 
 TEST_P(FixedTextAssign, CutsOrPadsToTheWidth) {

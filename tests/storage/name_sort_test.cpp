@@ -89,6 +89,8 @@ struct SortCase {
   std::vector<std::string> codes_after;  // record order afterwards, by Codigo
 };
 
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.what; }
+
 class NameSortCases : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(NameSortCases, LeavesTheFileInKeyOrder) {

@@ -14,6 +14,8 @@ struct ParseCase {
   double value;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ParseNumberCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseNumberCases, ReadsTheLeadingNumber) {
@@ -51,6 +53,8 @@ struct FormatCase {
   double value;
   const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.text; }
 
 class FormatNumberCases : public ::testing::TestWithParam<FormatCase> {};
 

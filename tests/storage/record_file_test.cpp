@@ -77,6 +77,8 @@ struct PartialCase {
   int64_t append_offset;  // where an append writes
 };
 
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+
 class PartialFiles : public RecordFileTest, public ::testing::WithParamInterface<PartialCase> {};
 
 TEST_P(PartialFiles, CountAndAppendRoundToTheNearestEvenRecord) {
@@ -103,7 +105,10 @@ TEST_P(PartialFiles, CountAndAppendRoundToTheNearestEvenRecord) {
 INSTANTIATE_TEST_SUITE_P(Lengths, PartialFiles,
                          ::testing::Values(PartialCase{25, 2, 30}, PartialCase{34, 3, 30}, PartialCase{35, 4, 30},
                                            PartialCase{36, 4, 40}, PartialCase{30, 3, 30}, PartialCase{0, 0, 0},
-                                           PartialCase{4, 0, 0}, PartialCase{5, 0, 10}, PartialCase{15, 2, 10}));
+                                           PartialCase{4, 0, 0}, PartialCase{5, 0, 10}, PartialCase{15, 2, 10}),
+                         [](const ::testing::TestParamInfo<PartialCase>& info) {
+                           return "length_" + std::to_string(info.param.length);
+                         });
 
 TEST_F(RecordFileTest, ReadingPastTheEndGivesSpacesAndWritingPastItFillsTheGapWithSpaces) {
   WriteBytes("datos.dat", Bytes("abcdefghijklm"));  // one record and three bytes
@@ -173,6 +178,8 @@ struct WriteFault {
   size_t partial_bytes;
 };
 
+void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.what; }
+
 class FailedWrites : public RecordFileTest, public ::testing::WithParamInterface<WriteFault> {};
 
 TEST_P(FailedWrites, LeaveTheFileAsItWas) {
@@ -199,7 +206,14 @@ TEST_P(FailedWrites, LeaveTheFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Faults, FailedWrites,
                          ::testing::Values(WriteFault{"full disk at once", ENOSPC, 0},
                                            WriteFault{"full disk after four bytes", ENOSPC, 4},
-                                           WriteFault{"read-only", EACCES, 0}, WriteFault{"disk error", EIO, 7}));
+                                           WriteFault{"read-only", EACCES, 0}, WriteFault{"disk error", EIO, 7}),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(RecordFileTest, EveryFailingCallOfAnAppendIsReported) {
   for (Call call : {Call::kOpen, Call::kLength, Call::kWrite, Call::kClose}) {

@@ -119,6 +119,7 @@ bool FaultInjectingFileSystem::ShouldFail(Call call, const std::string& file, in
   if (kind_ != Call::kAny && kind_ != call) return false;
   if (count == fail_at_ || (sticky_ && count > fail_at_)) {
     fired_ = true;
+    fired_call_ = {call, file};
     *error = error_;
     *partial_bytes = partial_bytes_;
     return true;

@@ -31,6 +31,8 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   void ClearFaults();
 
   bool fault_fired() const { return fired_; }
+  // The call that failed last.
+  const CallRecord& fired_call() const { return fired_call_; }
   int64_t calls(Call kind = Call::kAny) const;
   const std::vector<CallRecord>& log() const { return log_; }
   void ResetCounts();
@@ -51,6 +53,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   int error_ = 0;
   size_t partial_bytes_ = 0;
   bool fired_ = false;
+  CallRecord fired_call_{Call::kAny, {}};
   int64_t counts_[11] = {};
   std::vector<CallRecord> log_;
 };

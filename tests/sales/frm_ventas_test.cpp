@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "support/fault_injecting_file_system.h"
+#include "ventas_fixture.h"
+
+namespace sales_testing {
+namespace {
+
+using controls::kApplicationTitle;
+using controls::MessageButtons;
+using testing_support::Bytes;
+using testing_support::Call;
+using testing_support::FaultInjectingFileSystem;
+using testing_support::FilesHere;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+TEST_F(VentasTest, FirstStartReportsBothMissingFilesAndShowsInvoiceOne) {
+  Open();
+  ASSERT_EQ(messages_.shown.size(), 2u);
+  EXPECT_EQ(messages_.shown[0].prompt, "Error al abrir la base de datos de clientes");
+  EXPECT_EQ(messages_.shown[1].prompt, "Error al abrir la base de datos de productos");
+  for (const auto& m : messages_.shown) {
+    EXPECT_EQ(m.title, kApplicationTitle);
+    EXPECT_EQ(m.buttons, MessageButtons::kOk);
+  }
+  EXPECT_EQ(caption("lblNumfactura"), "1");
+  EXPECT_EQ(caption("lblFecha"), kToday);
+  EXPECT_EQ(combo("cmbFormapago").Text(), "Efectivo");
+  ASSERT_EQ(combo("cmbFormapago").Count(), 3);
+  EXPECT_EQ(combo("cmbFormapago").ItemText(2), "Débito");
+  EXPECT_EQ(combo("cmbClientes").Count(), 0);
+  EXPECT_EQ(producto(0).Count(), 0);
+  // Only the sales file is created by the start; the two lists do not create theirs.
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"ventas.dat"});
+  EXPECT_TRUE(ReadBytes("ventas.dat").empty());
+}
+
+TEST_F(VentasTest, NextInvoiceFollowsTheLastRecord) {
+  struct {
+    std::vector<std::string> numbers;
+    const char* next;
+  } const cases[] = {{{"41"}, "42"}, {{"12", "7"}, "8"}, {{"3", "abc"}, "1"}, {{}, "1"}, {{"999999999"}, "1000000000"}};
+  for (const auto& c : cases) {
+    WriteBytes("ventas.dat", VentasFile(c.numbers));
+    Open();
+    EXPECT_EQ(caption("lblNumfactura"), c.next) << c.numbers.size();
+  }
+}
+
+TEST_F(VentasTest, SurnamesAreSortedAndEachPicksItsOwnClientsCode) {
+  WriteBytes("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}, {"12", "Perez"}, {"4", "Alvarez"},
+                                           {"5", "  ñandu  "}, {"6", "Nuñez"}}));
+  WriteBytes("productos.dat", {});
+  Open();
+  EXPECT_TRUE(messages_.shown.empty());
+  ui::QtComboBox& clientes = combo("cmbClientes");
+  std::vector<std::string> listed;
+  for (int i = 0; i < clientes.Count(); ++i) listed.push_back(clientes.ItemText(i));
+  // Spanish order: case and accents do not part names, ñ is a letter of its own after n.
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alvarez", "Alvarez", "Nuñez", "ñandu", "Perez", "Zapata"}));
+  ASSERT_EQ(combo("cmbCodigoCliente").Count(), 6);
+  EXPECT_EQ(combo("cmbCodigoCliente").ItemText(2), "12        ");
+
+  // Each of the two equal surnames selects the code of its own record, in file order.
+  struct {
+    int entry;
+    const char* code;
+  } const picks[] = {{0, "2         "}, {1, "4         "}, {4, "12        "}, {5, "1         "}};
+  for (const auto& pick : picks) {
+    PickClient(pick.entry);
+    EXPECT_EQ(clientes.SelectedIndex(), pick.entry);
+    EXPECT_EQ(combo("cmbCodigoCliente").Text(), pick.code) << pick.entry;
+  }
+  // Typing a surname without picking it changes no code.
+  clientes.lineEdit()->clear();
+  QTest::keyClicks(clientes.lineEdit(), "Zapata");
+  EXPECT_EQ(combo("cmbCodigoCliente").Text(), "1         ");
+}
+
+TEST_F(VentasTest, RefreshRebuildsTheListsAndEmptiesTheInvoice) {
+  WriteBytes("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}}));
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"", "1", "1"}}));
+  Open();
+  PickClient(0);
+  TypeLine(0, "2", "Vacuna");
+  Click("cmdCalcularcosto");
+  combo("cmbFormapago").SetText("Cheque");
+  for (int refresh = 0; refresh < 3; ++refresh) Click("cmdRefresh");
+  EXPECT_EQ(combo("cmbCodigoCliente").Count(), 2);
+  EXPECT_EQ(combo("cmbClientes").Text(), "");
+  EXPECT_EQ(combo("cmbCodigoCliente").Text(), "");
+  EXPECT_EQ(combo("cmbFormapago").Text(), "Efectivo");
+  EXPECT_EQ(combo("cmbFormapago").Count(), 3);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(producto(i).Text(), "");
+    EXPECT_EQ(cantidad(i).Text(), "");
+    EXPECT_EQ(caption("lblUnitario", i), "");
+    EXPECT_EQ(caption("lblSubtotal", i), "");
+    // The ten lists hold the same entries, the blank name among them.
+    ASSERT_EQ(producto(i).Count(), 2);
+    EXPECT_EQ(producto(i).ItemText(0), "");
+    EXPECT_EQ(producto(i).ItemText(1), "Vacuna");
+  }
+  EXPECT_EQ(caption("lblTotal"), "");
+}
+
+TEST_F(VentasTest, CalculationPricesLinesAndAddsTheShownSubtotals) {
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"Collar", "3", "5"}, {"Peine", "12,50", "1"}}));
+  Open();
+  Click("cmdCalcularcosto");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(caption("lblSubtotal", i), "0");
+  EXPECT_EQ(caption("lblTotal"), "0");
+
+  TypeLine(0, "2", "Vacuna");
+  TypeLine(1, "3", "Collar");
+  TypeLine(2, "2 unidades", "Peine");
+  TypeLine(3, "-1", "Collar");
+  TypeLine(4, "dos", "Vacuna");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblUnitario", 0), "12.5      ");  // the price as stored, all ten characters
+  EXPECT_EQ(caption("lblSubtotal", 0), "25");
+  EXPECT_EQ(caption("lblSubtotal", 1), "9");
+  EXPECT_EQ(caption("lblSubtotal", 2), "24");  // the comma ends the price: 12
+  EXPECT_EQ(caption("lblSubtotal", 3), "-3");
+  EXPECT_EQ(caption("lblSubtotal", 4), "0");
+  EXPECT_EQ(caption("lblSubtotal", 5), "0");
+  EXPECT_EQ(caption("lblTotal"), "55");
+}
+
+TEST_F(VentasTest, PriceLookupMatchesTheTypedTextExactlyAndKeepsTheFormerPrice) {
+  WriteBytes("productos.dat",
+             ProductosFile({{"Vacuna", "12.5", "10"}, {"Vacuna", "14", "10"}, {"Pipeta", "7", "1"}}));
+  Open();
+  TypeLine(0, "1", "Vacuna");
+  TypeLine(1, "1", "Pipeta");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblUnitario", 0), "14        ");  // the later of two equal names
+  // A text that matches nothing keeps the unit price the line showed.
+  for (const char* text : {"vacuna", "Vacuna ", " Vacuna", "Ninguno"}) {
+    TypeLine(0, "3", text);
+    Click("cmdCalcularcosto");
+    EXPECT_EQ(caption("lblUnitario", 0), "14        ") << text;
+    EXPECT_EQ(caption("lblSubtotal", 0), "42") << text;
+  }
+  // A quantity with no product keeps its unit price, empty after a refresh.
+  TypeLine(1, "2", "");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblSubtotal", 1), "14");
+  Click("cmdRefresh");
+  TypeLine(1, "2", "");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblSubtotal", 1), "0");
+}
+
+TEST_F(VentasTest, BlankProductNameMatchesAnEmptyLine) {
+  WriteBytes("productos.dat", ProductosFile({{"", "5", "10"}}));
+  Open();
+  TypeLine(0, "2", "");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblUnitario", 0), "5         ");
+  EXPECT_EQ(caption("lblSubtotal", 0), "10");
+}
+
+TEST_F(VentasTest, HugeAmountsStayReadableNumbers) {
+  WriteBytes("productos.dat", ProductosFile({{"Oro", "1E300", "1"}}));
+  Open();
+  TypeLine(0, "1E300", "Oro");
+  TypeLine(1, "-1E300", "Oro");
+  TypeLine(2, "1E300", "Oro");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblSubtotal", 0), "1.79769313486232E+308");
+  EXPECT_EQ(caption("lblSubtotal", 1), "-1.79769313486232E+308");
+  for (const char* label : {"lblTotal"}) {
+    const double total = storage::ParseNumber(caption(label));
+    EXPECT_TRUE(std::isfinite(total));
+  }
+}
+
+// What one sale writes to the three files.
+TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
+  WriteBytes("clientes.dat", ClientesFile({{"12", "Perez"}}));
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna antirrabica", "10", "10"},
+                                             {"Vacuna ant", "1", "4"},
+                                             {"Collar", "3", "05"},
+                                             {"Vacuna antirrabica", "10", "1"}}));
+  WriteBytes("ventas.dat", VentasFile({"4"}));
+  Open();
+  EXPECT_EQ(caption("lblNumfactura"), "5");
+  PickClient(0);
+  combo("cmbFormapago").lineEdit()->clear();
+  QTest::keyClicks(combo("cmbFormapago").lineEdit(), "Transferencia bancaria");
+  TypeLine(0, "2", "Vacuna antirrabica");
+  TypeLine(1, "", "Collar");
+  TypeLine(3, "123456789", "  Vacuna antirrabica ");
+  TypeLine(5, "7", "");
+  TypeLine(6, "1", "   ");
+  Click("cmdVender");
+  EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().prompt;
+
+  storage::RegistroVenta venta;
+  auto ventas = ReadBytes("ventas.dat");
+  ASSERT_EQ(ventas.size(), 100u);
+  std::copy(ventas.begin() + 50, ventas.end(), storage::RecordBytes(venta).begin());
+  EXPECT_EQ(venta.NumFactura.Text(), "5         ");
+  EXPECT_EQ(venta.Fecha.Text(), kToday);
+  EXPECT_EQ(venta.CodigoCliente.Text(), "12        ");
+  EXPECT_EQ(venta.FormaPago.Text(), "Transferen");
+  EXPECT_EQ(venta.Total.Text(), "20        ");  // the third line takes no price: its text has spaces
+
+  const auto lines = ReadBytes("detalleventas.dat");
+  ASSERT_EQ(lines.size(), 4u * 27);
+  std::vector<std::string> stored;
+  for (size_t i = 0; i < lines.size(); i += 27) stored.emplace_back(lines.begin() + i, lines.begin() + i + 27);
+  EXPECT_EQ(stored, (std::vector<std::string>{"5         Vacuna ant2      ", "5         Collar           ",
+                                              "5           Vacuna a1234567", "5                   1      "}));
+
+  // Both records named "Vacuna antirrabica" lose 2 and then 123456789; the record named
+  // like the cut name is untouched; an empty quantity only rewrites the form of the stock.
+  const auto productos = ReadBytes("productos.dat");
+  auto stock = [&](int record) { return std::string(productos.begin() + record * 80 + 45, productos.begin() + record * 80 + 55); };
+  EXPECT_EQ(stock(0), "-123456781");
+  EXPECT_EQ(stock(1), "4         ");
+  EXPECT_EQ(stock(2), "5         ");
+  EXPECT_EQ(stock(3), "-123456790");
+
+  // The window is ready for the next invoice.
+  EXPECT_EQ(caption("lblNumfactura"), "6");
+  EXPECT_EQ(producto(0).Text(), "");
+  EXPECT_EQ(combo("cmbCodigoCliente").Text(), "");
+}
+
+TEST_F(VentasTest, SaleWithoutClientOrLinesIsStillRecorded) {
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+  Open();
+  Click("cmdVender");
+  const auto ventas = ReadBytes("ventas.dat");
+  ASSERT_EQ(ventas.size(), 50u);
+  EXPECT_EQ(std::string(ventas.begin() + 20, ventas.begin() + 30), std::string(10, ' '));
+  EXPECT_EQ(std::string(ventas.begin() + 40, ventas.end()), "0         ");
+  EXPECT_TRUE(ReadBytes("detalleventas.dat").empty());
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "10"}}));
+  EXPECT_EQ(caption("lblNumfactura"), "2");
+}
+
+TEST_F(VentasTest, SameProductOnTwoLinesLosesBothQuantities) {
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+  Open();
+  TypeLine(0, "1", "Vacuna");
+  TypeLine(3, "2.5", "Vacuna");
+  Click("cmdVender");
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "6.5"}}));
+  EXPECT_EQ(ReadBytes("detalleventas.dat").size(), 2u * 27);
+}
+
+// The third file of the sale cannot be written: all three stay as they were, the user
+// is told which file failed and why, and the invoice stays on screen to try again.
+TEST_F(VentasTest, SaleWhoseThirdFileFailsLeavesAllThreeAsBefore) {
+  const auto productos = ProductosFile({{"Vacuna", "12.5", "10"}});
+  const auto ventas = VentasFile({"4"});
+  WriteBytes("productos.dat", productos);
+  WriteBytes("ventas.dat", ventas);
+  WriteBytes("detalleventas.dat", Bytes(std::string(27, 'd')));
+  WriteBytes("clientes.dat", {});
+  FaultInjectingFileSystem fs;
+  Open(fs);
+  ASSERT_TRUE(messages_.shown.empty());
+  TypeLine(0, "2", "Vacuna");
+
+  // The k-th write of the sale fails, for every k up to the first write to the products file.
+  for (int64_t k = 1;; ++k) {
+    fs.FailCall(Call::kWrite, k, ENOSPC);
+    Click("cmdVender");
+    ASSERT_TRUE(fs.fault_fired()) << "the sale never wrote the products file";
+    EXPECT_EQ(ReadBytes("ventas.dat"), ventas) << k;
+    EXPECT_EQ(ReadBytes("productos.dat"), productos) << k;
+    EXPECT_EQ(ReadBytes("detalleventas.dat"), Bytes(std::string(27, 'd'))) << k;
+    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"})) << k;
+    ASSERT_EQ(messages_.shown.size(), 1u) << k;
+    EXPECT_NE(messages_.shown[0].prompt.find("\"" + fs.fired_call().file + "\""), std::string::npos)
+        << messages_.shown[0].prompt;
+    EXPECT_NE(messages_.shown[0].prompt.find("no queda espacio en el disco"), std::string::npos);
+    messages_.shown.clear();
+    if (fs.fired_call().file == "productos.dat") break;
+  }
+  EXPECT_EQ(caption("lblNumfactura"), "5");
+  EXPECT_EQ(producto(0).Text(), "Vacuna");
+  EXPECT_EQ(cantidad(0).Text(), "2");
+
+  // Once the disk has room again, the same invoice goes through.
+  fs.ClearFaults();
+  Click("cmdVender");
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "8"}}));
+  EXPECT_EQ(caption("lblNumfactura"), "6");
+}
+
+TEST_F(VentasTest, FailureMessageNamesTheFileAndTheReason) {
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+  Open();
+  messages_.shown.clear();
+  TypeLine(0, "2", "Vacuna");
+  // The sale lines' file cannot be opened: a folder stands in its place.
+  std::filesystem::create_directory("detalleventas.dat");
+  Click("cmdVender");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].title, kApplicationTitle);
+  EXPECT_NE(messages_.shown[0].prompt.find("\"detalleventas.dat\""), std::string::npos) << messages_.shown[0].prompt;
+  EXPECT_NE(messages_.shown[0].prompt.find("en su lugar hay una carpeta"), std::string::npos);
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "10"}}));
+  EXPECT_TRUE(ReadBytes("ventas.dat").empty());
+}
+
+}  // namespace
+}  // namespace sales_testing
