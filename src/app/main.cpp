@@ -8,6 +8,7 @@
 
 #include "storage/file_system.h"
 #include "storage/today.h"
+#include "ui/catalog_windows.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
 #include "ui/ventas_form.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
 
   storage::FileSystem& fs = storage::RealFileSystem();
   ui::QtMessageBox messages;
-  ui::VentasForm ventas(fs, messages, nullptr, [] { return storage::TodayText(); });
+  ui::CatalogWindows catalogs(fs, messages);
+  ui::VentasForm ventas(fs, messages, &catalogs, [] { return storage::TodayText(); });
   ventas.show();
   // The load runs once the window stands on the screen, so its messages come over it.
   QTimer::singleShot(0, &ventas, [&ventas] { ventas.Load(); });
