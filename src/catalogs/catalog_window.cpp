@@ -28,7 +28,9 @@ CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogContr
   }
 }
 
-void CatalogWindow::Tell(const std::string& prompt) { c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
+void CatalogWindow::Tell(const std::string& prompt) {
+  c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
+}
 
 void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) { Tell(lead + " " + status.Message()); }
 
@@ -37,6 +39,10 @@ bool CatalogWindow::RollBackInterruptedSale(const std::string& failure_lead) {
   if (status.ok()) return true;
   ShowFailure(failure_lead + " La última venta quedó a medias y no se pudo deshacer todavía.", status);
   return false;
+}
+
+Status CatalogWindow::CountOf(const std::vector<uint8_t>& image, int32_t* count) const {
+  return storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), settings_.layout->length, count);
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
@@ -62,7 +68,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   std::vector<uint8_t> image;
   Status status = storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image);
   int32_t count = 0;
-  if (status.ok()) status = storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), layout.length, &count);
+  if (status.ok()) status = CountOf(image, &count);
   if (!status.ok()) {
     ShowFailure(failure_lead, status);
     return Listing::kFailed;
@@ -156,8 +162,8 @@ void CatalogWindow::cmdBajas_Click() {
     return ShowFailure(dropped ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
   }
 
-  const Listing listing =
-      VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista." : "No se pudo actualizar la lista.");
+  const Listing listing = VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista."
+                                           : "No se pudo actualizar la lista.");
   // The entries after the deleted one would each point one record too far.
   if (dropped && listing != Listing::kListed) RemoveListEntry(index);
   if (listing == Listing::kFailed) return;
@@ -191,7 +197,7 @@ void CatalogWindow::cmdStock_Click() {
   int32_t count = 0;
   Status status = file.Open(settings_.data_file, layout.length);
   if (status.ok()) status = file.ReadAll(&image);
-  if (status.ok()) status = storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), layout.length, &count);
+  if (status.ok()) status = CountOf(image, &count);
   if (!status.ok()) {
     (void)file.Close();
     return ShowFailure("No se pudo comprobar el stock.", status);

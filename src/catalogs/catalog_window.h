@@ -49,6 +49,8 @@ class CatalogWindow {
   // Puts right a sale that a stop cut short, before anything writes a data file.
   bool RollBackInterruptedSale(const std::string& failure_lead);
   std::vector<uint8_t> RecordFromBoxes() const;
+  // The record count of a whole image of the data file.
+  storage::Status CountOf(const std::vector<uint8_t>& image, int32_t* count) const;
   std::string DeletePrompt(std::span<const uint8_t> record) const;
   void RemoveListEntry(int32_t index);
   void Tell(const std::string& prompt);

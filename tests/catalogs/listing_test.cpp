@@ -58,7 +58,8 @@ TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, ListingOrder, testing::Combine(testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases)),
+INSTANTIATE_TEST_SUITE_P(Catalogs, ListingOrder,
+                         testing::Combine(testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases)),
                          [](const auto& info) {
                            return NameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).what;
                          });
