@@ -41,6 +41,7 @@ InkExtent CaptionInk(QWidget& button) {
 }
 
 TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
+  SKIP_UNLESS_UNSCALED();
   ui::BuiltWindow window(ui::ClientesLayout());
   window.show();
   const InkExtent one_line = CaptionInk(window.button("cmdAltas"));  // "Dar de alta", same size

@@ -36,7 +36,7 @@ const IconCase kIcons[] = {
 };
 
 QImage Picture(WindowIcon icon, int size) {
-  return ui::IconFor(icon).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+  return ui::IconFor(icon).pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 class IconTest : public testing::TestWithParam<IconCase> {};
@@ -77,7 +77,7 @@ TEST_P(IconTest, WindowWearsItsOwnPicture) {
   for (const ui::WindowLayout* layout : layouts) {
     if (layout->icon != GetParam().icon) continue;
     ui::BuiltWindow window(*layout);
-    EXPECT_EQ(window.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+    EXPECT_EQ(window.windowIcon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
               Picture(GetParam().icon, 32));
   }
 }
@@ -97,7 +97,7 @@ TEST(IconsTest, EveryWindowHasADifferentPicture) {
 
 TEST(IconsTest, ProgramIconIsTheProductsPicture) {
   for (int size : {16, 32}) {
-    EXPECT_EQ(ui::ProgramIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
+    EXPECT_EQ(ui::ProgramIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
               Picture(WindowIcon::kProductos, size));
   }
 }

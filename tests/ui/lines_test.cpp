@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/window_builder.h"
 #include "ui/window_layouts.h"
 
@@ -37,6 +38,7 @@ class SalesLinesTest : public testing::TestWithParam<DrawnLine> {
 };
 
 TEST_P(SalesLinesTest, IsDrawnBlackFromEndToEndOnePixelWide) {
+  SKIP_UNLESS_UNSCALED();
   const QImage picture = Picture();
   const DrawnLine& line = GetParam();
   const QPoint middle = (line.first + line.last) / 2;
@@ -55,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Sales, SalesLinesTest, testing::ValuesIn(kLines),
                          [](const testing::TestParamInfo<DrawnLine>& info) { return info.param.name; });
 
 TEST(LinesTest, StopAtTheirEnds) {
+  SKIP_UNLESS_UNSCALED();
   ui::BuiltWindow window(ui::VentasLayout());
   window.show();
   const QImage picture = window.grab().toImage();
