@@ -9,6 +9,7 @@
 
 #include "storage/records.h"
 #include "support/comparison.h"
+#include "support/qt_bench_main.h"
 #include "support/data_files.h"
 #include "ui/catalog_form.h"
 
@@ -32,17 +33,10 @@ void BM_Baseline_ReadWriteFlush(benchmark::State& state) {
   const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
   bench_support::WriteFile("clientes.dat", image);
   for (auto _ : state) {
-    std::unique_ptr<File> in;
-    std::unique_ptr<File> out;
-    std::vector<uint8_t> bytes(image.size());
-    size_t got = 0;
-    if (!RealFileSystem().Open("clientes.dat", OpenMode::kReadOnly, &in).ok() || !in->ReadAt(0, bytes, &got).ok() ||
-        !RealFileSystem().Open("copia.tmp", OpenMode::kCreateEmpty, &out).ok() || !out->WriteAt(0, bytes).ok() ||
-        !out->Flush().ok() || !out->Close().ok() || !in->Close().ok()) {
+    if (!bench_support::ReadWriteFlush("clientes.dat", "copia.tmp")) {
       state.SkipWithError("baseline file access failed");
       break;
     }
-    benchmark::DoNotOptimize(bytes.data());
   }
 }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -101,9 +95,7 @@ BENCHMARK(BM_Bajas_AnsweredYes)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  return bench_support::RunAndCompare(
+  return bench_support::RunWithWidgets(
       argc, argv,
       {
           {"Ver la lista, 32767 clients in order + 1 appended vs read+write+flush", "BM_VerLista_OneAppended/32767",

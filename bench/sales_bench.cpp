@@ -7,6 +7,7 @@
 
 #include "storage/records.h"
 #include "support/comparison.h"
+#include "support/qt_bench_main.h"
 #include "support/data_files.h"
 #include "ui/spanish_collation.h"
 #include "ui/ventas_form.h"
@@ -98,9 +99,7 @@ BENCHMARK(BM_Sale)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  return bench_support::RunAndCompare(
+  return bench_support::RunWithWidgets(
       argc, argv,
       {
           {"refresh, 32767 clients + 32767 products vs reading both and collating", "BM_Refresh",

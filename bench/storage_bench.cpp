@@ -21,17 +21,10 @@ void BM_Baseline_ReadWriteFlush(benchmark::State& state) {
   const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
   bench_support::WriteFile("clientes.dat", image);
   for (auto _ : state) {
-    std::unique_ptr<File> in;
-    std::unique_ptr<File> out;
-    std::vector<uint8_t> bytes(image.size());
-    size_t got = 0;
-    if (!RealFileSystem().Open("clientes.dat", OpenMode::kReadOnly, &in).ok() || !in->ReadAt(0, bytes, &got).ok() ||
-        !RealFileSystem().Open("copia.tmp", OpenMode::kCreateEmpty, &out).ok() || !out->WriteAt(0, bytes).ok() ||
-        !out->Flush().ok() || !out->Close().ok() || !in->Close().ok()) {
+    if (!bench_support::ReadWriteFlush("clientes.dat", "copia.tmp")) {
       state.SkipWithError("baseline file access failed");
       break;
     }
-    benchmark::DoNotOptimize(bytes.data());
   }
 }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -19,7 +19,10 @@ std::vector<std::string> Surnames(int distinct) {
   for (int i = 0; static_cast<int>(names.size()) < distinct; ++i) {
     const int a = i % 20, b = (i / 20) % 12, c = (i / 240) % 12, d = i / 2880;
     std::string name = std::string(kStarts[a]) + kMiddles[b] + kEnds[c];
-    if (d > 0) name += " " + std::to_string(d);
+    if (d > 0) {
+      name += ' ';
+      name += std::to_string(d);
+    }
     names.push_back(name);
   }
   return names;
@@ -78,8 +81,8 @@ std::vector<uint8_t> RandomProducts(int count, int distinct) {
   int code = 0;
   for (const std::string& name : names) {
     RegistroProducto producto;
-    producto.Codigo.Assign("P" + std::to_string(++code));
-    producto.Detalle.Assign("Producto " + name);
+    producto.Codigo.Assign(std::string("P").append(std::to_string(++code)));
+    producto.Detalle.Assign(std::string("Producto ").append(name));
     producto.Precio.Assign(std::to_string(code % 97) + ".5");
     producto.Stock.Assign("1000000");
     producto.StockMinimo.Assign("5");
@@ -105,6 +108,17 @@ std::vector<uint8_t> Sales(int count) {
     image.insert(image.end(), bytes.begin(), bytes.end());
   }
   return image;
+}
+
+bool ReadWriteFlush(const std::string& from, const std::string& copy) {
+  std::unique_ptr<File> in;
+  std::unique_ptr<File> out;
+  int64_t length = 0;
+  if (!RealFileSystem().Open(from, OpenMode::kReadOnly, &in).ok() || !in->Length(&length).ok()) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  size_t got = 0;
+  return in->ReadAt(0, bytes, &got).ok() && RealFileSystem().Open(copy, OpenMode::kCreateEmpty, &out).ok() &&
+         out->WriteAt(0, bytes).ok() && out->Flush().ok() && out->Close().ok() && in->Close().ok();
 }
 
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {

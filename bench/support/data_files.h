@@ -19,6 +19,10 @@ std::vector<uint8_t> RandomProducts(int count, int distinct);
 // `count` sales with invoice numbers 1..count.
 std::vector<uint8_t> Sales(int count);
 
+// The plainest use of a file of this size: one read of it, one write of a copy and a
+// flush of that copy. False when the system refused any step.
+bool ReadWriteFlush(const std::string& from, const std::string& copy);
+
 // Writes and flushes a whole file.
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
 

@@ -84,21 +84,29 @@ void frmVentas::Refresh() {
   ProximaFactura();
 }
 
+bool frmVentas::ReadListFile(const char* name, const char* missing, const char* failure, size_t record_length, std::vector<uint8_t>* image,
+                             int32_t* count) {
+  // The lists report a missing file instead of creating it, as opening would.
+  bool exists = false;
+  Status status = storage::FileExists(fs_, name, &exists);
+  if (status.ok() && !exists) {
+    c_.messages->Show(missing, kApplicationTitle, MessageButtons::kOk);
+    return false;
+  }
+  if (status.ok()) status = ReadWhole(fs_, name, record_length, image, count);
+  if (!status.ok()) ShowFailure(failure, status);
+  return status.ok();
+}
+
 void frmVentas::CargarClientes() {
   c_.cmbClientes->Clear();
   c_.cmbCodigoCliente->Clear();
-  bool exists = false;
-  Status status = storage::FileExists(fs_, kClientes, &exists);
-  if (!status.ok()) return ShowFailure("No se pudo leer la lista de clientes.", status);
-  if (!exists) {
-    c_.messages->Show("Error al abrir la base de datos de clientes", kApplicationTitle, MessageButtons::kOk);
-    return;
-  }
   std::vector<uint8_t> image;
   int32_t count = 0;
-  status = ReadWhole(fs_, kClientes, sizeof(storage::RegistroCliente), &image, &count);
-  if (!status.ok()) return ShowFailure("No se pudo leer la lista de clientes.", status);
-
+  if (!ReadListFile(kClientes, "Error al abrir la base de datos de clientes", "No se pudo leer la lista de clientes.",
+                    sizeof(storage::RegistroCliente), &image, &count)) {
+    return;
+  }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
   std::vector<controls::ComboEntry> surnames;
   std::vector<controls::ComboEntry> codes;
@@ -116,18 +124,12 @@ void frmVentas::CargarClientes() {
 void frmVentas::CargarProductos() {
   c_.listaProductos->Clear();
   for (auto* combo : c_.cmbProductos) combo->SetText("");
-  bool exists = false;
-  Status status = storage::FileExists(fs_, kProductos, &exists);
-  if (!status.ok()) return ShowFailure("No se pudo leer la lista de productos.", status);
-  if (!exists) {
-    c_.messages->Show("Error al abrir la base de datos de productos", kApplicationTitle, MessageButtons::kOk);
-    return;
-  }
   std::vector<uint8_t> image;
   int32_t count = 0;
-  status = ReadWhole(fs_, kProductos, sizeof(storage::RegistroProducto), &image, &count);
-  if (!status.ok()) return ShowFailure("No se pudo leer la lista de productos.", status);
-
+  if (!ReadListFile(kProductos, "Error al abrir la base de datos de productos", "No se pudo leer la lista de productos.",
+                    sizeof(storage::RegistroProducto), &image, &count)) {
+    return;
+  }
   std::vector<std::string> names;
   names.reserve(count);
   for (int32_t k = 1; k <= count; ++k) names.push_back(RecordAt<storage::RegistroProducto>(image, k).Detalle.Trimmed());

@@ -59,6 +59,9 @@ class frmVentas {
   void CargarClientes();
   void CargarProductos();
   void ProximaFactura();
+  // Reads the file behind a list into memory; false, with the user told why, when it cannot.
+  bool ReadListFile(const char* name, const char* missing, const char* failure, size_t record_length,
+                    std::vector<uint8_t>* image, int32_t* count);
   // Prices the ten lines from the products file; *products receives the file's bytes.
   bool CalcularCosto(std::vector<uint8_t>* products);
   void ShowFailure(const std::string& what, const storage::Status& status, const std::string& after = "");
