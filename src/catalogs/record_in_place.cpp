@@ -73,7 +73,10 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
 
   status = number == kAppend ? file.Append(record) : file.Write(number, record);
   if (!status.ok()) return fail(status);
-  status = file.Close();
+  // On the disk itself before the user is shown the record as kept.
+  status = file.Flush();
+  Status closed = file.Close();
+  if (status.ok()) status = closed;
   if (!status.ok()) PutBack(fs, name, former);
   return status;
 }
