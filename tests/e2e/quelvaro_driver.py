@@ -1,0 +1,1071 @@
+#!/usr/bin/python3
+"""Drives the built quelvaro program on a private X display, as the front desk uses it.
+
+Start the program in a folder, wait for its windows and message boxes, click the
+controls by their design names, type, pick combo and list entries, answer messages,
+close windows, take pictures and read the data files back. Everything goes through the
+real display server: mouse and key events from xdotool, windows found with xwininfo,
+controls found and read through the accessibility tree (AT-SPI) of the running program.
+Nothing in the program is made for tests.
+
+Needs Debian's /usr/bin/python3 and these Debian packages: xvfb, openbox, xdotool,
+x11-utils (xwininfo, xprop), x11-xserver-utils (xmodmap), imagemagick (import),
+at-spi2-core, dbus-x11, python3-gi, gir1.2-atspi-2.0.
+
+    import quelvaro_driver as qd
+
+    with qd.Session("build/bin/quelvaro") as s:          # fresh, empty working folder
+        s.answer_message("Error al abrir la base de datos de clientes")
+        s.answer_message("Error al abrir la base de datos de productos")
+        s.click("Ventas", "cmdFormularioProd")
+        s.wait_window("Productos")
+        s.type_into("Productos", "Text1(1)", "Champú")
+        s.click("Productos", "cmdAltas")
+        s.wait_for(lambda: s.list_items("Productos", "List1") == ["Champú".ljust(25)], "the new product")
+        data = qd.read_data_file(s.workdir, "productos.dat")
+
+API (kept stable; add to it, do not change what is there):
+
+Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=None,
+        program_prefix=(), launch=True, timeout=DEFAULT_TIMEOUT, keep=False)
+    A context manager. On entry: Xvfb on a free display (-displayfd), a private session
+    D-Bus with the accessibility bus, openbox as window manager, the Spanish letters of
+    SPANISH_KEYSYMS put on spare keycodes (xmodmap), then the program started in
+    `workdir` (a fresh empty folder inside the session's scratch folder when None).
+    `scale` sets QT_SCALE_FACTOR; `screen` is (width, height) in device pixels (default
+    1280x1024 times the scale); `env` adds variables for the program only;
+    `program_prefix` goes before the program on its command line (setpriv, runuser,
+    a shell with ulimit...); `launch=False` leaves the program unstarted (call
+    launch()). `accessibility=False` runs without D-Bus accessibility: controls are
+    then placed from the designs below (design twips / 15 * scale) and cannot be read.
+    On exit everything started is stopped; the scratch folder (logs, HOME) is removed
+    unless `keep` is true or the block raised, and then its path is printed to stderr.
+
+  Attributes: workdir, display (":N"), scale, process (the program's Popen, or None),
+    scratch (the scratch folder), log_dir.
+  Program:  launch(), alive(), wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
+            program_log() -> what the program wrote to stdout and stderr.
+  Windows:  windows() -> [XWindow] mapped windows of the program; wait_window(title,
+            timeout) -> XWindow; wait_window_gone(title_or_xwindow, timeout);
+            activate(title_or_xwindow); close_window(title) (Alt+F4 to openbox, as a user
+            closes a window); screenshot(title, path) (the window with its frame, PNG).
+  Controls (by design name: "cmdAltas", "Text1(3)", "cmbProductos(4)", "lblTotal"):
+            control(title, name) -> Control (role, name, text, states, rect relative to
+            the window in logical pixels, screen rectangle in device pixels);
+            controls(title) -> {name: Control} for the whole design;
+            click(title, name); type_into(title, name, text, replace=False);
+            pick(title, combo_name, entry_text); select_item(title, list_name, index);
+            text(title, name) -> str (caption of a label or button, text of a box or
+            combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names).
+  Messages: wait_message(title=APP_TITLE) -> Message (prompt, buttons, xwindow);
+            Message.answer(button); answer_message(prompt=None, button="Aceptar",
+            title=APP_TITLE) -> prompt (raises MessageMismatch when the prompt differs).
+  Accessibility tree: tree(title) -> Node (role, name, text, states, extents, children).
+  Waiting:  wait_for(predicate, what, timeout) -> the predicate's first true value.
+
+Data files (module functions): DATA_FILES (field names and widths of the five files),
+  fixed(text, width) -> bytes, record(file_name, *texts) -> bytes,
+  write_data_file(folder, file_name, rows), read_data_file(folder, file_name) -> bytes
+  or None, records(data, file_name) -> [dict of field texts, untrimmed].
+
+Designs (module data): DESIGNS[title] -> Design (window name, client size in twips,
+  controls: DesignControl(name, kind, text, left, top, width, height), in twips, written
+  down from the window designs; `text` is the fixed caption of a label or button, or the
+  Spanish accessible name of a box, list or combo; None for captions set at run time).
+
+Errors: DriverError (the driver could not do what it was asked: a window never came,
+  a control is missing), MessageMismatch (a message box said something else; an
+  AssertionError, so tests report it as a failure).
+"""
+
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+
+sys.dont_write_bytecode = True
+
+APP_TITLE = "Zovedevirav Quelvaro"
+DEFAULT_TIMEOUT = 30.0
+SYSTEM_PYTHON = "/usr/bin/python3"
+TWIPS_PER_PIXEL = 15
+
+# Letters that Spanish text needs and a US keymap lacks, as keysym pairs (unshifted,
+# shifted); each pair goes on a spare keycode before the program starts.
+SPANISH_KEYSYMS = (
+    ("ntilde", "Ntilde"),
+    ("aacute", "Aacute"),
+    ("eacute", "Eacute"),
+    ("iacute", "Iacute"),
+    ("oacute", "Oacute"),
+    ("uacute", "Uacute"),
+    ("udiaeresis", "Udiaeresis"),
+    ("masculine", "ordfeminine"),
+    ("exclamdown", "questiondown"),
+    ("EuroSign", "degree"),
+)
+_KEYSYM_CHARS = {
+    "ntilde": "ñ", "Ntilde": "Ñ", "aacute": "á", "Aacute": "Á", "eacute": "é", "Eacute": "É",
+    "iacute": "í", "Iacute": "Í", "oacute": "ó", "Oacute": "Ó", "uacute": "ú", "Uacute": "Ú",
+    "udiaeresis": "ü", "Udiaeresis": "Ü", "masculine": "º", "ordfeminine": "ª", "exclamdown": "¡",
+    "questiondown": "¿", "EuroSign": "€", "degree": "°",
+}
+
+
+class DriverError(Exception):
+    """The driver could not do what it was asked (a window never came, a control is missing)."""
+
+
+class MessageMismatch(AssertionError):
+    """A message box showed another prompt than the one expected."""
+
+
+def wait_for(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
+    """Calls predicate until it returns a true value, and returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise DriverError(f"gave up after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------------------
+# Data files
+
+DATA_FILES = {
+    "clientes.dat": (("Codigo", 10), ("Nombre", 20), ("Apellido", 25), ("Animal", 25), ("Fecha", 10),
+                     ("Notas", 30)),
+    "productos.dat": (("Codigo", 10), ("Detalle", 25), ("Precio", 10), ("Stock", 10), ("StockMinimo", 5),
+                      ("Vencimiento", 10), ("CodigoProveedor", 10)),
+    "proveedores.dat": (("Codigo", 10), ("Telefono", 10), ("ApellidoCompania", 25), ("Producto", 20)),
+    "ventas.dat": (("NumFactura", 10), ("Fecha", 10), ("CodigoCliente", 10), ("FormaPago", 10), ("Total", 10)),
+    "detalleventas.dat": (("NumFactura", 10), ("Producto", 10), ("Cantidad", 7)),
+}
+
+
+def record_length(file_name):
+    return sum(width for _, width in DATA_FILES[file_name])
+
+
+def fixed(text, width):
+    """A fixed-width field: the text in Windows-1252, cut at the width or filled with spaces."""
+    return text.encode("cp1252")[:width].ljust(width, b" ")
+
+
+def record(file_name, *texts):
+    """One record of a data file from its field texts, in field order (missing ones empty)."""
+    fields = DATA_FILES[file_name]
+    if len(texts) > len(fields):
+        raise ValueError(f"{file_name} has {len(fields)} fields, not {len(texts)}")
+    texts = list(texts) + [""] * (len(fields) - len(texts))
+    return b"".join(fixed(text, width) for text, (_, width) in zip(texts, fields))
+
+
+def write_data_file(folder, file_name, rows):
+    """Writes a data file of records, each row a sequence of field texts."""
+    with open(os.path.join(folder, file_name), "wb") as f:
+        for row in rows:
+            f.write(record(file_name, *row))
+
+
+def read_data_file(folder, file_name):
+    """The bytes of a data file, or None when it does not exist."""
+    path = os.path.join(folder, file_name)
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def records(data, file_name):
+    """The records of a data file's bytes as dicts of their field texts, untrimmed."""
+    length = record_length(file_name)
+    out = []
+    for start in range(0, len(data) - len(data) % length, length):
+        chunk, offset, values = data[start:start + length], 0, {}
+        for name, width in DATA_FILES[file_name]:
+            values[name] = chunk[offset:offset + width].decode("cp1252")
+            offset += width
+        out.append(values)
+    return out
+
+
+# ---------------------------------------------------------------------------------------
+# The window designs, in twips (15 to a logical pixel)
+
+@dataclass(frozen=True)
+class DesignControl:
+    name: str
+    kind: str  # "label", "button", "text", "combo", "list"
+    text: object  # fixed caption (labels, buttons) or accessible name (text, combo, list); None if set at run time
+    left: int
+    top: int
+    width: int
+    height: int
+
+    def pixels(self):
+        """(left, top, width, height) in logical pixels."""
+        return tuple(round(v / TWIPS_PER_PIXEL) for v in (self.left, self.top, self.width, self.height))
+
+
+@dataclass(frozen=True)
+class Design:
+    window: str
+    title: str
+    width: int  # client area, twips
+    height: int
+    sizable: bool
+    controls: tuple
+
+    def control(self, name):
+        for c in self.controls:
+            if c.name == name:
+                return c
+        raise DriverError(f"the design of {self.title} has no control named {name}")
+
+    def client_pixels(self):
+        return (round(self.width / TWIPS_PER_PIXEL), round(self.height / TWIPS_PER_PIXEL))
+
+
+def _ventas_controls():
+    c = [
+        DesignControl("cmdFormularioProd", "button", "Productos", 600, 480, 1575, 255),
+        DesignControl("cmdFormularioClientes", "button", "Clientes", 2400, 480, 1575, 255),
+        DesignControl("cmdProveedores", "button", "Proveedores", 4200, 480, 1335, 255),
+        DesignControl("cmdRefresh", "button", "Actualizar", 6360, 480, 1575, 375),
+        DesignControl("Label2", "label", "Factura Nº:", 480, 1200, 855, 375),
+        DesignControl("lblNumfactura", "label", None, 1560, 1200, 615, 375),
+        DesignControl("lblFecha", "label", None, 5880, 1200, 1695, 375),
+        DesignControl("Label1", "label", "Cliente:", 600, 2160, 615, 255),
+        DesignControl("cmbClientes", "combo", "Cliente", 1800, 2160, 1815, 315),
+        DesignControl("cmbCodigoCliente", "combo", "Código de cliente", 5760, 2160, 1695, 315),
+        DesignControl("Label3", "label", "Forma de pago:", 480, 2760, 1215, 255),
+        DesignControl("cmbFormapago", "combo", "Forma de pago", 1800, 2760, 1815, 315),
+        DesignControl("Label4", "label", "Cantidad", 480, 3240, 735, 255),
+        DesignControl("Label5", "label", "Detalle", 1440, 3240, 2415, 255),
+        DesignControl("Label6", "label", "Precio unit.", 5400, 3240, 855, 375),
+        DesignControl("Label7", "label", "Subtotal", 6480, 3240, 1215, 255),
+    ]
+    for i in range(10):
+        top = 3720 + 360 * i
+        c += [
+            DesignControl(f"txtCantidad({i})", "text", f"Cantidad, línea {i + 1}", 480, top, 735, 285),
+            DesignControl(f"cmbProductos({i})", "combo", f"Producto, línea {i + 1}", 1440, top, 3735, 315),
+            DesignControl(f"lblUnitario({i})", "label", None, 5400, top, 855, 255),
+            DesignControl(f"lblSubtotal({i})", "label", None, 6480, top, 1095, 255),
+        ]
+    c += [
+        DesignControl("Label8", "label", "Total", 5520, 7560, 495, 255),
+        DesignControl("lblTotal", "label", None, 6480, 7560, 1215, 255),
+        DesignControl("cmdCalcularcosto", "button", "Calcular costo", 2880, 8160, 1695, 495),
+        DesignControl("cmdVender", "button", "Efectuar venta", 4800, 8160, 1695, 495),
+    ]
+    return tuple(c)
+
+
+DESIGNS = {
+    "Ventas": Design("frmVentas", "Ventas", 9210, 9195, True, _ventas_controls()),
+    "Clientes": Design("frmClientes", "Clientes", 6630, 6255, True, (
+        DesignControl("Label1", "label", "Código", 360, 240, 1455, 255),
+        DesignControl("Text1(0)", "text", "Código", 360, 480, 1605, 420),
+        DesignControl("Label3", "label", "Nombre", 360, 1080, 1575, 255),
+        DesignControl("Text1(1)", "text", "Nombre", 360, 1320, 1575, 495),
+        DesignControl("Label2", "label", "Apellido:", 360, 1920, 1575, 255),
+        DesignControl("Text1(2)", "text", "Apellido", 360, 2160, 1575, 495),
+        DesignControl("Label4", "label", "Animal/ nombre", 360, 2760, 1455, 255),
+        DesignControl("Text1(3)", "text", "Animal/ nombre", 360, 3120, 1575, 495),
+        DesignControl("Label5", "label", "Fecha", 360, 3720, 1455, 255),
+        DesignControl("Text1(4)", "text", "Fecha", 360, 4080, 1575, 495),
+        DesignControl("Label6", "label", "Notas:", 360, 4680, 1575, 255),
+        DesignControl("Text1(5)", "text", "Notas", 360, 5040, 1575, 495),
+        DesignControl("cmdAltas", "button", "Dar de alta", 2280, 600, 1575, 495),
+        DesignControl("cmdModificar", "button", "Modificar item señalado", 2280, 1200, 1575, 495),
+        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 2280, 1800, 1575, 495),
+        DesignControl("cmdLimpiar", "button", "Limpiar", 2280, 3840, 1215, 495),
+        DesignControl("cmdVerlista", "button", "Ver la lista", 4200, 360, 1215, 375),
+        DesignControl("List1", "list", "Lista de clientes", 4200, 840, 1215, 4155),
+    )),
+    "Productos": Design("frmProductos", "Productos", 7290, 7830, False, (
+        DesignControl("Label1", "label", "Código", 0, 0, 1455, 255),
+        DesignControl("Text1(0)", "text", "Código", 0, 240, 1575, 495),
+        DesignControl("Label3", "label", "Detalle", 0, 840, 1575, 255),
+        DesignControl("Text1(1)", "text", "Detalle", 0, 1080, 1575, 495),
+        DesignControl("Label2", "label", "Precio", 0, 1680, 1575, 255),
+        DesignControl("Text1(2)", "text", "Precio", 0, 1920, 1575, 495),
+        DesignControl("Label4", "label", "Stock", 0, 2520, 1455, 255),
+        DesignControl("Text1(3)", "text", "Stock", 0, 2880, 1575, 495),
+        DesignControl("Label5", "label", "Stock mínimo", 0, 3480, 1455, 255),
+        DesignControl("Text1(4)", "text", "Stock mínimo", 0, 3840, 1575, 495),
+        DesignControl("Label6", "label", "Vencimiento", 0, 4440, 1575, 255),
+        DesignControl("Text1(5)", "text", "Vencimiento", 0, 4800, 1575, 495),
+        DesignControl("Label7", "label", "Código proveedor", 0, 5400, 1455, 255),
+        DesignControl("Text1(6)", "text", "Código proveedor", 0, 5760, 1575, 495),
+        DesignControl("cmdAltas", "button", "Dar de alta", 1920, 360, 1575, 495),
+        DesignControl("cmdModificar", "button", "Modificar item señalado", 1920, 960, 1575, 495),
+        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 1920, 1560, 1575, 495),
+        DesignControl("cmdLimpiar", "button", "Limpiar", 1920, 3600, 1215, 495),
+        DesignControl("cmdStock", "button", "Chequear stock de productos", 2040, 4920, 1335, 615),
+        DesignControl("cmdVerlista", "button", "Ver la lista", 3840, 120, 1215, 375),
+        DesignControl("List1", "list", "Lista de productos", 3840, 600, 2055, 4155),
+    )),
+    "Proveedores": Design("frmProveedores", "Proveedores", 5910, 6060, True, (
+        DesignControl("Label1", "label", "Código", 360, 240, 1455, 255),
+        DesignControl("Text1(0)", "text", "Código", 360, 480, 1575, 495),
+        DesignControl("Label3", "label", "Teléfono", 360, 1080, 1575, 255),
+        DesignControl("Text1(1)", "text", "Teléfono", 360, 1320, 1575, 495),
+        DesignControl("Label2", "label", "Apellido/Compañía", 360, 1920, 1575, 255),
+        DesignControl("Text1(2)", "text", "Apellido/Compañía", 360, 2160, 1575, 495),
+        DesignControl("Label4", "label", "Producto", 360, 2760, 1455, 255),
+        DesignControl("Text1(3)", "text", "Producto", 360, 3000, 1575, 495),
+        DesignControl("cmdAltas", "button", "Dar de alta", 2280, 600, 1575, 495),
+        DesignControl("cmdModificar", "button", "Modificar item señalado", 2280, 1200, 1575, 495),
+        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 2280, 1800, 1575, 495),
+        DesignControl("cmdLimpiar", "button", "Limpiar", 2280, 3840, 1215, 495),
+        DesignControl("cmdVerlista", "button", "Ver la lista", 4200, 360, 1215, 375),
+        DesignControl("List1", "list", "Lista de proveedores", 4200, 840, 1215, 4155),
+    )),
+}
+
+# AT-SPI roles of the kinds of control.
+ROLES = {"label": "label", "button": "push button", "text": "text", "combo": "combo box", "list": "list"}
+
+
+# ---------------------------------------------------------------------------------------
+# What the driver hands back
+
+@dataclass
+class XWindow:
+    id: int
+    title: str
+    x: int  # client area on the screen, device pixels
+    y: int
+    width: int
+    height: int
+    frame: int  # the window manager's frame around it (the window itself when none)
+
+
+@dataclass
+class Node:
+    """One object of the accessibility tree; extents are screen coordinates as AT-SPI gives them."""
+    role: str
+    name: str
+    text: object  # the text of a text object, else None
+    states: list
+    extents: tuple  # x, y, width, height
+    children: list = field(default_factory=list)
+
+    def find_all(self, predicate):
+        out = [self] if predicate(self) else []
+        for child in self.children:
+            out += child.find_all(predicate)
+        return out
+
+    def showing(self):
+        return "showing" in self.states and self.extents[2] > 0 and self.extents[3] > 0
+
+
+@dataclass
+class Control:
+    design: DesignControl
+    node: object  # Node, or None without accessibility
+    rect: tuple  # left, top, width, height relative to the client area, logical pixels
+    screen: tuple  # left, top, width, height on the screen, device pixels
+    identified_by: str  # "name" (role and name), "place" (role and the design's place) or "design"
+
+    @property
+    def role(self):
+        return self.node.role if self.node else None
+
+    @property
+    def name(self):
+        return self.node.name if self.node else None
+
+    @property
+    def states(self):
+        return self.node.states if self.node else []
+
+    def center(self):
+        x, y, w, h = self.screen
+        return (x + w // 2, y + h // 2)
+
+    def text(self):
+        """The caption of a label or button, the text of a box or combo."""
+        if self.node is None:
+            raise DriverError("controls cannot be read without accessibility")
+        if self.design.kind == "text":
+            return self.node.text or ""
+        if self.design.kind == "combo":
+            edits = [c for c in self.node.children if c.role == "text"]
+            return (edits[0].text or "") if edits else ""
+        return self.node.name
+
+    def focused(self):
+        if self.node is None:
+            return False
+        return bool(self.node.find_all(lambda n: "focused" in n.states))
+
+
+@dataclass
+class Message:
+    session: object
+    xwindow: XWindow
+    title: str
+    prompt: str
+    buttons: list
+
+    def answer(self, button="Aceptar", timeout=DEFAULT_TIMEOUT):
+        """Clicks the button (caption without its "&") and waits for the box to go."""
+        s = self.session
+        s.activate(self.xwindow)
+        node = s._find_top(self.title, roles=None, xwindow=self.xwindow)
+        found = node.find_all(lambda n: n.role == "push button" and n.name.replace("&", "") == button)
+        if not found:
+            raise DriverError(f"message box {self.prompt!r} has no button {button!r}: {self.buttons}")
+        s._click_at(s._to_device(found[0].extents, self.xwindow, node))
+        s.wait_window_gone(self.xwindow, timeout)
+
+
+# ---------------------------------------------------------------------------------------
+# Processes
+
+def _run(args, env, timeout=20, check=True):
+    try:
+        done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise DriverError(f"{args[0]} did not finish within {timeout} s: {args}")
+    if check and done.returncode != 0:
+        raise DriverError(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
+    return done
+
+
+def _read_line(stream, timeout, what):
+    ready, _, _ = select.select([stream], [], [], timeout)
+    if not ready:
+        raise DriverError(f"no answer from {what} within {timeout} s")
+    line = stream.readline()
+    if not line:
+        raise DriverError(f"{what} ended without answering")
+    return line
+
+
+def _stop_process(proc, group=False, grace=5.0):
+    if proc is None or proc.poll() is not None:
+        if proc is not None and group:
+            _signal_group(proc.pid, signal.SIGKILL)
+        return
+    _signal_group(proc.pid, signal.SIGTERM) if group else proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        _signal_group(proc.pid, signal.SIGKILL) if group else proc.kill()
+        proc.wait(grace)
+    if group:
+        _signal_group(proc.pid, signal.SIGKILL)
+
+
+def _signal_group(pgid, sig):
+    try:
+        os.killpg(pgid, sig)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+class _AtspiClient:
+    """The accessibility reader, in a process of its own (this file, --atspi-helper), so
+    that every session talks to its own accessibility bus."""
+
+    def __init__(self, env, log):
+        self.proc = subprocess.Popen([SYSTEM_PYTHON, os.path.abspath(__file__), "--atspi-helper"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, env=env,
+                                     text=True, encoding="utf-8", start_new_session=True)
+        self.call({"op": "ping"}, timeout=60)
+
+    def call(self, request, timeout=DEFAULT_TIMEOUT):
+        if self.proc.poll() is not None:
+            raise DriverError("the accessibility reader has ended; see its log")
+        self.proc.stdin.write(json.dumps(request) + "\n")
+        self.proc.stdin.flush()
+        reply = json.loads(_read_line(self.proc.stdout, timeout, "the accessibility reader"))
+        if "error" in reply:
+            raise DriverError(f"accessibility reader: {reply['error']}")
+        return reply["result"]
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.close()
+                self.proc.wait(3)
+            except Exception:
+                pass
+        _stop_process(self.proc)
+
+
+def _node(d):
+    return Node(d["role"], d["name"], d.get("text"), d["states"], tuple(d["extents"]),
+                [_node(c) for c in d.get("children", [])])
+
+
+_TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": \((.*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
+
+
+class Session:
+    def __init__(self, program, workdir=None, *, scale=1, screen=None, accessibility=True, env=None,
+                 program_prefix=(), launch=True, timeout=DEFAULT_TIMEOUT, keep=False):
+        self.program = os.path.abspath(program)
+        self.scale = scale
+        self.screen = screen or (int(1280 * scale), int(1024 * scale))
+        self.accessibility = accessibility
+        self.extra_env = dict(env or {})
+        self.program_prefix = list(program_prefix)
+        self.timeout = timeout
+        self.keep = keep
+        self._launch_on_enter = launch
+        self._workdir_arg = workdir
+        self.workdir = None
+        self.display = None
+        self.process = None
+        self.scratch = None
+        self.log_dir = None
+        self._xvfb = self._dbus = self._openbox = None
+        self._atspi = None
+        self._env = None
+        self._launches = 0
+        self._typeable = set()
+
+    # -- life of the session ---------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self.start()
+            if self._launch_on_enter:
+                self.launch()
+        except BaseException:
+            self.stop(failed=True)
+            raise
+        return self
+
+    def __exit__(self, kind, value, tb):
+        self.stop(failed=kind is not None)
+        return False
+
+    def start(self):
+        self.scratch = tempfile.mkdtemp(prefix="quelvaro-e2e-")
+        self.log_dir = os.path.join(self.scratch, "logs")
+        home, runtime = os.path.join(self.scratch, "home"), os.path.join(self.scratch, "run")
+        for d in (self.log_dir, home, runtime):
+            os.makedirs(d, mode=0o700)
+        if self._workdir_arg is None:
+            self.workdir = os.path.join(self.scratch, "datos")
+            os.makedirs(self.workdir)
+        else:
+            self.workdir = os.path.abspath(self._workdir_arg)
+
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "DBUS_", "AT_SPI", "GTK_", "WAYLAND"))
+               and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DESKTOP_SESSION")}
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   PYTHONDONTWRITEBYTECODE="1")
+        env.setdefault("LANG", "C.UTF-8")
+
+        self.display = self._start_xvfb(env)
+        env["DISPLAY"] = self.display
+        self._env = env
+        self._start_dbus()
+        if self.accessibility:
+            self._atspi = _AtspiClient(self._env, self._log("atspi"))
+        self._start_openbox()
+        self._map_spanish_keys()
+
+    def stop(self, failed=False):
+        if self.process is not None:
+            _stop_process(self.process, group=True)
+        if self._atspi is not None:
+            self._atspi.close()
+            self._atspi = None
+        _stop_process(self._openbox)
+        _stop_process(self._dbus, group=True)
+        _stop_process(self._xvfb)
+        self._openbox = self._dbus = self._xvfb = None
+        if self.scratch and os.path.isdir(self.scratch):
+            if failed or self.keep:
+                print(f"quelvaro_driver: logs and data kept in {self.scratch}", file=sys.stderr)
+            else:
+                shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def _log(self, name):
+        return open(os.path.join(self.log_dir, name + ".log"), "ab")
+
+    def _start_xvfb(self, env):
+        read_end, write_end = os.pipe()
+        w, h = self.screen
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp", "-noreset",
+             "-dpi", "96"],
+            pass_fds=(write_end,), stdout=self._log("xvfb"), stderr=subprocess.STDOUT, env=env,
+            start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            try:
+                number = _read_line(pipe, 30, "Xvfb").strip()
+            except DriverError:
+                raise DriverError("Xvfb did not start: " + self._log_text("xvfb"))
+        return ":" + number
+
+    def _start_dbus(self):
+        read_end, write_end = os.pipe()
+        self._dbus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"],
+            pass_fds=(write_end,), stdout=self._log("dbus"), stderr=subprocess.STDOUT, env=self._env,
+            start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            self._env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(pipe, 30, "dbus-daemon").strip()
+
+    def _start_openbox(self):
+        self._openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=self._log("openbox"),
+                                         stderr=subprocess.STDOUT, env=self._env, start_new_session=True)
+
+        def running():
+            if self._openbox.poll() is not None:
+                raise DriverError("openbox ended: " + self._log_text("openbox"))
+            out = _run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self._env, check=False).stdout
+            return "window id" in out
+        wait_for(running, "openbox to manage the screen", self.timeout)
+
+    def _map_spanish_keys(self):
+        keymap = _run(["xmodmap", "-pke"], self._env).stdout
+        spare = [int(m.group(1)) for m in re.finditer(r"^keycode\s+(\d+) =\s*$", keymap, re.M)
+                 if int(m.group(1)) > 8]
+        if len(spare) < len(SPANISH_KEYSYMS):
+            raise DriverError(f"only {len(spare)} spare keycodes for {len(SPANISH_KEYSYMS)} pairs of letters")
+        expressions = []
+        for keycode, (lower, upper) in zip(spare, SPANISH_KEYSYMS):
+            expressions += ["-e", f"keycode {keycode} = {lower} {upper}"]
+            self._typeable.update((_KEYSYM_CHARS[lower], _KEYSYM_CHARS[upper]))
+        _run(["xmodmap"] + expressions, self._env)
+
+    def _log_text(self, name):
+        try:
+            with open(os.path.join(self.log_dir, name + ".log"), "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    # -- the program ------------------------------------------------------------------
+
+    def launch(self):
+        """Starts the program in the working folder (again, after it has ended)."""
+        if self.alive():
+            raise DriverError("the program is already running")
+        env = dict(self._env)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        if self.accessibility:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        if self.scale != 1:
+            env["QT_SCALE_FACTOR"] = str(self.scale)
+        env.update(self.extra_env)
+        self._launches += 1
+        log = open(os.path.join(self.log_dir, f"program-{self._launches}.log"), "wb")
+        self.process = subprocess.Popen(self.program_prefix + [self.program], cwd=self.workdir, env=env,
+                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        return self.process
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end by itself and returns its exit code."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError(f"the program was still running after {timeout:g} s")
+
+    def kill(self, sig=signal.SIGKILL):
+        if self.alive():
+            os.killpg(self.process.pid, sig)
+            self.process.wait(self.timeout)
+
+    def program_log(self):
+        return self._log_text(f"program-{self._launches}")
+
+    # -- X windows --------------------------------------------------------------------
+
+    def _x(self, *args, check=True):
+        return _run(list(args), self._env, check=check)
+
+    def _window_info(self, wid):
+        out = self._x("xwininfo", "-id", str(wid), check=False).stdout
+        if "IsViewable" not in out:
+            return None
+        values = {}
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            m = re.search(rf"{key}:\s+(-?\d+)", out)
+            values[key] = int(m.group(1))
+        parent = self._x("xwininfo", "-children", "-id", str(wid), check=False).stdout
+        m = re.search(r"Parent window id: (0x[0-9a-f]+)", parent)
+        frame = int(m.group(1), 16) if m else wid
+        root = re.search(r"Root window id: (0x[0-9a-f]+)", parent)
+        if root and frame == int(root.group(1), 16):
+            return None  # not managed by the window manager (yet)
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"],
+                values["Height"], frame)
+
+    def windows(self, title=None):
+        """The program's mapped windows that the window manager manages, or those of one title."""
+        out = self._x("xwininfo", "-root", "-tree").stdout
+        found = []
+        for line in out.splitlines():
+            m = _TREE_LINE.match(line)
+            if not m or (title is not None and m.group(2) != title) or not m.group(3):
+                continue
+            if '"Openbox"' in m.group(3) or m.group(2) == "":
+                continue
+            wid = int(m.group(1), 16)
+            info = self._window_info(wid)
+            if info:
+                found.append(XWindow(wid, m.group(2), *info))
+        return found
+
+    def wait_window(self, title, timeout=None, exclude=()):
+        """Waits until a window of this title is mapped and managed; returns it."""
+        def look():
+            wins = [w for w in self.windows(title) if w.id not in exclude]
+            if not wins and self.process is not None and self.process.poll() is not None:
+                raise DriverError(f"the program ended ({self.process.returncode}) while waiting for {title!r}: "
+                                  + self.program_log()[-2000:])
+            return wins[0] if wins else None
+        return wait_for(look, f"the window {title!r}", timeout or self.timeout)
+
+    def wait_window_gone(self, window, timeout=None):
+        if isinstance(window, XWindow):
+            wait_for(lambda: self._window_info(window.id) is None, f"the window {window.title!r} to close",
+                     timeout or self.timeout)
+        else:
+            wait_for(lambda: not self.windows(window), f"the window {window!r} to close", timeout or self.timeout)
+
+    def _xwindow(self, window):
+        return window if isinstance(window, XWindow) else self.wait_window(window)
+
+    def activate(self, window):
+        """Brings the window to the front with the keyboard focus, through the window manager."""
+        xwin = self._xwindow(window)
+
+        def active():
+            out = self._x("xdotool", "getactivewindow", check=False).stdout.strip()
+            return out.isdigit() and int(out) == xwin.id
+        if not active():
+            self._x("xdotool", "windowactivate", str(xwin.id), check=False)
+            wait_for(active, f"the window {xwin.title!r} to become active", self.timeout)
+        return xwin
+
+    def close_window(self, title, timeout=None):
+        """Closes a window as a user does, with Alt+F4 to the window manager."""
+        xwin = self.activate(title)
+        self._x("xdotool", "key", "alt+F4")
+        self.wait_window_gone(xwin, timeout)
+
+    def screenshot(self, title, path, settle=5):
+        """The window with its frame, as a PNG; taken again until two pictures agree."""
+        xwin = self.activate(title)
+        w, h = self.screen
+        self._x("xdotool", "mousemove", str(w - 1), str(h - 1))
+        previous = None
+        for _ in range(settle):
+            time.sleep(0.3)
+            self._x("import", "-window", str(xwin.frame), "-strip", "-define", "png:exclude-chunk=date,time",
+                    "png:" + path)
+            with open(path, "rb") as f:
+                picture = f.read()
+            if picture == previous:
+                return path
+            previous = picture
+        return path
+
+    # -- the accessibility tree ------------------------------------------------------
+
+    def _require_atspi(self):
+        if self._atspi is None:
+            raise DriverError("this session runs without accessibility")
+        if self.process is None:
+            raise DriverError("the program has not been started")
+
+    def tree(self, title):
+        """The accessibility tree of the program's window of this title."""
+        return self._find_top(title)
+
+    def _find_top(self, title, roles=None, xwindow=None):
+        self._require_atspi()
+        result = self._atspi.call({"op": "tree", "pid": self.process.pid, "title": title})
+        if result is None:
+            raise DriverError(f"the accessibility tree has no window {title!r}")
+        return _node(result)
+
+    def _factor(self, xwin, top):
+        """Device pixels per AT-SPI unit (Qt 6.4 reports logical pixels)."""
+        if top.extents[2] <= 0:
+            return float(self.scale)
+        return xwin.width / top.extents[2]
+
+    def _to_device(self, extents, xwin, top):
+        k = self._factor(xwin, top)
+        x, y, w, h = extents
+        return (round(x * k), round(y * k), round(w * k), round(h * k))
+
+    # -- controls ---------------------------------------------------------------------
+
+    def controls(self, title):
+        """Every control of the window's design, found in the running window."""
+        design = DESIGNS[title]
+        xwin = self.wait_window(title)
+        if self._atspi is None:
+            return {c.name: self._design_control(c, xwin) for c in design.controls}
+        top = self._find_top(title)
+        return {c.name: self._match(c, top, xwin) for c in design.controls}
+
+    def control(self, title, name):
+        design = DESIGNS[title].control(name)
+        xwin = self.wait_window(title)
+        if self._atspi is None:
+            return self._design_control(design, xwin)
+        return self._match(design, self._find_top(title), xwin)
+
+    def _design_control(self, design, xwin):
+        left, top, width, height = design.pixels()
+        s = self.scale
+        screen = (xwin.x + round(left * s), xwin.y + round(top * s), round(width * s), round(height * s))
+        return Control(design, None, (left, top, width, height), screen, "design")
+
+    def _match(self, design, top, xwin):
+        role = ROLES[design.kind]
+        candidates = [n for n in top.children if n.role == role]
+        found = [n for n in candidates if design.text is not None and n.name == design.text]
+        how = "name"
+        if len(found) != 1:
+            # A combo that holds a text is called by its text on Linux, and a caption set
+            # at run time has no fixed name: find them by the place of the design.
+            left, top_px, width, height = design.pixels()
+            cx = top.extents[0] + left + width / 2
+            cy = top.extents[1] + top_px + height / 2
+            found = [n for n in candidates if n.extents[0] <= cx < n.extents[0] + n.extents[2]
+                     and n.extents[1] <= cy < n.extents[1] + n.extents[3]]
+            how = "place"
+        if len(found) != 1:
+            raise DriverError(f"{len(found)} {role} objects in {top.name!r} answer to {design.name} "
+                              f"({design.text!r}); the window holds {[(n.role, n.name) for n in top.children]}")
+        node = found[0]
+        x, y, w, h = node.extents
+        rect = (x - top.extents[0], y - top.extents[1], w, h)
+        return Control(design, node, rect, self._to_device(node.extents, xwin, top), how)
+
+    def text(self, title, name):
+        return self.control(title, name).text()
+
+    def list_items(self, title, name):
+        """The entries of a list box, as shown (a catalog list shows 25 characters each)."""
+        c = self.control(title, name)
+        if c.node is None:
+            raise DriverError("lists cannot be read without accessibility")
+        return [n.name for n in c.node.children if n.role == "list item"]
+
+    def wait_for(self, predicate, what, timeout=None):
+        return wait_for(predicate, what, timeout or self.timeout)
+
+    def _click_at(self, rect_or_point, button=1):
+        if len(rect_or_point) == 4:
+            x, y, w, h = rect_or_point
+            point = (x + w // 2, y + h // 2)
+        else:
+            point = rect_or_point
+        self._x("xdotool", "mousemove", str(point[0]), str(point[1]), "click", str(button))
+
+    def click(self, title, name, button=1):
+        """Clicks the middle of a control (a combo box: its text field)."""
+        self.activate(title)
+        c = self.control(title, name)
+        if c.design.kind == "combo":
+            x, y, w, h = c.screen
+            self._click_at((x + w // 3, y + h // 2), button)
+        else:
+            self._click_at(c.screen, button)
+        return c
+
+    def press(self, *keys):
+        """Key presses to the focused window, as xdotool names them ("Return", "ctrl+a")."""
+        self._x("xdotool", "key", "--delay", "30", *keys)
+
+    def _check_typeable(self, text):
+        for ch in text:
+            if not (" " <= ch <= "~" or ch in self._typeable):
+                raise DriverError(f"{ch!r} is not on the keyboard; add its keysyms to SPANISH_KEYSYMS")
+
+    def type_into(self, title, name, text, replace=False):
+        """Clicks a text box or combo, types the text and waits until the control shows it."""
+        self._check_typeable(text)
+        c = self.click(title, name)
+        if c.node is not None:
+            self.wait_for(lambda: self.control(title, name).focused(), f"the focus in {name} of {title!r}")
+        if replace:
+            self.press("ctrl+a", "BackSpace")
+            if c.node is not None:
+                self.wait_for(lambda: self.control(title, name).text() == "", f"{name} of {title!r} to be empty")
+            before = ""
+        else:
+            before = c.text() if c.node is not None else ""
+        if text:
+            self._x("xdotool", "type", "--delay", "15", "--", text)
+        if c.node is not None:
+            expected = before + text
+            self.wait_for(lambda: self.control(title, name).text() == expected,
+                          f"{name} of {title!r} to show {expected!r}")
+
+    def _popup(self, title, name):
+        c = self.control(title, name)
+        lists = [n for n in c.node.children if n.role == "list" and n.showing()]
+        return (c, lists[0]) if lists else None
+
+    def pick(self, title, name, entry):
+        """Opens a combo's drop-down list with its arrow and clicks the entry."""
+        self._require_atspi()
+        xwin = self.activate(title)
+        c = self.control(title, name)
+        x, y, w, h = c.screen
+        arrow = max(1, round(8 * self._factor(xwin, self._find_top(title))))
+        self._click_at((x + w - arrow, y + h // 2))
+        _, popup = self.wait_for(lambda: self._popup(title, name), f"the drop-down list of {name}")
+        items = [n for n in popup.children if n.role == "list item" and n.name == entry]
+        if not items:
+            self.press("Escape")
+            raise DriverError(f"the list of {name} has no entry {entry!r}: {[n.name for n in popup.children]}")
+        item = items[0]
+        px, py, pw, ph = popup.extents
+        ix, iy, iw, ih = item.extents
+        if iy < py or iy + ih > py + ph:
+            self.press("Escape")
+            raise DriverError(f"the entry {entry!r} of {name} is outside the visible part of its list")
+        top = self._find_top(title)
+        self._click_at(self._to_device(item.extents, xwin, top))
+        self.wait_for(lambda: self._popup(title, name) is None and self.text(title, name) == entry,
+                      f"{name} of {title!r} to show the picked {entry!r}")
+
+    def select_item(self, title, name, index):
+        """Clicks entry `index` (from 0) of a list box and waits until it is selected."""
+        self._require_atspi()
+        xwin = self.activate(title)
+        top = self._find_top(title)
+        c = self._match(DESIGNS[title].control(name), top, xwin)
+        items = [n for n in c.node.children if n.role == "list item"]
+        if not 0 <= index < len(items):
+            raise DriverError(f"{name} of {title!r} has {len(items)} entries, no entry {index}")
+        self._click_at(self._to_device(items[index].extents, xwin, top))
+
+        def selected():
+            now = [n for n in self.control(title, name).node.children if n.role == "list item"]
+            return index < len(now) and "selected" in now[index].states
+        self.wait_for(selected, f"entry {index} of {name} to be selected")
+
+    # -- message boxes ----------------------------------------------------------------
+
+    def wait_message(self, title=APP_TITLE, timeout=None):
+        """Waits for a message box of this title; returns its prompt and buttons."""
+        xwin = self.wait_window(title, timeout)
+        self._require_atspi()
+
+        def read():
+            try:
+                top = self._find_top(title)
+            except DriverError:
+                return None
+            labels = [n.name for n in top.find_all(lambda n: n.role == "label" and n.name)]
+            buttons = [n.name for n in top.find_all(lambda n: n.role == "push button")]
+            return (labels, buttons) if labels and buttons else None
+        labels, buttons = self.wait_for(read, f"the contents of the message box {title!r}")
+        return Message(self, xwin, title, "\n".join(labels), buttons)
+
+    def answer_message(self, prompt=None, button="Aceptar", title=APP_TITLE, timeout=None):
+        """Waits for a message box, checks its prompt when given, and answers it."""
+        message = self.wait_message(title, timeout)
+        if prompt is not None and message.prompt != prompt:
+            raise MessageMismatch(f"message box {title!r} says {message.prompt!r}, expected {prompt!r}")
+        message.answer(button, timeout or self.timeout)
+        return message.prompt
+
+
+# ---------------------------------------------------------------------------------------
+# The accessibility reader (run as: quelvaro_driver.py --atspi-helper)
+
+def _atspi_helper():
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    def states(acc):
+        return sorted(s.value_nick for s in acc.get_state_set().get_states())
+
+    def text_of(acc):
+        if "Text" not in (acc.get_interfaces() or []):
+            return None
+        return Atspi.Text.get_text(acc, 0, -1)
+
+    def dump(acc, depth):
+        e = acc.get_extents(Atspi.CoordType.SCREEN)
+        role = acc.get_role_name()
+        out = {"role": role, "name": acc.get_name() or "", "states": states(acc),
+               "extents": [e.x, e.y, e.width, e.height], "text": text_of(acc) if role == "text" else None}
+        if depth > 0:
+            out["children"] = [dump(acc.get_child_at_index(i), depth - 1) for i in range(acc.get_child_count())]
+        return out
+
+    def application(pid):
+        desktop = Atspi.get_desktop(0)
+        apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+        apps = [a for a in apps if a is not None]
+        mine = [a for a in apps if a.get_process_id() == pid]
+        if not mine:
+            mine = [a for a in apps if a.get_name() == "quelvaro"]
+        if not mine:
+            return None
+        app = mine[-1]
+        app.set_cache_mask(Atspi.Cache.NONE)
+        return app
+
+    def tree(pid, title):
+        app = application(pid)
+        if app is None:
+            return None
+        for i in range(app.get_child_count()):
+            top = app.get_child_at_index(i)
+            if top is not None and top.get_name() == title and "showing" in states(top):
+                return dump(top, 3)
+        return None
+
+    for line in sys.stdin:
+        request = json.loads(line)
+        try:
+            if request["op"] == "ping":
+                desktop = Atspi.get_desktop(0)
+                result = desktop.get_child_count()
+            elif request["op"] == "tree":
+                result = tree(request["pid"], request["title"])
+            else:
+                raise ValueError("unknown request " + request["op"])
+            reply = {"result": result}
+        except Exception as e:  # the client reports it as a DriverError
+            reply = {"error": f"{type(e).__name__}: {e}"}
+        sys.stdout.write(json.dumps(reply) + "\n")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__" and sys.argv[1:] == ["--atspi-helper"]:
+    _atspi_helper()
