@@ -51,22 +51,28 @@ void frmVentas::ShowFailure(const std::string& what, const Status& status, const
   c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
 }
 
-void frmVentas::Form_Load() {
-  // A sale that a stop cut short is undone before anything reads the files.
+void frmVentas::Form_Load() { Refresh(); }
+
+bool frmVentas::RollBackInterruptedSale(const std::string& lead, bool tell_when_undone) {
   bool rolled_back = false;
   Status status = storage::RollBackInterruptedAction(fs_, &rolled_back);
   if (!status.ok()) {
-    ShowFailure("La última venta quedó a medias y no se pudo deshacer todavía.", status);
-  } else if (rolled_back) {
+    ShowFailure(lead + "La última venta quedó a medias y no se pudo deshacer todavía.", status);
+    return false;
+  }
+  if (rolled_back && tell_when_undone) {
     c_.messages->Show("La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.",
                       kApplicationTitle, MessageButtons::kOk);
   }
-  Refresh();
+  return true;
 }
 
 void frmVentas::cmdRefresh_Click() { Refresh(); }
 
 void frmVentas::Refresh() {
+  // A sale that a stop or a failed undo left half done is undone before anything reads
+  // the files, so that the window never shows its invoice number as taken.
+  RollBackInterruptedSale("", true);
   c_.lblFecha->SetCaption(today_());
   CargarClientes();
   c_.cmbFormapago->Clear();
@@ -192,6 +198,9 @@ bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
 }
 
 void frmVentas::cmdVender_Click() {
+  // A sale left half done (its failure said so) is undone first: this sale's stock is
+  // worked out from the products file as it stands without that one.
+  if (!RollBackInterruptedSale("No se pudo registrar la venta. ", false)) return;
   std::vector<uint8_t> products;
   if (!CalcularCosto(&products)) return;
 

@@ -56,6 +56,9 @@ class frmVentas {
 
  private:
   void Refresh();
+  // Undoes a sale that a stop or a failed undo left half done (its journal is on
+  // disk). False, after a message that starts with `lead`, when that cannot be done now.
+  bool RollBackInterruptedSale(const std::string& lead, bool tell_when_undone);
   void CargarClientes();
   void CargarProductos();
   void ProximaFactura();

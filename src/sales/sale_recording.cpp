@@ -14,20 +14,30 @@ constexpr const char* kVentas = "ventas.dat";
 constexpr const char* kDetalle = "detalleventas.dat";
 constexpr const char* kProductos = "productos.dat";
 
-Status FormerState(FileSystem& fs, const std::string& name, storage::RollbackJournal* journal) {
+Status FormerState(FileSystem& fs, const std::string& name, size_t record_length, storage::RollbackJournal* journal) {
   bool exists = false;
   Status status = fs.Exists(name, &exists);
   if (!status.ok()) return status;
   int64_t length = 0;
+  // A file that ends in a partial record takes the first append over it (the count
+  // rounds it away), so those bytes are kept to be put back too.
+  const int64_t record = static_cast<int64_t>(record_length);
+  std::vector<uint8_t> tail;
   if (exists) {
     RecordFile file(fs);
-    status = file.Open(name, 1, storage::OpenMode::kReadOnly);
+    status = file.Open(name, record_length, storage::OpenMode::kReadOnly);
     if (status.ok()) status = file.Length(&length);
+    if (status.ok() && length % record != 0) {
+      tail.resize(record_length);
+      status = file.Read(static_cast<int32_t>(length / record + 1), tail);
+      tail.resize(static_cast<size_t>(length % record));
+    }
     Status closed = file.Close();
     if (status.ok()) status = closed;
     if (!status.ok()) return status;
   }
   journal->RememberFile(name, exists, length);
+  if (!tail.empty()) journal->RememberBytes(name, length - length % record, std::move(tail));
   return Status::OK();
 }
 
@@ -51,8 +61,8 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   if (!status.ok()) return {status, true};
 
   storage::RollbackJournal journal;
-  status = FormerState(fs, kVentas, &journal);
-  if (status.ok()) status = FormerState(fs, kDetalle, &journal);
+  status = FormerState(fs, kVentas, sizeof(storage::RegistroVenta), &journal);
+  if (status.ok()) status = FormerState(fs, kDetalle, sizeof(storage::RegistroDetalleVenta), &journal);
   if (!status.ok()) return {status, true};
   journal.RememberFile(kProductos, true, sale.products_length);
   for (size_t k = 0; k < sale.products.size(); ++k) {
