@@ -1,0 +1,253 @@
+#include "reliability/record_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "storage/cp1252.h"
+
+namespace reliability {
+
+size_t RecordLengthOf(const std::string& data_file) {
+  if (data_file == "clientes.dat") return 120;
+  if (data_file == "productos.dat") return 80;
+  if (data_file == "proveedores.dat") return 65;
+  if (data_file == "ventas.dat") return 50;
+  if (data_file == "detalleventas.dat") return 27;
+  throw std::invalid_argument("not a data file: " + data_file);
+}
+
+KeyField NameFieldOf(const std::string& catalog_file) {
+  if (catalog_file == "clientes.dat") return {30, 25};
+  if (catalog_file == "productos.dat") return {10, 25};
+  if (catalog_file == "proveedores.dat") return {20, 25};
+  throw std::invalid_argument("not a catalog file: " + catalog_file);
+}
+
+Folder ReadDataFiles() {
+  Folder folder;
+  for (const char* name : kDataFiles) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error)) continue;
+    std::ifstream in(name, std::ios::binary);
+    folder[name] = Image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return folder;
+}
+
+void WriteFolder(const Folder& folder) {
+  for (const auto& [name, bytes] : folder) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+std::vector<std::string> ScratchFilesHere() {
+  std::vector<std::string> here;
+  for (const char* name : kScratchFiles) {
+    std::error_code error;
+    if (std::filesystem::exists(name, error)) here.push_back(name);
+  }
+  return here;
+}
+
+namespace {
+
+int64_t RoundHalfEven(double q) {
+  const double floor = std::floor(q);
+  const double fraction = q - floor;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) return static_cast<int64_t>(floor) + 1;
+  return static_cast<int64_t>(floor);
+}
+
+double Quotient(size_t length, size_t record_length) {
+  return static_cast<double>(length) / static_cast<double>(record_length);
+}
+
+}  // namespace
+
+int64_t RoundedCount(int64_t length, size_t record_length) {
+  return RoundHalfEven(Quotient(static_cast<size_t>(length), record_length));
+}
+
+Parsed Parse(const Image& image, size_t record_length) {
+  Parsed parsed;
+  const size_t whole = image.size() / record_length;
+  for (size_t k = 0; k < whole; ++k) {
+    parsed.records.emplace_back(image.begin() + static_cast<ptrdiff_t>(k * record_length),
+                                image.begin() + static_cast<ptrdiff_t>((k + 1) * record_length));
+  }
+  parsed.tail.assign(image.begin() + static_cast<ptrdiff_t>(whole * record_length), image.end());
+  return parsed;
+}
+
+Image ReadRecord(const Image& image, int64_t n, size_t record_length) {
+  Image record(record_length, ' ');
+  const size_t offset = static_cast<size_t>(n - 1) * record_length;
+  for (size_t i = 0; i < record_length && offset + i < image.size(); ++i) record[i] = image[offset + i];
+  return record;
+}
+
+void WriteRecord(Image& image, int64_t n, const Image& record) {
+  const size_t offset = static_cast<size_t>(n - 1) * record.size();
+  if (image.size() < offset + record.size()) image.resize(offset + record.size(), ' ');
+  std::copy(record.begin(), record.end(), image.begin() + static_cast<ptrdiff_t>(offset));
+}
+
+Image Appended(Image image, const Image& record) {
+  const int64_t position = RoundHalfEven(Quotient(image.size(), record.size()) + 1.0);
+  WriteRecord(image, position, record);
+  return image;
+}
+
+Image Overwritten(Image image, int64_t n, const Image& record) {
+  WriteRecord(image, n, record);
+  return image;
+}
+
+Image Rewritten(const Image& image, size_t record_length, int64_t drop) {
+  Image out;
+  const int64_t count = RoundedCount(static_cast<int64_t>(image.size()), record_length);
+  for (int64_t k = 1; k <= count; ++k) {
+    if (k == drop) continue;
+    const Image record = ReadRecord(image, k, record_length);
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  return out;
+}
+
+namespace {
+
+// Stored bytes as UTF-8: comparing UTF-8 bytes compares code points.
+std::string KeyText(const Image& record, KeyField key) {
+  return storage::Cp1252ToUtf8(std::span<const uint8_t>(record.data() + key.offset, key.width));
+}
+
+}  // namespace
+
+Image ExchangeSorted(Image image, size_t record_length, KeyField key) {
+  // Computed once, before the outer loop, and rounded on its own (not the count minus 1).
+  const int64_t last = RoundHalfEven(Quotient(image.size(), record_length) - 1.0);
+  for (int64_t i = 1; i <= last; ++i) {
+    const int64_t n = RoundedCount(static_cast<int64_t>(image.size()), record_length);
+    for (int64_t j = i + 1; j <= n; ++j) {
+      const Image first = ReadRecord(image, i, record_length);
+      const Image second = ReadRecord(image, j, record_length);
+      if (KeyText(second, key) < KeyText(first, key)) {
+        WriteRecord(image, i, second);
+        WriteRecord(image, j, first);
+      }
+    }
+  }
+  return image;
+}
+
+std::vector<std::string> NameEntries(const Image& image, size_t record_length, KeyField key) {
+  std::vector<std::string> entries;
+  const int64_t count = RoundedCount(static_cast<int64_t>(image.size()), record_length);
+  for (int64_t k = 1; k <= count; ++k) entries.push_back(KeyText(ReadRecord(image, k, record_length), key));
+  return entries;
+}
+
+namespace {
+
+std::string Printable(const Image& record) {
+  std::string out;
+  for (uint8_t b : record) out += (b >= 32 && b < 127) ? static_cast<char>(b) : '.';
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return "\"" + out + "\"";
+}
+
+// How far apart two files are in records: the records of one missing from the other.
+struct Comparison {
+  std::vector<Image> lost;     // in `expected`, not (or fewer times) in `actual`
+  std::vector<Image> gained;   // in `actual`, not (or more times) in `expected`
+  bool same_multiset = false;
+  bool tail_differs = false;
+  size_t distance = 0;
+};
+
+Comparison Compare(const Image& actual, const Image& expected, size_t length) {
+  Parsed a = Parse(actual, length), e = Parse(expected, length);
+  Comparison c;
+  std::vector<Image> sa = a.records, se = e.records;
+  std::sort(sa.begin(), sa.end());
+  std::sort(se.begin(), se.end());
+  std::set_difference(se.begin(), se.end(), sa.begin(), sa.end(), std::back_inserter(c.lost));
+  std::set_difference(sa.begin(), sa.end(), se.begin(), se.end(), std::back_inserter(c.gained));
+  c.same_multiset = c.lost.empty() && c.gained.empty();
+  c.tail_differs = a.tail != e.tail;
+  c.distance = c.lost.size() + c.gained.size() + (c.tail_differs ? 1 : 0) + (c.same_multiset && actual != expected);
+  return c;
+}
+
+}  // namespace
+
+std::string Differences(const std::string& file, const Image& actual, const std::vector<Image>& allowed) {
+  for (const auto& state : allowed) {
+    if (actual == state) return {};
+  }
+  const size_t length = RecordLengthOf(file);
+  std::ostringstream out;
+  out << file << " (" << actual.size() << " bytes) is no state the action may leave";
+  if (allowed.empty()) return out.str();
+  size_t best = 0;
+  Comparison nearest = Compare(actual, allowed[0], length);
+  for (size_t k = 1; k < allowed.size(); ++k) {
+    Comparison c = Compare(actual, allowed[k], length);
+    if (c.distance < nearest.distance) nearest = c, best = k;
+  }
+  out << "; against allowed state " << best << " (" << allowed[best].size() << " bytes):";
+  for (const auto& r : nearest.lost) out << " lost " << Printable(r) << ";";
+  const Parsed parsed = Parse(actual, length);
+  for (const auto& r : nearest.gained) {
+    const bool doubled = std::count(parsed.records.begin(), parsed.records.end(), r) > 1;
+    out << (doubled ? " doubled " : " unknown (half-written or changed) ") << Printable(r) << ";";
+  }
+  if (nearest.tail_differs) {
+    const size_t were = Parse(allowed[best], length).tail.size();
+    if (parsed.tail.size() == were) {
+      out << " the partial record of " << were << " bytes at the end holds other bytes;";
+    } else {
+      out << " a partial record of " << parsed.tail.size() << " bytes at the end where " << were << " were;";
+    }
+  }
+  if (nearest.same_multiset && !nearest.tail_differs) out << " the same records in another order;";
+  return out.str();
+}
+
+std::string FolderDifferences(const Folder& actual, const std::vector<Folder>& allowed) {
+  for (const auto& state : allowed) {
+    if (actual == state) return {};
+  }
+  // Not one whole state: tell, file by file, what matches none of the states.
+  std::ostringstream out;
+  bool any_file = false;
+  for (const char* name : kDataFiles) {
+    std::vector<Image> images;
+    bool allowed_missing = false;
+    for (const auto& state : allowed) {
+      auto it = state.find(name);
+      if (it == state.end()) {
+        allowed_missing = true;
+      } else if (std::find(images.begin(), images.end(), it->second) == images.end()) {
+        images.push_back(it->second);
+      }
+    }
+    auto it = actual.find(name);
+    if (it == actual.end()) {
+      if (!allowed_missing) out << name << " is missing; ", any_file = true;
+      continue;
+    }
+    const std::string d = Differences(name, it->second, images);
+    if (!d.empty()) out << d << "\n", any_file = true;
+  }
+  if (!any_file) out << "every file is in an allowed state, but not all of them in the same one (a sale half done)";
+  return out.str();
+}
+
+}  // namespace reliability
