@@ -363,6 +363,8 @@ class Node:
     states: list
     extents: tuple  # x, y, width, height
     children: list = field(default_factory=list)
+    index: int = -1  # place among its parent's children
+    summary: bool = False  # read to the given depth only: role, name and extents, no states or children
 
     def find_all(self, predicate):
         out = [self] if predicate(self) else []
@@ -381,6 +383,11 @@ class Control:
     rect: tuple  # left, top, width, height relative to the client area, logical pixels
     screen: tuple  # left, top, width, height on the screen, device pixels
     identified_by: str  # "name" (role and name), "place" (role and the design's place) or "design"
+    factor: float = 1.0  # device pixels per AT-SPI unit
+
+    def to_screen(self, extents):
+        """AT-SPI extents (of this control's parts, say) in device pixels."""
+        return tuple(round(v * self.factor) for v in extents)
 
     @property
     def role(self):
@@ -427,7 +434,7 @@ class Message:
         """Clicks the button (caption without its "&") and waits for the box to go."""
         s = self.session
         s.activate(self.xwindow)
-        node = s._find_top(self.title, roles=None, xwindow=self.xwindow)
+        node = s._find_top(self.title)
         found = node.find_all(lambda n: n.role == "push button" and n.name.replace("&", "") == button)
         if not found:
             raise DriverError(f"message box {self.prompt!r} has no button {button!r}: {self.buttons}")
@@ -485,10 +492,10 @@ class _AtspiClient:
     """The accessibility reader, in a process of its own (this file, --atspi-helper), so
     that every session talks to its own accessibility bus."""
 
-    def __init__(self, env, log):
-        self.proc = subprocess.Popen([SYSTEM_PYTHON, os.path.abspath(__file__), "--atspi-helper"],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, env=env,
-                                     text=True, encoding="utf-8", start_new_session=True)
+    def __init__(self, session):
+        self.proc = session._spawn([SYSTEM_PYTHON, os.path.abspath(__file__), "--atspi-helper"], "atspi",
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=session._env, text=True,
+                                   encoding="utf-8")
         self.call({"op": "ping"}, timeout=60)
 
     def call(self, request, timeout=DEFAULT_TIMEOUT):
@@ -502,18 +509,18 @@ class _AtspiClient:
         return reply["result"]
 
     def close(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.close()
-                self.proc.wait(3)
-            except Exception:
-                pass
+        try:
+            self.proc.stdin.close()
+            self.proc.wait(3)
+        except Exception:
+            pass
         _stop_process(self.proc)
+        self.proc.stdout.close()
 
 
 def _node(d):
-    return Node(d["role"], d["name"], d.get("text"), d["states"], tuple(d["extents"]),
-                [_node(c) for c in d.get("children", [])])
+    return Node(d["role"], d["name"], d.get("text"), d.get("states", []), tuple(d["extents"]),
+                [_node(c) for c in d.get("children", [])], d.get("index", -1), "states" not in d)
 
 
 _TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": \((.*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
@@ -584,7 +591,7 @@ class Session:
         self._env = env
         self._start_dbus()
         if self.accessibility:
-            self._atspi = _AtspiClient(self._env, self._log("atspi"))
+            self._atspi = _AtspiClient(self)
         self._start_openbox()
         self._map_spanish_keys()
 
@@ -604,17 +611,19 @@ class Session:
             else:
                 shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def _log(self, name):
-        return open(os.path.join(self.log_dir, name + ".log"), "ab")
+    def _spawn(self, args, log_name, stdout=None, **options):
+        """Starts a process in a process group of its own; what it prints goes to a log
+        (only its stderr when its stdout is a pipe)."""
+        with open(os.path.join(self.log_dir, log_name + ".log"), "ab") as log:
+            out, err = (log, subprocess.STDOUT) if stdout is None else (stdout, log)
+            return subprocess.Popen(args, stdout=out, stderr=err, start_new_session=True, **options)
 
     def _start_xvfb(self, env):
         read_end, write_end = os.pipe()
         w, h = self.screen
-        self._xvfb = subprocess.Popen(
+        self._xvfb = self._spawn(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp", "-noreset",
-             "-dpi", "96"],
-            pass_fds=(write_end,), stdout=self._log("xvfb"), stderr=subprocess.STDOUT, env=env,
-            start_new_session=True)
+             "-dpi", "96"], "xvfb", pass_fds=(write_end,), env=env)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             try:
@@ -625,17 +634,15 @@ class Session:
 
     def _start_dbus(self):
         read_end, write_end = os.pipe()
-        self._dbus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"],
-            pass_fds=(write_end,), stdout=self._log("dbus"), stderr=subprocess.STDOUT, env=self._env,
-            start_new_session=True)
+        self._dbus = self._spawn(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"], "dbus",
+            pass_fds=(write_end,), env=self._env)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             self._env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(pipe, 30, "dbus-daemon").strip()
 
     def _start_openbox(self):
-        self._openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=self._log("openbox"),
-                                         stderr=subprocess.STDOUT, env=self._env, start_new_session=True)
+        self._openbox = self._spawn(["openbox", "--sm-disable"], "openbox", env=self._env)
 
         def running():
             if self._openbox.poll() is not None:
@@ -677,9 +684,8 @@ class Session:
             env["QT_SCALE_FACTOR"] = str(self.scale)
         env.update(self.extra_env)
         self._launches += 1
-        log = open(os.path.join(self.log_dir, f"program-{self._launches}.log"), "wb")
-        self.process = subprocess.Popen(self.program_prefix + [self.program], cwd=self.workdir, env=env,
-                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self.process = self._spawn(self.program_prefix + [self.program], f"program-{self._launches}",
+                                   cwd=self.workdir, env=env)
         return self.process
 
     def alive(self):
@@ -801,15 +807,19 @@ class Session:
         if self.process is None:
             raise DriverError("the program has not been started")
 
-    def tree(self, title):
-        """The accessibility tree of the program's window of this title."""
-        return self._find_top(title)
+    def tree(self, title, depth=3):
+        """The accessibility tree of the program's window of this title, `depth` levels deep."""
+        return self._find_top(title, depth)
 
-    def _find_top(self, title, roles=None, xwindow=None):
+    def _find_top(self, title, depth=3, path=()):
+        """The window of this title in the accessibility tree, or the object at `path`
+        (child indexes) below it; `depth` levels are read, the last one in summary."""
         self._require_atspi()
-        result = self._atspi.call({"op": "tree", "pid": self.process.pid, "title": title})
+        result = self._atspi.call({"op": "tree", "pid": self.process.pid, "title": title, "depth": depth,
+                                   "path": list(path)})
         if result is None:
-            raise DriverError(f"the accessibility tree has no window {title!r}")
+            raise DriverError(f"the accessibility tree has no window {title!r}" +
+                              (f" with an object at {list(path)}" if path else ""))
         return _node(result)
 
     def _factor(self, xwin, top):
@@ -831,7 +841,7 @@ class Session:
         xwin = self.wait_window(title)
         if self._atspi is None:
             return {c.name: self._design_control(c, xwin) for c in design.controls}
-        top = self._find_top(title)
+        top = self._find_top(title, depth=4)
         return {c.name: self._match(c, top, xwin) for c in design.controls}
 
     def control(self, title, name):
@@ -839,7 +849,10 @@ class Session:
         xwin = self.wait_window(title)
         if self._atspi is None:
             return self._design_control(design, xwin)
-        return self._match(design, self._find_top(title), xwin)
+        found = self._match(design, self._find_top(title, depth=1), xwin)
+        # The window's children were read in summary; now the control itself, in full.
+        found.node = self._find_top(title, depth=3, path=(found.node.index,))
+        return found
 
     def _design_control(self, design, xwin):
         left, top, width, height = design.pixels()
@@ -867,7 +880,7 @@ class Session:
         node = found[0]
         x, y, w, h = node.extents
         rect = (x - top.extents[0], y - top.extents[1], w, h)
-        return Control(design, node, rect, self._to_device(node.extents, xwin, top), how)
+        return Control(design, node, rect, self._to_device(node.extents, xwin, top), how, self._factor(xwin, top))
 
     def text(self, title, name):
         return self.control(title, name).text()
@@ -938,10 +951,10 @@ class Session:
     def pick(self, title, name, entry):
         """Opens a combo's drop-down list with its arrow and clicks the entry."""
         self._require_atspi()
-        xwin = self.activate(title)
+        self.activate(title)
         c = self.control(title, name)
         x, y, w, h = c.screen
-        arrow = max(1, round(8 * self._factor(xwin, self._find_top(title))))
+        arrow = max(1, round(8 * c.factor))
         self._click_at((x + w - arrow, y + h // 2))
         _, popup = self.wait_for(lambda: self._popup(title, name), f"the drop-down list of {name}")
         items = [n for n in popup.children if n.role == "list item" and n.name == entry]
@@ -954,21 +967,19 @@ class Session:
         if iy < py or iy + ih > py + ph:
             self.press("Escape")
             raise DriverError(f"the entry {entry!r} of {name} is outside the visible part of its list")
-        top = self._find_top(title)
-        self._click_at(self._to_device(item.extents, xwin, top))
+        self._click_at(c.to_screen(item.extents))
         self.wait_for(lambda: self._popup(title, name) is None and self.text(title, name) == entry,
                       f"{name} of {title!r} to show the picked {entry!r}")
 
     def select_item(self, title, name, index):
         """Clicks entry `index` (from 0) of a list box and waits until it is selected."""
         self._require_atspi()
-        xwin = self.activate(title)
-        top = self._find_top(title)
-        c = self._match(DESIGNS[title].control(name), top, xwin)
+        self.activate(title)
+        c = self.control(title, name)
         items = [n for n in c.node.children if n.role == "list item"]
         if not 0 <= index < len(items):
             raise DriverError(f"{name} of {title!r} has {len(items)} entries, no entry {index}")
-        self._click_at(self._to_device(items[index].extents, xwin, top))
+        self._click_at(c.to_screen(items[index].extents))
 
         def selected():
             now = [n for n in self.control(title, name).node.children if n.role == "list item"]
@@ -1014,17 +1025,21 @@ def _atspi_helper():
         return sorted(s.value_nick for s in acc.get_state_set().get_states())
 
     def text_of(acc):
-        if "Text" not in (acc.get_interfaces() or []):
+        try:
+            return Atspi.Text.get_text(acc, 0, -1)
+        except Exception:  # no text interface after all
             return None
-        return Atspi.Text.get_text(acc, 0, -1)
 
-    def dump(acc, depth):
+    def dump(acc, depth, index=-1):
+        """Role, name and extents; with depth left, also states, text and children."""
         e = acc.get_extents(Atspi.CoordType.SCREEN)
         role = acc.get_role_name()
-        out = {"role": role, "name": acc.get_name() or "", "states": states(acc),
-               "extents": [e.x, e.y, e.width, e.height], "text": text_of(acc) if role == "text" else None}
+        out = {"role": role, "name": acc.get_name() or "", "extents": [e.x, e.y, e.width, e.height],
+               "index": index}
         if depth > 0:
-            out["children"] = [dump(acc.get_child_at_index(i), depth - 1) for i in range(acc.get_child_count())]
+            out["states"] = states(acc)
+            out["text"] = text_of(acc) if role == "text" else None
+            out["children"] = [dump(acc.get_child_at_index(i), depth - 1, i) for i in range(acc.get_child_count())]
         return out
 
     def application(pid):
@@ -1040,14 +1055,19 @@ def _atspi_helper():
         app.set_cache_mask(Atspi.Cache.NONE)
         return app
 
-    def tree(pid, title):
+    def tree(pid, title, depth, path):
         app = application(pid)
         if app is None:
             return None
         for i in range(app.get_child_count()):
             top = app.get_child_at_index(i)
             if top is not None and top.get_name() == title and "showing" in states(top):
-                return dump(top, 3)
+                node, index = top, -1
+                for index in path:
+                    if not 0 <= index < node.get_child_count():
+                        return None
+                    node = node.get_child_at_index(index)
+                return dump(node, depth, index)
         return None
 
     for line in sys.stdin:
@@ -1057,7 +1077,7 @@ def _atspi_helper():
                 desktop = Atspi.get_desktop(0)
                 result = desktop.get_child_count()
             elif request["op"] == "tree":
-                result = tree(request["pid"], request["title"])
+                result = tree(request["pid"], request["title"], request.get("depth", 3), request.get("path", []))
             else:
                 raise ValueError("unknown request " + request["op"])
             reply = {"result": result}
