@@ -14,6 +14,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
