@@ -7,6 +7,7 @@
 #   make test-asan  only the sanitized half of `make test`
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
+#   make screenshots  build, then pictures of the four windows into docs/screenshots/
 #   make deps       only the package installation
 #   make clean      remove the build folders above
 
@@ -14,7 +15,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan bench package clean help
+.PHONY: deps build run test test-plain test-asan bench package screenshots clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -23,6 +24,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 PKG_DIR := build-pkg
+SCREENSHOTS_DIR := docs/screenshots
 
 CMAKE_CONFIGURE := cmake -G Ninja -S .
 
@@ -39,7 +41,7 @@ SANITIZER_ENV := env \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 help:
-	@sed -n '2,13s/^# \{0,1\}//p' Makefile
+	@sed -n '2,14s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones.
@@ -105,6 +107,12 @@ package: build
 	rm -f $(PKG_DIR)/*.deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B "$(CURDIR)/$(PKG_DIR)"
 	@echo "Package: $$(ls "$(CURDIR)/$(PKG_DIR)"/*.deb)"
+
+# The program on a private Xvfb with openbox, a little sample data and a sale being
+# prepared (tests/e2e/screenshots.py); each window taken with its frame.
+screenshots: build
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
+	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR)
