@@ -30,17 +30,18 @@ SHOWN_SUBTOTALS = ["37.5", "7.5"] + ["0"] * 8
 SHOWN_TOTAL = "45"
 
 
-def add_records(s, title, rows_typed, expected_lists):
+def add_records(test, s, title, rows_typed, expected_lists):
     """Types each row into the window's boxes, "Dar de alta", and checks the listing."""
     for row, expected in zip(rows_typed, expected_lists):
         for i, value in enumerate(row):
             if value:
                 s.type_into(title, f"Text1({i})", value)
         s.click(title, "cmdAltas")
-        s.wait_for(lambda: s.list_items(title, "List1") == [name.ljust(25) for name in expected],
-                   f"the list of {title} to show {expected}")
+        listed = s.wait_for(lambda: len(s.list_items(title, "List1")) == len(expected)
+                            and s.list_items(title, "List1"), f"the list of {title} to show {len(expected)} entries")
+        test.assertEqual(listed, [name.ljust(25) for name in expected])
         for i in range(len(row)):
-            assert s.text(title, f"Text1({i})") == "", f"Text1({i}) of {title} is not empty after an addition"
+            test.assertEqual(s.text(title, f"Text1({i})"), "", f"Text1({i}) of {title} after an addition")
 
 
 class FirstSale(unittest.TestCase):
@@ -63,21 +64,21 @@ class FirstSale(unittest.TestCase):
             s.click("Ventas", "cmdFormularioClientes")
             s.answer_message("Error al abrir la base de datos")
             s.wait_window("Clientes")
-            add_records(s, "Clientes", CLIENTS, [["Zúñiga"], ["Benítez", "Zúñiga"]])
+            add_records(self, s, "Clientes", CLIENTS, [["Zúñiga"], ["Benítez", "Zúñiga"]])
 
             # Products: no message; the listing leaves an empty file behind.
             s.click("Ventas", "cmdFormularioProd")
             s.wait_window("Productos")
             self.assertEqual(s.list_items("Productos", "List1"), [])
             self.assertEqual(qd.read_data_file(s.workdir, "productos.dat"), b"")
-            add_records(s, "Productos", PRODUCTS,
+            add_records(self, s, "Productos", PRODUCTS,
                         [["Vacuna triple felina"], ["Champú antipulgas", "Vacuna triple felina"]])
 
             # A supplier; the window is closed again afterwards.
             s.click("Ventas", "cmdProveedores")
             s.answer_message("Error al abrir la base de datos")
             s.wait_window("Proveedores")
-            add_records(s, "Proveedores", [SUPPLIER], [["Laboratorios Peñalba"]])
+            add_records(self, s, "Proveedores", [SUPPLIER], [["Laboratorios Peñalba"]])
             s.select_item("Proveedores", "List1", 0)
             self.assertEqual(s.text("Proveedores", "Text1(1)"), "0341 155 1")
             self.assertEqual(s.text("Proveedores", "Text1(3)"), "Vacunas y antiparasi")
@@ -92,14 +93,16 @@ class FirstSale(unittest.TestCase):
                 s.pick("Ventas", f"cmbProductos({i})", product)
                 s.type_into("Ventas", f"txtCantidad({i})", quantity)
             s.click("Ventas", "cmdCalcularcosto")
-            s.wait_for(lambda: s.text("Ventas", "lblTotal") == SHOWN_TOTAL, f"the total {SHOWN_TOTAL}")
+            s.wait_for(lambda: s.text("Ventas", "lblTotal"), "a total")
             shown = s.controls("Ventas")
+            self.assertEqual(shown["lblTotal"].text(), SHOWN_TOTAL)
             self.assertEqual([shown[f"lblUnitario({i})"].text() for i in range(2)], SHOWN_UNIT_PRICES)
             self.assertEqual([shown[f"lblSubtotal({i})"].text() for i in range(10)], SHOWN_SUBTOTALS)
 
             s.click("Ventas", "cmdVender")
-            s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "2", "the next invoice number, 2")
+            s.wait_for(lambda: s.text("Ventas", "lblNumfactura") != "1", "the refresh after the sale")
             after = s.controls("Ventas")
+            self.assertEqual(after["lblNumfactura"].text(), "2")
             self.assertEqual(after["lblTotal"].text(), "")
             self.assertEqual(after["cmbFormapago"].text(), "Efectivo")
             for name in ("cmbClientes", "cmbCodigoCliente", "txtCantidad(0)", "cmbProductos(0)", "lblUnitario(0)",
