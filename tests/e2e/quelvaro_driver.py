@@ -36,8 +36,9 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
     1280x1024 times the scale); `env` adds variables for the program only;
     `program_prefix` goes before the program on its command line (setpriv, runuser,
     a shell with ulimit...); `launch=False` leaves the program unstarted (call
-    launch()). `accessibility=False` runs without D-Bus accessibility: controls are
-    then placed from the designs below (design twips / 15 * scale) and cannot be read.
+    launch()). `accessibility=False` runs without the accessibility bus: controls are
+    then placed from the designs below (design twips / 15 * scale) and cannot be read,
+    and message boxes are answered with wait_window(APP_TITLE), activate() and press().
     On exit everything started is stopped; the scratch folder (logs, HOME) is removed
     unless `keep` is true or the block raised, and then its path is printed to stderr.
 
@@ -45,8 +46,9 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
     scratch (the scratch folder), log_dir.
   Program:  launch(), alive(), wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
             program_log() -> what the program wrote to stdout and stderr.
-  Windows:  windows() -> [XWindow] mapped windows of the program; wait_window(title,
-            timeout) -> XWindow; wait_window_gone(title_or_xwindow, timeout);
+  Windows:  windows(title=None) -> [XWindow] mapped, managed windows of the program;
+            wait_window(title, timeout) -> XWindow (id, client area on the screen in
+            device pixels, frame id); wait_window_gone(title_or_xwindow, timeout);
             activate(title_or_xwindow); close_window(title) (Alt+F4 to openbox, as a user
             closes a window); screenshot(title, path) (the window with its frame, PNG).
   Controls (by design name: "cmdAltas", "Text1(3)", "cmbProductos(4)", "lblTotal"):
@@ -57,10 +59,18 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
             pick(title, combo_name, entry_text); select_item(title, list_name, index);
             text(title, name) -> str (caption of a label or button, text of a box or
             combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names).
+            A control is found among the window's children in the accessibility tree by
+            its role and its name (caption, or Spanish name of a box, list or combo);
+            a combo holding a text (Qt on Linux then calls it by its text) and a label
+            whose caption the program sets are found by their role and the place of
+            their design. Each action waits for its effect (the focus in a box, the text
+            typed shown, the entry picked, the box gone) and raises DriverError when it
+            does not come within the session's timeout.
   Messages: wait_message(title=APP_TITLE) -> Message (prompt, buttons, xwindow);
             Message.answer(button); answer_message(prompt=None, button="Aceptar",
             title=APP_TITLE) -> prompt (raises MessageMismatch when the prompt differs).
-  Accessibility tree: tree(title) -> Node (role, name, text, states, extents, children).
+  Accessibility tree: tree(title, depth=3) -> Node (role, name, text, states, extents in
+            AT-SPI units, which Qt 6.4 gives in logical pixels, children).
   Waiting:  wait_for(predicate, what, timeout) -> the predicate's first true value.
 
 Data files (module functions): DATA_FILES (field names and widths of the five files),
