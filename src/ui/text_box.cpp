@@ -11,6 +11,10 @@ QtTextBox::QtTextBox(int max_length, QWidget* parent) : QLineEdit(parent) {
 
 std::string QtTextBox::Text() const { return text().toStdString(); }
 
-void QtTextBox::SetText(const std::string& text) { setText(QString::fromStdString(text)); }
+void QtTextBox::SetText(const std::string& text) {
+  setText(QString::fromStdString(text));
+  // A field longer than the box shows from its beginning, as it reads, not from its end.
+  setCursorPosition(0);
+}
 
 }  // namespace ui

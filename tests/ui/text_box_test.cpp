@@ -61,12 +61,20 @@ INSTANTIATE_TEST_SUITE_P(Characters, CharacterTest, testing::ValuesIn(kCharacter
 TEST(TextBoxTest, PasteWithOneUnstorableCharacterIsRefusedNotCut) {
   QtTextBox box;
   box.SetText("x");
+  box.end(false);
   QApplication::clipboard()->setText(QString::fromUtf8("Pérez → López"));
   box.paste();
   EXPECT_EQ(box.Text(), "x");
   QApplication::clipboard()->setText(QString::fromUtf8("Pérez, López"));
   box.paste();
   EXPECT_EQ(box.Text(), "xPérez, López");
+}
+
+TEST(TextBoxTest, TextSetFromAFileShowsFromItsBeginning) {
+  QtTextBox box;
+  box.resize(40, 20);
+  box.SetText("control anual en marzo, traer cartilla");
+  EXPECT_EQ(box.cursorPosition(), 0);
 }
 
 TEST(TextBoxTest, TypingStopsAtTheMaximumLength) {
