@@ -8,6 +8,8 @@ saves a picture of each window there, for a human look."""
 
 import collections
 import os
+import sys
+
 import e2e_support
 import quelvaro_driver as qd
 import unittest
@@ -40,7 +42,7 @@ class Layout(unittest.TestCase):
                 cls.session.click("Ventas", button)
                 cls.session.wait_window(title)
         except BaseException:
-            cls.session.__exit__(*__import__("sys").exc_info())
+            cls.session.__exit__(*sys.exc_info())
             raise
 
     @classmethod
