@@ -934,7 +934,8 @@ class Session:
                 raise DriverError(f"{ch!r} is not on the keyboard; add its keysyms to SPANISH_KEYSYMS")
 
     def type_into(self, title, name, text, replace=False):
-        """Clicks a text box or combo, types the text and waits until the control shows it."""
+        """Clicks a text box or combo, types the text after what it holds (instead of it,
+        with replace) and waits until the control shows it."""
         self._check_typeable(text)
         c = self.click(title, name)
         if c.node is not None:
@@ -945,6 +946,8 @@ class Session:
                 self.wait_for(lambda: self.control(title, name).text() == "", f"{name} of {title!r} to be empty")
             before = ""
         else:
+            # The click put the cursor where it landed; the text goes after what is there.
+            self.press("End")
             before = c.text() if c.node is not None else ""
         if text:
             self._x("xdotool", "type", "--delay", "15", "--", text)
