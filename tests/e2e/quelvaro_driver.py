@@ -500,20 +500,40 @@ def _signal_group(pgid, sig):
 
 class _AtspiClient:
     """The accessibility reader, in a process of its own (this file, --atspi-helper), so
-    that every session talks to its own accessibility bus."""
+    that every session talks to its own accessibility bus. One JSON line a request and
+    one a reply, matched by their id."""
 
     def __init__(self, session):
         self.proc = session._spawn([SYSTEM_PYTHON, os.path.abspath(__file__), "--atspi-helper"], "atspi",
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=session._env, text=True,
-                                   encoding="utf-8")
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=session._env)
+        self.requests = 0
+        self.pending = b""
         self.call({"op": "ping"}, timeout=60)
+
+    def _reply_line(self, deadline):
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self.pending:
+            ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                raise DriverError("no answer from the accessibility reader in time")
+            chunk = os.read(fd, 1 << 16)
+            if not chunk:
+                raise DriverError("the accessibility reader ended; see its log")
+            self.pending += chunk
+        line, _, self.pending = self.pending.partition(b"\n")
+        return json.loads(line.decode("utf-8"))
 
     def call(self, request, timeout=DEFAULT_TIMEOUT):
         if self.proc.poll() is not None:
             raise DriverError("the accessibility reader has ended; see its log")
-        self.proc.stdin.write(json.dumps(request) + "\n")
+        self.requests += 1
+        request = dict(request, id=self.requests)
+        self.proc.stdin.write((json.dumps(request) + "\n").encode("utf-8"))
         self.proc.stdin.flush()
-        reply = json.loads(_read_line(self.proc.stdout, timeout, "the accessibility reader"))
+        deadline = time.monotonic() + timeout
+        reply = self._reply_line(deadline)
+        while reply.get("id") != request["id"]:  # a late answer to a request that timed out
+            reply = self._reply_line(deadline)
         if "error" in reply:
             raise DriverError(f"accessibility reader: {reply['error']}")
         return reply["result"]
@@ -1093,9 +1113,9 @@ def _atspi_helper():
                 result = tree(request["pid"], request["title"], request.get("depth", 3), request.get("path", []))
             else:
                 raise ValueError("unknown request " + request["op"])
-            reply = {"result": result}
+            reply = {"id": request.get("id"), "result": result}
         except Exception as e:  # the client reports it as a DriverError
-            reply = {"error": f"{type(e).__name__}: {e}"}
+            reply = {"id": request.get("id"), "error": f"{type(e).__name__}: {e}"}
         sys.stdout.write(json.dumps(reply) + "\n")
         sys.stdout.flush()
 
