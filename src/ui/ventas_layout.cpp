@@ -42,7 +42,7 @@ WindowLayout Build() {
   for (int i = 0; i < kLines; ++i) {
     w.controls.push_back(
         TextBoxRow(IndexedName("txtCantidad", i), ForPeople("Cantidad", i), 480, LineTop(i), 735, 285));
-    w.controls.push_back(ComboBoxRow(IndexedName("cmbProductos", i), ForPeople("Producto", i), ComboStyle::kSorted,
+    w.controls.push_back(ComboBoxRow(IndexedName("cmbProductos", i), ForPeople("Detalle", i), ComboStyle::kSorted,
                                      1440, LineTop(i), 3735, 315, kProductListName));
     w.controls.push_back(LabelRow(IndexedName("lblUnitario", i), "", 5400, LineTop(i), 855, 255));
     w.controls.push_back(LabelRow(IndexedName("lblSubtotal", i), "", 6480, LineTop(i), 1095, 255));

@@ -270,7 +270,7 @@ def _ventas_controls():
         top = 3720 + 360 * i
         c += [
             DesignControl(f"txtCantidad({i})", "text", f"Cantidad, línea {i + 1}", 480, top, 735, 285),
-            DesignControl(f"cmbProductos({i})", "combo", f"Producto, línea {i + 1}", 1440, top, 3735, 315),
+            DesignControl(f"cmbProductos({i})", "combo", f"Detalle, línea {i + 1}", 1440, top, 3735, 315),
             DesignControl(f"lblUnitario({i})", "label", None, 5400, top, 855, 255),
             DesignControl(f"lblSubtotal({i})", "label", None, 6480, top, 1095, 255),
         ]

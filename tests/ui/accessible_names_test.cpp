@@ -44,8 +44,7 @@ std::vector<NamedControl> Table() {
     const std::string line = ", línea " + std::to_string(i + 1);
     const std::string index = "(" + std::to_string(i) + ")";
     rows.push_back({V, "frmVentas", "txtCantidad" + index, Edit, "Cantidad" + line, "Label4"});
-    // The column above the product combos is headed "Detalle"; their name says what they hold.
-    rows.push_back({V, "frmVentas", "cmbProductos" + index, Combo, "Producto" + line, ""});
+    rows.push_back({V, "frmVentas", "cmbProductos" + index, Combo, "Detalle" + line, "Label5"});
   }
   const std::vector<NamedControl> catalogs = {
       {C, "frmClientes", "Text1(0)", Edit, "Código", "Label1"},
