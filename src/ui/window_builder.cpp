@@ -34,14 +34,14 @@ BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(
   lines_->setObjectName(QStringLiteral("lines"));
   for (const LineSpec& line : layout.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
 
-  for (const ControlSpec& spec : layout.controls) {
-    if (controls_.contains(spec.name)) throw std::invalid_argument("control named twice: " + spec.name);
-    QWidget* control = MakeControl(spec);
-    control->setObjectName(Q(spec.name));
-    control->setGeometry(TwipsToPixels(spec.left), TwipsToPixels(spec.top), TwipsToPixels(spec.width),
-                         TwipsToPixels(spec.height));
-    if (!spec.accessible_name.empty()) control->setAccessibleName(Q(spec.accessible_name));
-    controls_.emplace(spec.name, control);
+  for (const ControlSpec& row : layout.controls) {
+    if (controls_.contains(row.name)) throw std::invalid_argument("control named twice: " + row.name);
+    QWidget* control = MakeControl(row);
+    control->setObjectName(Q(row.name));
+    control->setGeometry(TwipsToPixels(row.left), TwipsToPixels(row.top), TwipsToPixels(row.width),
+                         TwipsToPixels(row.height));
+    if (!row.accessible_name.empty()) control->setAccessibleName(Q(row.accessible_name));
+    controls_.emplace(row.name, control);
   }
 
   SetClientSize(layout);
@@ -60,27 +60,27 @@ BuiltWindow::~BuiltWindow() {
   qDeleteAll(children);
 }
 
-QWidget* BuiltWindow::MakeControl(const ControlSpec& spec) {
-  switch (spec.kind) {
+QWidget* BuiltWindow::MakeControl(const ControlSpec& row) {
+  switch (row.kind) {
     case ControlKind::kLabel:
-      return new QtLabel(spec.caption, this);
+      return new QtLabel(row.caption, this);
     case ControlKind::kTextBox:
-      return new QtTextBox(spec.max_length, this);
+      return new QtTextBox(row.max_length, this);
     case ControlKind::kListBox:
       return new QtListBox(this);
     case ControlKind::kButton:
-      return new QtButton(spec.caption, this);
+      return new QtButton(row.caption, this);
     case ControlKind::kComboBox: {
-      auto* combo = new QtComboBox(spec.combo_style, this);
-      if (!spec.shared_list.empty()) {
-        std::unique_ptr<QtSharedComboList>& list = shared_lists_[spec.shared_list];
+      auto* combo = new QtComboBox(row.combo_style, this);
+      if (!row.shared_list.empty()) {
+        std::unique_ptr<QtSharedComboList>& list = shared_lists_[row.shared_list];
         if (!list) list = std::make_unique<QtSharedComboList>();
         combo->ShowSharedList(*list);
       }
       return combo;
     }
   }
-  throw std::invalid_argument("unknown kind of control: " + spec.name);
+  throw std::invalid_argument("unknown kind of control: " + row.name);
 }
 
 void BuiltWindow::SetClientSize(const WindowLayout& layout) {
@@ -102,8 +102,8 @@ void BuiltWindow::SetTabOrder(const WindowLayout& layout) {
     tab_order_.push_back(next);
   }
   // A control that takes the focus but was left out of the order comes last, in design order.
-  for (const ControlSpec& spec : layout.controls) {
-    QWidget* widget = control(spec.name);
+  for (const ControlSpec& row : layout.controls) {
+    QWidget* widget = control(row.name);
     if ((widget->focusPolicy() & Qt::TabFocus) && placed.insert(widget).second) tab_order_.push_back(widget);
   }
   for (size_t i = 1; i < tab_order_.size(); ++i) QWidget::setTabOrder(tab_order_[i - 1], tab_order_[i]);

@@ -63,7 +63,7 @@ class BuiltWindow : public QWidget {
  private:
   template <typename Control>
   Control& Find(std::string_view name, const char* kind) const;
-  QWidget* MakeControl(const ControlSpec& spec);
+  QWidget* MakeControl(const ControlSpec& row);
   void SetClientSize(const WindowLayout& layout);
   void SetTabOrder(const WindowLayout& layout);
 
