@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "reliability/record_model.h"
-#include "reliability/sweep_file_system.h"
 #include "storage/records.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_windows.h"
@@ -31,6 +31,12 @@ namespace {
 
 using controls::kApplicationTitle;
 using controls::MessageAnswer;
+using testing_support::Call;
+using testing_support::CallName;
+using testing_support::CallRecord;
+using testing_support::Fault;
+using testing_support::FaultKind;
+using testing_support::FaultKindName;
 using testing_support::ScratchDir;
 using testing_support::ScriptedMessageBox;
 using testing_support::ShownMessage;
@@ -263,7 +269,7 @@ class World {
 
   // Listed in the order of destruction's reverse: the windows go before what they use.
   ScratchDir dir;
-  SweepFileSystem fs;
+  testing_support::FaultInjectingFileSystem fs;
   ScriptedMessageBox messages;
   std::unique_ptr<ui::CatalogWindows> windows = std::make_unique<ui::CatalogWindows>(fs, messages);
   std::unique_ptr<ui::VentasForm> ventas;
@@ -495,8 +501,8 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   w.messages.shown.clear();
   w.fs.Arm(fault);
   Act(w, s);
-  w.fs.Disarm();
-  if (!w.fs.fired()) return false;
+  w.fs.ClearFaults();
+  if (!w.fs.fault_fired()) return false;
   ++tally->faults;
 
   const CallRecord& first = w.fs.fired_call();

@@ -1,11 +1,13 @@
 #include "support/fault_injecting_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace testing_support {
 
 using storage::FileOperation;
 using storage::Status;
+using Verdict = FaultInjectingFileSystem::Verdict;
 
 const char* CallName(Call call) {
   switch (call) {
@@ -24,6 +26,17 @@ const char* CallName(Call call) {
   return "?";
 }
 
+const char* FaultKindName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kFailOnce: return "fails";
+    case FaultKind::kShortWrite: return "short write";
+    case FaultKind::kDoneThenFail: return "done, then fails";
+    case FaultKind::kDiskFull: return "disk full from";
+    case FaultKind::kDiskGone: return "disk gone from";
+  }
+  return "?";
+}
+
 namespace {
 
 class FaultInjectingFile final : public storage::File {
@@ -32,132 +45,205 @@ class FaultInjectingFile final : public storage::File {
       : fs_(fs), target_(std::move(target)) {}
 
   Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
-    if (Fails(Call::kRead, FileOperation::kRead)) {
+    int error = 0;
+    if (fs_.Next(Call::kRead, name(), &error) != Verdict::kPass) {
       *got = 0;
-      return failure_;
+      return fs_.Fired(Call::kRead, name(), FileOperation::kRead, error);
     }
     return target_->ReadAt(offset, out, got);
   }
+
   Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
     int error = 0;
-    size_t partial = 0;
-    if (fs_.ShouldFail(Call::kWrite, name(), &error, &partial)) {
-      partial = std::min(partial, data.size());
-      if (partial > 0) (void)target_->WriteAt(offset, data.subspan(0, partial));
-      return Status::IOError(name(), FileOperation::kWrite, error);
+    switch (fs_.Next(Call::kWrite, name(), &error)) {
+      case Verdict::kPass:
+        return target_->WriteAt(offset, data);
+      case Verdict::kShort: {
+        const size_t part = std::min(fs_.partial_bytes(), data.size());
+        if (part > 0) (void)target_->WriteAt(offset, data.first(part));
+        break;
+      }
+      case Verdict::kFullWrite: {
+        int64_t length = 0;
+        if (!target_->Length(&length).ok()) length = 0;
+        if (offset + static_cast<int64_t>(data.size()) <= length) return target_->WriteAt(offset, data);
+        // What lies inside the file's former length still fits.
+        if (offset < length) (void)target_->WriteAt(offset, data.first(static_cast<size_t>(length - offset)));
+        error = ENOSPC;
+        break;
+      }
+      case Verdict::kDoThenFail: {
+        Status done = target_->WriteAt(offset, data);
+        if (!done.ok()) return done;
+        break;
+      }
+      case Verdict::kFail:
+        break;
     }
-    return target_->WriteAt(offset, data);
+    return fs_.Fired(Call::kWrite, name(), FileOperation::kWrite, error);
   }
+
   Status Length(int64_t* length) override {
-    if (Fails(Call::kLength, FileOperation::kLength)) return failure_;
+    int error = 0;
+    if (fs_.Next(Call::kLength, name(), &error) != Verdict::kPass) {
+      return fs_.Fired(Call::kLength, name(), FileOperation::kLength, error);
+    }
     return target_->Length(length);
   }
+
   Status Flush() override {
-    if (Fails(Call::kFlush, FileOperation::kFlush)) return failure_;
-    return target_->Flush();
+    int error = 0;
+    const Verdict verdict = fs_.Next(Call::kFlush, name(), &error);
+    if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target_->Flush();
+    if (verdict == Verdict::kDoThenFail) (void)target_->Flush();
+    return fs_.Fired(Call::kFlush, name(), FileOperation::kFlush, error);
   }
+
   Status Truncate(int64_t length) override {
-    if (Fails(Call::kTruncate, FileOperation::kTruncate)) return failure_;
-    return target_->Truncate(length);
+    int error = 0;
+    const Verdict verdict = fs_.Next(Call::kTruncate, name(), &error);
+    if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target_->Truncate(length);
+    if (verdict == Verdict::kDoThenFail) (void)target_->Truncate(length);
+    return fs_.Fired(Call::kTruncate, name(), FileOperation::kTruncate, error);
   }
+
   Status Close() override {
-    // The descriptor is released whether or not the close reports a failure.
+    // The descriptor is released whatever close() reports.
     Status real = target_->Close();
-    if (Fails(Call::kClose, FileOperation::kClose)) return failure_;
+    int error = 0;
+    const Verdict verdict = fs_.Next(Call::kClose, name(), &error);
+    if (verdict != Verdict::kPass && verdict != Verdict::kFullWrite) {
+      return fs_.Fired(Call::kClose, name(), FileOperation::kClose, error);
+    }
     return real;
   }
+
   const std::string& name() const override { return target_->name(); }
 
  private:
-  bool Fails(Call call, FileOperation operation) {
-    int error = 0;
-    size_t partial = 0;
-    if (!fs_.ShouldFail(call, name(), &error, &partial)) return false;
-    failure_ = Status::IOError(name(), operation, error);
-    return true;
-  }
-
   FaultInjectingFileSystem& fs_;
   std::unique_ptr<storage::File> target_;
-  Status failure_;
 };
 
 }  // namespace
 
 FaultInjectingFileSystem::FaultInjectingFileSystem(storage::FileSystem& target) : FileSystemWrapper(target) {}
 
+void FaultInjectingFileSystem::Arm(const Fault& fault) {
+  ResetCounts();
+  fault_ = fault;
+}
+
 void FaultInjectingFileSystem::FailCall(Call kind, int64_t k, int error, size_t partial_bytes) {
-  kind_ = kind;
-  fail_at_ = calls(kind) + k;
-  sticky_ = false;
-  error_ = error;
-  partial_bytes_ = partial_bytes;
+  fault_ = {partial_bytes > 0 ? FaultKind::kShortWrite : FaultKind::kFailOnce, k, error, partial_bytes, kind};
+  base_count_ = calls(kind);
+  sticky_kind_ = false;
   fired_ = false;
+  fired_error_ = 0;
 }
 
 void FaultInjectingFileSystem::FailFrom(Call kind, int64_t k, int error) {
   FailCall(kind, k, error);
-  sticky_ = true;
+  fault_.kind = FaultKind::kDiskGone;
+  sticky_kind_ = true;
 }
 
-void FaultInjectingFileSystem::ClearFaults() { fail_at_ = 0; }
+void FaultInjectingFileSystem::ClearFaults() { fault_.at = 0; }
 
 int64_t FaultInjectingFileSystem::calls(Call kind) const { return counts_[static_cast<int>(kind)]; }
 
 void FaultInjectingFileSystem::ResetCounts() {
   std::fill(std::begin(counts_), std::end(counts_), 0);
   log_.clear();
-  fail_at_ = 0;
+  fault_.at = 0;
+  base_count_ = 0;
+  sticky_kind_ = false;
+  fired_ = false;
+  fired_error_ = 0;
 }
 
-bool FaultInjectingFileSystem::ShouldFail(Call call, const std::string& file, int* error, size_t* partial_bytes) {
+Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* error) {
   ++counts_[static_cast<int>(Call::kAny)];
   ++counts_[static_cast<int>(call)];
   log_.push_back({call, file});
-  if (fail_at_ == 0) return false;
-  const int64_t count = calls(kind_);
-  if (kind_ != Call::kAny && kind_ != call) return false;
-  if (count == fail_at_ || (sticky_ && count > fail_at_)) {
+  if (fault_.at == 0) return Verdict::kPass;
+  const bool counted = fault_.counted == Call::kAny || fault_.counted == call;
+  const int64_t n = calls(fault_.counted) - base_count_;
+  *error = fault_.error;
+  switch (fault_.kind) {
+    case FaultKind::kFailOnce:
+      return counted && n == fault_.at ? Verdict::kFail : Verdict::kPass;
+    case FaultKind::kShortWrite:
+      if (!counted || n != fault_.at) return Verdict::kPass;
+      return call == Call::kWrite ? Verdict::kShort : Verdict::kFail;
+    case FaultKind::kDoneThenFail:
+      return counted && n == fault_.at ? Verdict::kDoThenFail : Verdict::kPass;
+    case FaultKind::kDiskFull:
+      return n >= fault_.at && call == Call::kWrite ? Verdict::kFullWrite : Verdict::kPass;
+    case FaultKind::kDiskGone:
+      if (sticky_kind_ && !counted) return Verdict::kPass;
+      return n >= fault_.at ? Verdict::kFail : Verdict::kPass;
+  }
+  return Verdict::kPass;
+}
+
+Status FaultInjectingFileSystem::Fired(Call call, const std::string& file, FileOperation operation, int error) {
+  if (!fired_) {
     fired_ = true;
     fired_call_ = {call, file};
-    *error = error_;
-    *partial_bytes = partial_bytes_;
-    return true;
+    fired_error_ = error;
   }
-  return false;
+  return Status::IOError(file, operation, error);
 }
 
 Status FaultInjectingFileSystem::Open(const std::string& name, storage::OpenMode mode,
                                       std::unique_ptr<storage::File>* file) {
   int error = 0;
-  size_t partial = 0;
-  if (ShouldFail(Call::kOpen, name, &error, &partial)) return Status::IOError(name, FileOperation::kOpen, error);
+  const Verdict verdict = Next(Call::kOpen, name, &error);
+  if (verdict == Verdict::kFail || verdict == Verdict::kShort) {
+    return Fired(Call::kOpen, name, FileOperation::kOpen, error);
+  }
   std::unique_ptr<storage::File> real;
   Status status = target().Open(name, mode, &real);
   if (!status.ok()) return status;
+  if (verdict == Verdict::kDoThenFail) {
+    // Opened (and perhaps created or emptied), then reported as failed.
+    (void)real->Close();
+    return Fired(Call::kOpen, name, FileOperation::kOpen, error);
+  }
   *file = std::make_unique<FaultInjectingFile>(*this, std::move(real));
   return Status::OK();
 }
 
 Status FaultInjectingFileSystem::Exists(const std::string& name, bool* exists) {
   int error = 0;
-  size_t partial = 0;
-  if (ShouldFail(Call::kExists, name, &error, &partial)) return Status::IOError(name, FileOperation::kExists, error);
+  const Verdict verdict = Next(Call::kExists, name, &error);
+  if (verdict != Verdict::kPass && verdict != Verdict::kFullWrite) {
+    return Fired(Call::kExists, name, FileOperation::kExists, error);
+  }
   return target().Exists(name, exists);
 }
 
 Status FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
   int error = 0;
-  size_t partial = 0;
-  if (ShouldFail(Call::kRename, to, &error, &partial)) return Status::IOError(to, FileOperation::kRename, error);
-  return target().Rename(from, to);
+  const Verdict verdict = Next(Call::kRename, to, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().Rename(from, to);
+  if (verdict == Verdict::kDoThenFail) {
+    Status done = target().Rename(from, to);
+    if (!done.ok()) return done;
+  }
+  return Fired(Call::kRename, to, FileOperation::kRename, error);
 }
 
 Status FaultInjectingFileSystem::Remove(const std::string& name) {
   int error = 0;
-  size_t partial = 0;
-  if (ShouldFail(Call::kRemove, name, &error, &partial)) return Status::IOError(name, FileOperation::kRemove, error);
-  return target().Remove(name);
+  const Verdict verdict = Next(Call::kRemove, name, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().Remove(name);
+  if (verdict == Verdict::kDoThenFail) {
+    Status done = target().Remove(name);
+    if (!done.ok()) return done;
+  }
+  return Fired(Call::kRemove, name, FileOperation::kRemove, error);
 }
 
 }  // namespace testing_support

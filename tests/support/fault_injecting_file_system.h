@@ -1,6 +1,16 @@
 #pragma once
-// A file system that passes every call to the real one but can make the k-th call of
-// a kind fail with a chosen error, as a full disk or a pulled cable would.
+// A file system that passes every call to the real one but makes one chosen call go
+// wrong in one of the ways a real disk goes wrong:
+//   kFailOnce      the call fails with an error and does nothing;
+//   kShortWrite    a write puts its first bytes on the disk, then fails (other calls
+//                  simply fail);
+//   kDoneThenFail  the call takes place, then reports a failure (a rename whose folder
+//                  cannot be synced afterwards, a flush that the disk did not confirm);
+//   kDiskFull      from that call on, every write that would make a file longer puts
+//                  what fits (nothing past the former end) and fails with ENOSPC;
+//                  everything else still works;
+//   kDiskGone      from that call on, every call fails with the error.
+// Calls are counted from 1 when the fault is armed: all calls, or those of one kind.
 
 #include <cstdint>
 #include <string>
@@ -11,28 +21,41 @@
 namespace testing_support {
 
 enum class Call { kAny, kOpen, kExists, kRename, kRemove, kRead, kWrite, kLength, kFlush, kTruncate, kClose };
-
 const char* CallName(Call call);
+
+enum class FaultKind { kFailOnce, kShortWrite, kDoneThenFail, kDiskFull, kDiskGone };
+const char* FaultKindName(FaultKind kind);
+
+struct Fault {
+  FaultKind kind = FaultKind::kFailOnce;
+  int64_t at = 0;  // the call, from 1; 0 for no fault
+  int error = 0;
+  size_t partial_bytes = 0;  // kShortWrite
+  Call counted = Call::kAny;  // the kind of call that `at` counts
+};
 
 struct CallRecord {
   Call call;
-  std::string file;
+  std::string file;  // the name a failure of this call reports
 };
 
 class FaultInjectingFileSystem : public storage::FileSystemWrapper {
  public:
   explicit FaultInjectingFileSystem(storage::FileSystem& target = storage::RealFileSystem());
 
-  // The k-th call (from 1, counted from now) of this kind fails with `error`. A failing
-  // write first writes `partial_bytes` of its data for real, as a short write does.
+  // Arms a fault, counting calls (and logging them) afresh from now.
+  void Arm(const Fault& fault);
+  // The k-th call of this kind from now fails with `error`, after writing
+  // `partial_bytes` of its data when it is a write.
   void FailCall(Call kind, int64_t k, int error, size_t partial_bytes = 0);
-  // Every call of this kind fails from the k-th on (a disk that stays full).
+  // Every call of this kind fails from the k-th on.
   void FailFrom(Call kind, int64_t k, int error);
   void ClearFaults();
 
   bool fault_fired() const { return fired_; }
-  // The call that failed last.
+  // The first call that went wrong since the fault was armed, and its error.
   const CallRecord& fired_call() const { return fired_call_; }
+  int fired_error() const { return fired_error_; }
   int64_t calls(Call kind = Call::kAny) const;
   const std::vector<CallRecord>& log() const { return log_; }
   void ResetCounts();
@@ -43,17 +66,20 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;
 
-  // Counts a call and tells whether it must fail (and with which error).
-  bool ShouldFail(Call call, const std::string& file, int* error, size_t* partial_bytes);
+  // What the call being made must do.
+  enum class Verdict { kPass, kFail, kShort, kDoThenFail, kFullWrite };
+  Verdict Next(Call call, const std::string& file, int* error);
+  // Notes that a call went wrong and gives the failure it reports.
+  storage::Status Fired(Call call, const std::string& file, storage::FileOperation operation, int error);
+  size_t partial_bytes() const { return fault_.partial_bytes; }
 
  private:
-  Call kind_ = Call::kAny;
-  int64_t fail_at_ = 0;  // 0: no fault armed
-  bool sticky_ = false;
-  int error_ = 0;
-  size_t partial_bytes_ = 0;
+  Fault fault_;
+  int64_t base_count_ = 0;  // calls of the counted kind made before the fault was armed
+  bool sticky_kind_ = false;  // FailFrom: kDiskGone limited to one kind of call
   bool fired_ = false;
   CallRecord fired_call_{Call::kAny, {}};
+  int fired_error_ = 0;
   int64_t counts_[11] = {};
   std::vector<CallRecord> log_;
 };
