@@ -28,17 +28,7 @@ class AnswersYes : public controls::MessageBox {
   }
 };
 
-void BM_Baseline_ReadWriteFlush(benchmark::State& state) {
-  BenchDir dir;
-  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
-  bench_support::WriteFile("clientes.dat", image);
-  for (auto _ : state) {
-    if (!bench_support::ReadWriteFlush("clientes.dat", "copia.tmp")) {
-      state.SkipWithError("baseline file access failed");
-      break;
-    }
-  }
-}
+void BM_Baseline_ReadWriteFlush(benchmark::State& state) { bench_support::BaselineReadWriteFlush(state); }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
 struct ClientsWindow {

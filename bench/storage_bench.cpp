@@ -16,23 +16,12 @@ using namespace storage;
 
 constexpr int kLarge = 32767;
 
-void BM_Baseline_ReadWriteFlush(benchmark::State& state) {
-  BenchDir dir;
-  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
-  bench_support::WriteFile("clientes.dat", image);
-  for (auto _ : state) {
-    if (!bench_support::ReadWriteFlush("clientes.dat", "copia.tmp")) {
-      state.SkipWithError("baseline file access failed");
-      break;
-    }
-  }
-}
+void BM_Baseline_ReadWriteFlush(benchmark::State& state) { bench_support::BaselineReadWriteFlush(state); }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// In order but for one client appended at the end: what a listing after "Dar de alta" meets.
-void BM_Sort_OneAppended(benchmark::State& state) {
+// Sorts a fresh copy of the image, on disk, at every iteration.
+void SortEachTime(benchmark::State& state, const std::vector<uint8_t>& image) {
   BenchDir dir;
-  const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
   for (auto _ : state) {
     state.PauseTiming();
     bench_support::WriteFile("clientes.dat", image);
@@ -42,21 +31,16 @@ void BM_Sort_OneAppended(benchmark::State& state) {
       break;
     }
   }
+}
+
+// In order but for one client appended at the end: what a listing after "Dar de alta" meets.
+void BM_Sort_OneAppended(benchmark::State& state) {
+  SortEachTime(state, bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true));
 }
 BENCHMARK(BM_Sort_OneAppended)->Arg(kLarge)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_Sort_RandomManyEqualKeys(benchmark::State& state) {
-  BenchDir dir;
-  const auto image = bench_support::RandomClients(static_cast<int>(state.range(0)), 3000);
-  for (auto _ : state) {
-    state.PauseTiming();
-    bench_support::WriteFile("clientes.dat", image);
-    state.ResumeTiming();
-    if (!OrdenarArchivo(RealFileSystem(), "clientes.dat", "temp.tmp", ClienteLayout()).ok()) {
-      state.SkipWithError("sort failed");
-      break;
-    }
-  }
+  SortEachTime(state, bench_support::RandomClients(static_cast<int>(state.range(0)), 3000));
 }
 BENCHMARK(BM_Sort_RandomManyEqualKeys)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 

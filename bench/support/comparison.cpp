@@ -1,5 +1,7 @@
 #include "support/comparison.h"
 
+#include "support/data_files.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -59,6 +61,17 @@ int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparis
   std::printf("cores: %u\n", std::thread::hardware_concurrency());
   benchmark::Shutdown();
   return 0;
+}
+
+void BaselineReadWriteFlush(benchmark::State& state) {
+  BenchDir dir;
+  WriteFile("clientes.dat", SortedClients(static_cast<int>(state.range(0)), 3000, true));
+  for (auto _ : state) {
+    if (!ReadWriteFlush("clientes.dat", "copia.tmp")) {
+      state.SkipWithError("baseline file access failed");
+      break;
+    }
+  }
 }
 
 BenchDir::BenchDir() : previous_(std::filesystem::current_path().string()) {

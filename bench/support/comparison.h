@@ -22,6 +22,10 @@ struct Comparison {
 // Runs the registered benchmarks and prints the comparisons; returns 0.
 int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons);
 
+// The baseline of the file benchmarks: one plain read of a clients file of range(0)
+// records and one write and flush of a copy of it.
+void BaselineReadWriteFlush(benchmark::State& state);
+
 // A fresh empty folder for the benchmark's files, made the working directory.
 class BenchDir {
  public:
