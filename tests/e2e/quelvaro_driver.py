@@ -108,7 +108,10 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 TWIPS_PER_PIXEL = 15
 
 # Letters that Spanish text needs and a US keymap lacks, as keysym pairs (unshifted,
-# shifted); each pair goes on a spare keycode before the program starts.
+# shifted); each pair goes on a spare keycode before the program starts. The last two
+# pairs are characters that the tests type to see them refused. A letter typed without
+# a keycode of its own makes xdotool remap one on the fly, and the program may then
+# miss or misread the keystroke.
 SPANISH_KEYSYMS = (
     ("ntilde", "Ntilde"),
     ("aacute", "Aacute"),
@@ -120,12 +123,16 @@ SPANISH_KEYSYMS = (
     ("masculine", "ordfeminine"),
     ("exclamdown", "questiondown"),
     ("EuroSign", "degree"),
+    ("ccedilla", "Ccedilla"),
+    ("lstroke", "rightarrow"),
+    ("U1F600", "U1F600"),
 )
 _KEYSYM_CHARS = {
     "ntilde": "ñ", "Ntilde": "Ñ", "aacute": "á", "Aacute": "Á", "eacute": "é", "Eacute": "É",
     "iacute": "í", "Iacute": "Í", "oacute": "ó", "Oacute": "Ó", "uacute": "ú", "Uacute": "Ú",
     "udiaeresis": "ü", "Udiaeresis": "Ü", "masculine": "º", "ordfeminine": "ª", "exclamdown": "¡",
-    "questiondown": "¿", "EuroSign": "€", "degree": "°",
+    "questiondown": "¿", "EuroSign": "€", "degree": "°", "ccedilla": "ç", "Ccedilla": "Ç",
+    "lstroke": "ł", "rightarrow": "→", "U1F600": "😀",
 }
 
 
@@ -760,7 +767,16 @@ class Session:
 
     def windows(self, title=None):
         """The program's mapped windows that the window manager manages, or those of one title."""
-        out = self._x("xwininfo", "-root", "-tree").stdout
+        # A window destroyed while the tree is walked makes xwininfo fail; the next walk
+        # no longer meets it.
+        for attempt in range(10):
+            done = self._x("xwininfo", "-root", "-tree", check=False)
+            if done.returncode == 0:
+                break
+            time.sleep(0.05)
+        else:
+            raise DriverError(f"xwininfo -root -tree keeps failing: {done.stderr.strip()}")
+        out = done.stdout
         found = []
         for line in out.splitlines():
             m = _TREE_LINE.match(line)
