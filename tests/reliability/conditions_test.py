@@ -66,6 +66,12 @@ def sale_done(before, number="3"):
     return done
 
 
+def record_sale(s, next_invoice="4", timeout=None):
+    """Presses "Efectuar venta" and waits until the window shows the next invoice number."""
+    s.click("Ventas", "cmdVender")
+    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == next_invoice, "the sale recorded", timeout)
+
+
 def prepare_sale(s):
     s.pick("Ventas", "cmbClientes", "Baez")
     s.type_into("Ventas", "txtCantidad(0)", "2", replace=True)
@@ -132,8 +138,7 @@ def case_read_only_folder(s):
         os.chmod(s.workdir, 0o755)
     # The folder writable again: the same sale goes through.
     s.close_window("Clientes")
-    s.click("Ventas", "cmdVender")
-    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "4", "the sale recorded")
+    record_sale(s)
     state = rs.folder_state(s.workdir)
     same_files(s, sale_done(dict(before, **{"clientes.dat": state["clientes.dat"]})), "the sale once the folder is writable")
 
@@ -205,8 +210,7 @@ def case_full_disk(s):
     # Space again: the same sale goes through.
     os.remove(os.path.join(s.workdir, "relleno"))
     s.close_window("Clientes")
-    s.click("Ventas", "cmdVender")
-    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "4", "the sale recorded")
+    record_sale(s)
     state = rs.folder_state(s.workdir)
     same_files(s, sale_done(dict(before, **{"clientes.dat": state["clientes.dat"]})), "the sale with space again")
 
@@ -270,8 +274,7 @@ def case_leftover_temporary_files(s):
     s.close_window("Productos")
     s.close_window("Clientes")
     prepare_sale(s)
-    s.click("Ventas", "cmdVender")
-    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "4", "the sale recorded")
+    record_sale(s)
     after_delete = dict(before, **{"clientes.dat": sorted_clients,
                                    "productos.dat": rs.rewritten(before["productos.dat"], 80, 1)})
     same_files(s, sale_done(after_delete), "leftover temporary files")
@@ -298,8 +301,7 @@ def case_partial_records(s):
     expected_clients = rs.exchange_sorted(added, 120, rs.NAME_FIELD["clientes.dat"])
     s.close_window("Clientes")
     prepare_sale(s)
-    s.click("Ventas", "cmdVender")
-    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "4", "the sale recorded")
+    record_sale(s)
     same_files(s, sale_done(dict(before, **{"clientes.dat": expected_clients})), "partial records")
 
 
@@ -352,8 +354,7 @@ def case_million_sales(s):
     before["ventas.dat"] = b"".join(qd.fixed(str(k), 10) + head for k in range(1, 1_000_001))
     start(s, before, "1000001")
     prepare_sale(s)
-    s.click("Ventas", "cmdVender")
-    s.wait_for(lambda: s.text("Ventas", "lblNumfactura") == "1000002", "the sale recorded", 60)
+    record_sale(s, "1000002", 60)
     state = rs.folder_state(s.workdir)
     check(len(state["ventas.dat"]) == 50 * 1_000_001, "one more sale record")
     check(state["ventas.dat"][:50 * 1_000_000] == before["ventas.dat"], "the million records unchanged")
@@ -454,10 +455,7 @@ def main():
                 run_case(args.program, name, case)
     for name, ok in RESULTS:
         print(f"{'ok  ' if ok else 'FAIL'} {name}")
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    return 0
+    return rs.exit_code(FAILURES)
 
 
 if __name__ == "__main__":

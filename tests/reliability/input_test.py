@@ -255,10 +255,7 @@ def main():
                 FAILURES.append(f"{name}: {traceback.format_exc().splitlines()[-1]}")
             s.kill()
             print("ok" if len(FAILURES) == failures else "FAIL", name)
-    if FAILURES:
-        print(f"{len(FAILURES)} failures")
-        return 1
-    return 0
+    return rs.exit_code(FAILURES)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,14 @@ def arguments(description):
 
 # ---------------------------------------------------------------------------------- files
 
+def exit_code(failures):
+    """The script's exit code once every case has run: 1, after their count, if any failed."""
+    if failures:
+        print(f"{len(failures)} failures")
+        return 1
+    return 0
+
+
 def length_of(name):
     return qd.record_length(name)
 
