@@ -27,6 +27,14 @@ class File {
   virtual const std::string& name() const = 0;
 };
 
+// An exclusive lock held on a file (see FileSystem::LockExclusive).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;  // lets the lock go
+  // The locked file, open for reading and writing.
+  virtual File& file() = 0;
+};
+
 enum class OpenMode {
   kOpenOrCreate,  // read and write; a missing file is created empty; never truncated
   kCreateEmpty,   // read and write; any former content is discarded
@@ -43,6 +51,12 @@ class FileSystem {
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
   // Removes a file, durably.
   virtual Status Remove(const std::string& name) = 0;
+  // Opens `name` (created if missing) and takes an exclusive advisory lock on it that
+  // lasts until the FileLock is destroyed or the process ends in any way, a kill or a
+  // crash included. Fails with EAGAIN when another open file holds the lock, and with
+  // ENOLCK or EOPNOTSUPP where the file system keeps no locks. Reading and writing the
+  // file stay possible for others: the lock is what counts, not what the file holds.
+  virtual Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 };
 
 // The working directory of the running program, through POSIX calls.
@@ -58,6 +72,9 @@ class FileSystemWrapper : public FileSystem {
   Status Exists(const std::string& name, bool* exists) override { return target_.Exists(name, exists); }
   Status Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
   Status Remove(const std::string& name) override { return target_.Remove(name); }
+  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return target_.LockExclusive(name, lock);
+  }
   FileSystem& target() { return target_; }
 
  private:

@@ -75,12 +75,23 @@ class PosixFile final : public File {
   }
 
   const std::string& name() const override { return name_; }
+  int descriptor() const { return fd_; }
 
  private:
   Status Error(FileOperation operation) const { return Status::IOError(name_, operation, errno); }
 
   std::string name_;
   int fd_;
+};
+
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(std::unique_ptr<File> file) : file_(std::move(file)) {}
+  // Closing the last descriptor of the open file description lets an OFD lock go.
+  File& file() override { return *file_; }
+
+ private:
+  std::unique_ptr<File> file_;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -118,6 +129,30 @@ class PosixFileSystem final : public FileSystem {
       return Status::IOError(name, FileOperation::kOpen, error);
     }
     *file = std::make_unique<PosixFile>(name, fd);
+    return Status::OK();
+  }
+
+  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    std::unique_ptr<File> file;
+    Status opened = Open(name, OpenMode::kOpenOrCreate, &file);
+    if (!opened.ok()) return opened;
+    // An open-file-description lock: unlike a classic POSIX lock it is not dropped when
+    // some other descriptor of the same file is closed, and the kernel (or the NFS or SMB
+    // server) lets it go when the process ends in any way.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;
+    int fd = static_cast<PosixFile&>(*file).descriptor();
+    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+      if (errno == EINTR) continue;
+      // fcntl reports a lock held elsewhere as EAGAIN or EACCES; only the first means
+      // "in use" to the callers, EACCES stays "no permission" from open().
+      int error = (errno == EACCES) ? EAGAIN : errno;
+      return Status::IOError(name, FileOperation::kLock, error);
+    }
+    *lock = std::make_unique<PosixFileLock>(std::move(file));
     return Status::OK();
   }
 

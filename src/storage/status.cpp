@@ -48,6 +48,9 @@ std::string SpanishErrorReason(int error_code) {
       return "el archivo está dañado";
     case EAGAIN:
       return "el archivo está bloqueado por otro programa";
+    case ENOLCK:
+    case EOPNOTSUPP:
+      return "el sistema de archivos no admite bloqueos";
     default:
       return "error del sistema " + std::to_string(error_code) + " (" + std::strerror(error_code) + ")";
   }
@@ -77,6 +80,8 @@ const char* Verb(FileOperation operation) {
       return "reemplazar";
     case FileOperation::kRemove:
       return "eliminar";
+    case FileOperation::kLock:
+      return "reservar";
     case FileOperation::kNone:
       break;
   }
