@@ -26,19 +26,13 @@ BENCH_DIR := build-bench
 PKG_DIR := build-pkg
 SCREENSHOTS_DIR := docs/screenshots
 
-CMAKE_CONFIGURE := cmake -G Ninja -S .
+# The configurations are CMake presets (CMakePresets.json): plain (build/), sanitized
+# (build-asan/, whose test preset carries the sanitizer settings and leaves out the
+# e2e label), bench (build-bench/) and the package preset (build-pkg/).
 
 # Tests run as they do on CI: without any display.
 NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
-CTEST := ctest --output-on-failure --no-tests=error -j $(NPROC) --timeout 900
-
-# Sanitizer settings for everything that runs sanitized programs, the build included
-# (gtest_discover_tests runs the test programs while building). Leaks stay fatal; the
-# suppressions leave out only memory that system libraries keep.
-SANITIZER_ENV := env \
-  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:abort_on_error=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+CTEST := ctest -j $(NPROC)
 
 help:
 	@sed -n '2,14s/^# \{0,1\}//p' Makefile
@@ -69,8 +63,8 @@ deps:
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$${missing[@]}"
 
 build: deps
-	$(CMAKE_CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD_DIR)
+	cmake --preset plain
+	cmake --build --preset plain
 
 run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
@@ -84,17 +78,17 @@ test: build
 	$(MAKE) --no-print-directory test-plain test-asan
 
 test-plain:
-	cd $(BUILD_DIR) && $(NO_DISPLAY) $(CTEST)
+	$(NO_DISPLAY) $(CTEST) --preset plain
 
 test-asan: deps
-	$(CMAKE_CONFIGURE) -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUELVARO_SANITIZE=ON -DQUELVARO_BUILD_BENCH=OFF
-	$(SANITIZER_ENV) cmake --build $(ASAN_DIR)
-	cd $(ASAN_DIR) && $(NO_DISPLAY) $(SANITIZER_ENV) $(CTEST) -LE e2e
+	cmake --preset sanitized
+	cmake --build --preset sanitized
+	$(NO_DISPLAY) $(CTEST) --preset sanitized
 
 bench: deps
 	@echo "Cores (nproc): $(NPROC)"
-	$(CMAKE_CONFIGURE) -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUELVARO_BUILD_TESTS=OFF
-	cmake --build $(BENCH_DIR)
+	cmake --preset bench
+	cmake --build --preset bench
 	@benches="$$(ninja -C $(BENCH_DIR) -t targets all | sed -n 's|^\(bin/bench_[^:]*\):.*|\1|p' | sort -u)"; \
 	if [ -z "$$benches" ]; then echo "There are no benchmarks yet (bench/, targets bench_*)."; exit 0; fi; \
 	mkdir -p $(BENCH_DIR)/run; \
@@ -105,7 +99,7 @@ bench: deps
 
 package: build
 	rm -f $(PKG_DIR)/*.deb
-	cpack --config $(BUILD_DIR)/CPackConfig.cmake -G DEB -B "$(CURDIR)/$(PKG_DIR)"
+	cpack --preset package
 	@echo "Package: $$(ls "$(CURDIR)/$(PKG_DIR)"/*.deb)"
 
 # The program on a private Xvfb with openbox, a little sample data and a sale being

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalog_fixture.h"
+#include "support/case_name.h"
 
 namespace catalog_testing {
 namespace {
@@ -311,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PromptCase{Catalog::kClientes, {"1", "", "Pérez"}, "Está seguro de eliminar Pérez,"},
                     PromptCase{Catalog::kProductos, {"1", " Vacuna triple", "9"}, "Está seguro de eliminar Vacuna triple"},
                     PromptCase{Catalog::kProveedores, {"1", "555", "Droguería Sur"}, "Está seguro de eliminar Droguería Sur"},
-                    PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}));
+                    PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}),
+    [](const auto& info) { return testing_support::CaseName(info.index, NameOf(info.param.catalog)); });
 
 // Two of the suppliers' boxes take more than their fields keep.
 TEST(SuppliersWindow, TelephoneAndProductAreCutToTheirFields) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/records.h"
+#include "support/case_name.h"
 
 namespace storage {
 namespace {
@@ -27,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedTextAssign,
                                            AssignCase{"", "          "},              //
                                            AssignCase{"  dos", "  dos     "},          //
                                            AssignCase{"a  b", "a  b      "},           //
-                                           AssignCase{"exactamente", "exactament"}));
+                                           AssignCase{"exactamente", "exactament"}),
+                         [](const auto& info) { return testing_support::CaseName(info.index, info.param.typed); });
 
 TEST(FixedText, TrimmedRemovesOnlySpaces) {
   FixedText<10> field;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "storage/records.h"
+#include "support/case_name.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"leading space first", {"Abad", " Zapata", "9nueve"}, {"2", "3", "1"}},
                       SortCase{"digits before capitals", {"a", "A", "0"}, {"3", "2", "1"}},
                       SortCase{"euro sign after ü", {"€uro", "üna", "Úrsula"}, {"3", "2", "1"}},
-                      SortCase{"already in order", {"Abad", "Baez", "Baez", "Cano"}, {"1", "2", "3", "4"}}));
+                      SortCase{"already in order", {"Abad", "Baez", "Baez", "Cano"}, {"1", "2", "3", "4"}}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.what); });
 
 TEST(NameSort, AlreadySortedFileIsNotWrittenAndSortingAgainChangesNothing) {
   ScratchDir dir;

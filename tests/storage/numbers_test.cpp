@@ -5,6 +5,7 @@
 #include <random>
 
 #include "storage/records.h"
+#include "support/case_name.h"
 
 namespace storage {
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"05", 5}, ParseCase{"41        ", 41}, 
                       ParseCase{"1E999", DBL_MAX}, ParseCase{"-1E999", -DBL_MAX}, ParseCase{"1E-999", 0},
                       ParseCase{"1.79769313486232E+308", DBL_MAX}, ParseCase{"0.000E99999", 0},
-                      ParseCase{"1E-310", 1E-310}, ParseCase{"123456789012345678901234567890", 1.2345678901234568e29}));
+                      ParseCase{"1E-310", 1E-310}, ParseCase{"123456789012345678901234567890", 1.2345678901234568e29}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.text); });
 
 TEST(ParseNumber, NulFieldAndNegativeZero) {
   EXPECT_EQ(ParseNumber(std::string(10, '\0')), 0.0);
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1E100, "1E+100"}, FormatCase{DBL_MAX, "1.79769313486232E+308"},
                       FormatCase{HUGE_VAL, "1.79769313486232E+308"}, FormatCase{-HUGE_VAL, "-1.79769313486232E+308"},
                       FormatCase{NAN, "0"}, FormatCase{4.9E-324, "4.94065645841247E-324"},
-                      FormatCase{0.00009999999999999999, "0.0001"}));
+                      FormatCase{0.00009999999999999999, "0.0001"}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.text); });
 
 TEST(FormatNumber, EveryTextReadsBackToTheSameValueAtFifteenDigits) {
   std::mt19937_64 random(20261222);

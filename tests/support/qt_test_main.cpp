@@ -1,12 +1,26 @@
-// The main of test programs that drive real Qt widgets without a screen.
+// The main of every test program that drives real Qt widgets without a screen.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+namespace {
+
+QtMessageHandler default_handler = nullptr;
+
+// The offscreen platform warns, for every window brought forward, that it cannot raise
+// windows; that says nothing about the program.
+void LeaveOutRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message == QLatin1String("This plugin does not support raise()")) return;
+  default_handler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // CTest sets the platform too, but listing the tests at build time runs the program without it.
+  // CTest sets the platform too, but a program run by hand or asked for its tests may not have it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  default_handler = qInstallMessageHandler(LeaveOutRaiseWarning);
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
