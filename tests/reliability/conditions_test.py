@@ -89,9 +89,9 @@ def expect_failure_message(s, file_name, reason, lead=None):
     return ok
 
 
-def no_message(s, seconds=0.5):
-    time.sleep(seconds)
-    return check(not s.windows(qd.APP_TITLE), "no message box")
+def no_message(s, title, box):
+    """No message box came of what was done in window `title` (`box` is one of its text boxes)."""
+    return check(rs.settled(s, title, box) is not None and not s.windows(qd.APP_TITLE), "no message box")
 
 
 def start(s, state, invoice=None):
@@ -263,7 +263,7 @@ def case_leftover_temporary_files(s):
         with open(os.path.join(s.workdir, name), "wb") as f:
             f.write(b"restos de una parada " * 7)
     open_catalog(s, "Clientes", "cmdFormularioClientes", 2)
-    no_message(s)
+    no_message(s, "Clientes", "Text1(0)")
     sorted_clients = rs.exchange_sorted(before["clientes.dat"], 120, rs.NAME_FIELD["clientes.dat"])
     check(os.path.isfile(os.path.join(s.workdir, "clientes.dat")), "clients file")
     open_catalog(s, "Productos", "cmdFormularioProd", 2)
@@ -290,13 +290,13 @@ def case_partial_records(s):
     before["clientes.dat"] += rec("clientes.dat", "3", "Luis", "Zapata")[:70]  # 2.58 records: counts as 3
     before["ventas.dat"] += rec("ventas.dat", "9", "09/12/2026")[:20]  # 2.4 records: counts as 2
     start(s, before, "3")
-    no_message(s)
+    no_message(s, "Ventas", "txtCantidad(0)")
     open_catalog(s, "Clientes", "cmdFormularioClientes", 3)
     check(s.list_items("Clientes", "List1") == rs.name_entries(before["clientes.dat"], "clientes.dat"), "the list")
     s.type_into("Clientes", "Text1(2)", "Aguirre")
     s.click("Clientes", "cmdAltas")
     s.wait_for(lambda: len(s.list_items("Clientes", "List1")) == 4, "the addition")
-    no_message(s)
+    no_message(s, "Clientes", "Text1(0)")
     added = rs.appended(before["clientes.dat"], rec("clientes.dat", "", "", "Aguirre"))
     expected_clients = rs.exchange_sorted(added, 120, rs.NAME_FIELD["clientes.dat"])
     s.close_window("Clientes")
@@ -326,7 +326,7 @@ def case_nul_and_c1_bytes(s):
     s.type_into("Clientes", "Text1(1)", "Ana Maria", replace=True)
     s.click("Clientes", "cmdModificar")
     s.wait_for(lambda: s.text("Clientes", "Text1(1)") == "", "the modification")
-    no_message(s)
+    no_message(s, "Clientes", "Text1(0)")
     changed = rs.write_record(listed, index + 1, rs.read_record(listed, index + 1, 120)[:10] + qd.fixed("Ana Maria", 20)
                               + rs.read_record(listed, index + 1, 120)[30:])
     expected_clients = rs.exchange_sorted(changed, 120, rs.NAME_FIELD["clientes.dat"])
@@ -339,7 +339,7 @@ def case_nul_and_c1_bytes(s):
     s.type_into("Productos", "Text1(3)", "7", replace=True)
     s.click("Productos", "cmdModificar")
     s.wait_for(lambda: s.text("Productos", "Text1(3)") == "", "the modification")
-    no_message(s)
+    no_message(s, "Productos", "Text1(0)")
     products = rs.folder_state(s.workdir)["productos.dat"]
     check(odd_product in rs._records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
     expected_products = rs.write_record(before["productos.dat"], 1, rec("productos.dat", "P1", "Collar", "3", "7", "1"))
@@ -426,10 +426,11 @@ def as_user(args):
 
 def main():
     args = rs.arguments(__doc__)
-    if args.only == "user":
-        for name, case in USER_CASES.items():
-            run_case(args.program, name, case)
-    else:
+    if args.list:
+        return rs.list_cases("user", *(rs.case_id(c) for c in ROOT_CASES.values()))
+    # "--only user" runs the cases that need an unprivileged user (as that user, when
+    # started as root); any other --only picks among the others.
+    if args.only in ("", "user"):
         if os.geteuid() == 0:
             code = as_user(args)
             RESULTS.append(("casos sin privilegios (como " + USER + ")", code == 0))
@@ -438,9 +439,8 @@ def main():
         else:
             for name, case in USER_CASES.items():
                 run_case(args.program, name, case)
-        for name, case in ROOT_CASES.items():
-            if args.only and args.only not in name:
-                continue
+    if args.only != "user":
+        for name, case in rs.chosen(ROOT_CASES, args.only).items():
             if case is case_full_disk:
                 point, why = mount_tmpfs("128k")
                 if point is None:

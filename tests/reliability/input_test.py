@@ -17,7 +17,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 import traceback
 
 import reliability_support as rs
@@ -59,8 +58,23 @@ def select_entry(s, title, index):
 
 
 def settle(s, title, name, expected, what):
+    """Once the program has handled what was typed or pasted (rs.settled), the box shows `expected`."""
+    shown = rs.settled(s, title, name)
+    if shown is None:
+        return check(False, f"{what}: {name} does not take input")
+    return check(shown == expected, f"{what}: {name} shows {shown!r}, expected {expected!r}")
+
+
+def settle_full(s, title, name, expected, what):
+    """settle() for a box that should be full: its last character is taken away and typed
+    again, and only once the events before are handled does it show `expected` again."""
     try:
-        s.wait_for(lambda: s.text(title, name) == expected, what, 5)
+        s.click(title, name)
+        s.wait_for(lambda: s.control(title, name).focused(), f"the focus in {name}", 5)
+        s.press("End", "BackSpace")
+        s.wait_for(lambda: s.text(title, name) == expected[:-1], f"{name} without its last character", 5)
+        s.press(expected[-1])
+        s.wait_for(lambda: s.text(title, name) == expected, f"{name} to show {expected!r}", 5)
         return True
     except qd.DriverError:
         return check(False, f"{what}: {name} shows {s.text(title, name)!r}, expected {expected!r}")
@@ -75,7 +89,9 @@ class Clipboard:
                                      env=dict(os.environ, DISPLAY=s.display))
         self.proc.stdin.write(text.encode("utf-8"))
         self.proc.stdin.close()
-        time.sleep(0.3)
+        env = dict(os.environ, DISPLAY=s.display)
+        s.wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, env=env,
+                                          timeout=10).stdout == text.encode("utf-8"), "the clipboard to hold the text", 10)
 
     def __enter__(self):
         return self
@@ -90,7 +106,6 @@ def paste(s, title, name, text):
         s.click(title, name)
         s.wait_for(lambda: s.control(title, name).focused(), f"the focus in {name}")
         s.press("ctrl+v")
-        time.sleep(0.4)
 
 
 # Boxes where users type text: (window, control, text already in it).
@@ -128,7 +143,6 @@ def case_code_page(s):
         settle(s, title, name, "abçÑu", f"pasting 'Ñu' into {name} of {title}")
         for bad in REFUSED:
             raw_type(s, title, name, bad)
-            time.sleep(0.3)
             settle(s, title, name, "abçÑu", f"typing {bad!r} into {name} of {title}")
             paste(s, title, name, "x" + bad + "y")
             settle(s, title, name, "abçÑu", f"pasting 'x{bad}y' into {name} of {title}")
@@ -155,7 +169,7 @@ def case_widths(s):
             text = long_text(i, max_length + 4)
             s.type_into(title, name, "", replace=True)
             raw_type(s, title, name, text)
-            settle(s, title, name, text[:max_length], f"{name} of {title} stops at {max_length}")
+            settle_full(s, title, name, text[:max_length], f"{name} of {title} stops at {max_length}")
             typed.append(text[:max_length])
         before = rs.folder_state(s.workdir).get(file_name, b"")
         s.click(title, "cmdAltas")
@@ -169,7 +183,7 @@ def case_widths(s):
         index = entries.index(typed[{"Clientes": 2, "Productos": 1, "Proveedores": 2}[title]][:25].ljust(25))
         select_entry(s, title, index)
         for i, w in enumerate(widths):
-            settle(s, title, f"Text1({i})", typed[i][:w], f"{title} shows field {i} as stored")
+            settle_full(s, title, f"Text1({i})", typed[i][:w], f"{title} shows field {i} as stored")
 
 
 # Prices and quantities: each line has a product of its own, with a price text, and a quantity text.
@@ -232,14 +246,21 @@ def numbers_folder():
     return {"clientes.dat": rec("clientes.dat", "1", "Ana", "Baez"), "productos.dat": products}
 
 
+CASES = {
+    "caracteres fuera de Windows-1252, tecleados y pegados": case_code_page,
+    "textos más largos que cada campo": case_widths,
+    "números raros como cantidades y precios": case_numbers,
+}
+
+
 def main():
     args = rs.arguments(__doc__)
+    if args.list:
+        return rs.list_cases(*(rs.case_id(c) for c in CASES.values()))
     with qd.Session(args.program, launch=False) as s:
-        for name, setup, case in [
-            ("caracteres fuera de Windows-1252, tecleados y pegados", {}, case_code_page),
-            ("textos más largos que cada campo", {}, case_widths),
-            ("números raros como cantidades y precios", numbers_folder(), case_numbers),
-        ]:
+        setups = {case_numbers: numbers_folder()}
+        for name, case in rs.chosen(CASES, args.only).items():
+            setup = setups.get(case, {})
             print(f"== {name}")
             failures = len(FAILURES)
             try:

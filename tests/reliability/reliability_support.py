@@ -26,11 +26,34 @@ NAME_FIELD = {"clientes.dat": (30, 25), "productos.dat": (10, 25), "proveedores.
 
 def arguments(description):
     parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("--program", required=True, help="the built quelvaro")
+    parser.add_argument("--program", help="the built quelvaro")
+    parser.add_argument("--list", action="store_true", help="print the names --only takes, and stop")
     parser.add_argument("--shim", help="the stop shim (crash_shim.so)")
     parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--only", default="", help="run only the cases whose name holds this text")
-    return parser.parse_args()
+    parser.add_argument("--only", default="", help="run only the case of this name (its function's name "
+                        "without case_, as CTest names the test), or those whose description holds this text")
+    args = parser.parse_args()
+    if not args.list and not args.program:
+        parser.error("--program is required")
+    return args
+
+
+def case_id(case):
+    return case.__name__.removeprefix("case_")
+
+
+def list_cases(*ids):
+    """For --list: the names that --only takes, one a line (CMake makes a test of each)."""
+    print("\n".join(ids))
+    return 0
+
+
+def chosen(cases, only):
+    """The cases ({description: function}) that --only picks: all of them without it."""
+    picked = {name: case for name, case in cases.items() if not only or only == case_id(case) or only in name}
+    if only and not picked:
+        sys.exit(f"no case is named {only!r}")
+    return picked
 
 
 # ---------------------------------------------------------------------------------- files
@@ -41,6 +64,27 @@ def exit_code(failures):
         print(f"{len(failures)} failures")
         return 1
     return 0
+
+
+SETTLE_MARK = "~"
+
+
+def settled(s, title, box, timeout=5):
+    """What `box` of window `title` shows once the program has handled every event sent
+    to it so far, or None when the box takes no input (a message box holds it). A mark
+    typed at its end is handled after all of them; it is taken away again. The box must
+    have room for one more character."""
+    try:
+        s.click(title, box)
+        s.wait_for(lambda: s.control(title, box).focused(), f"the focus in {box} of {title!r}", timeout)
+        s.press("End", "asciitilde")
+        s.wait_for(lambda: s.text(title, box).endswith(SETTLE_MARK), f"{box} of {title!r} to take the mark", timeout)
+        shown = s.text(title, box)[:-1]
+        s.press("BackSpace")
+        s.wait_for(lambda: s.text(title, box) == shown, f"{box} of {title!r} to be as before", timeout)
+        return shown
+    except qd.DriverError:
+        return None
 
 
 def length_of(name):
