@@ -262,7 +262,9 @@ def stop_during(run, name, state, prepare, act, done, allowed, stop_at, first_of
 
 def main():
     args = rs.arguments(__doc__)
-    seed = args.seed if args.seed is not None else int(time.time())
+    # A fixed seed unless one is given: every run stops at the same points, and the seed
+    # printed with a failure replays it.
+    seed = args.seed if args.seed is not None else 20261222
     rng = random.Random(seed)
     stops = damaged = undone_sales = 0
     with qd.Session(args.program, launch=False) as s:
