@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "sales/sale_recording.h"
+#include "sales/stock_changes.h"
 #include "storage/records.h"
 
 namespace sales {
@@ -220,27 +221,10 @@ void frmVentas::cmdVender_Click() {
     sale.lines.push_back(line);
   }
 
-  // Every product whose trimmed name equals a line's trimmed text loses that line's
-  // quantity, line after line, so a product on two lines loses both.
-  int32_t count = 0;
-  (void)storage::CountFor(kProductos, static_cast<int64_t>(products.size()), sizeof(storage::RegistroProducto), &count);
-  std::unordered_multimap<std::string, int32_t> records_named;
-  for (int32_t k = 1; k <= count; ++k) {
-    records_named.emplace(RecordAt<storage::RegistroProducto>(products, k).Detalle.Trimmed(), k);
-  }
-  std::map<int32_t, storage::RegistroProducto> changed;
-  for (int i = 0; i < kLines; ++i) {
-    const double quantity = ParseNumber(c_.txtCantidad[i]->Text());
-    auto [first, last] = records_named.equal_range(Trim(c_.cmbProductos[i]->Text()));
-    for (auto it = first; it != last; ++it) {
-      auto [entry, added] = changed.try_emplace(it->second);
-      if (added) entry->second = RecordAt<storage::RegistroProducto>(products, it->second);
-      auto& stock = entry->second.Stock;
-      stock.Assign(FormatNumber(LimitToFinite(ParseNumber(stock.Text()) - quantity)));
-    }
-  }
+  std::vector<SaleLine> lines;
+  for (int i = 0; i < kLines; ++i) lines.push_back({c_.cmbProductos[i]->Text(), c_.txtCantidad[i]->Text()});
   sale.products_length = static_cast<int64_t>(products.size());
-  for (const auto& [number, record] : changed) {
+  for (const auto& [number, record] : StockChanges(products, lines)) {
     sale.products.push_back({number, record});
     const size_t from = static_cast<size_t>(number - 1) * sizeof(storage::RegistroProducto);
     const size_t to = std::min(products.size(), from + sizeof(storage::RegistroProducto));

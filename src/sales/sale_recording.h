@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "storage/file_system.h"
+#include "sales/stock_changes.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
 
 namespace sales {
-
-struct ProductChange {
-  int32_t number;  // record number in "productos.dat"
-  storage::RegistroProducto record;
-};
 
 struct SaleWrite {
   storage::RegistroVenta venta;
