@@ -1,6 +1,5 @@
 #include "sales/frm_ventas.h"
 
-#include <map>
 #include <unordered_map>
 
 #include "sales/sale_recording.h"
@@ -16,7 +15,6 @@ using storage::LimitToFinite;
 using storage::ParseNumber;
 using storage::RecordFile;
 using storage::Status;
-using storage::Trim;
 
 namespace {
 
