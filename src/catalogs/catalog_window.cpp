@@ -81,8 +81,6 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
     entries.push_back(FieldText(layout, storage::RecordOfImage(image, k, layout.length), layout.name_field));
   }
   c_.List1->Clear();
-  // No file is open between two actions; this only makes sure of it.
-  (void)storage::CloseAllFiles();
   c_.List1->AddItems(entries);
   return Listing::kListed;
 }

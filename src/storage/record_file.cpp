@@ -6,21 +6,6 @@
 #include <limits>
 
 namespace storage {
-namespace {
-
-// The record files open right now, for CloseAllFiles. Only the one user-interface
-// thread touches files, so no lock is needed.
-std::vector<RecordFile*>& OpenFiles() {
-  static std::vector<RecordFile*> files;
-  return files;
-}
-
-void Forget(RecordFile* file) {
-  auto& files = OpenFiles();
-  files.erase(std::remove(files.begin(), files.end(), file), files.end());
-}
-
-}  // namespace
 
 int64_t RoundHalfEven(double value) {
   double floor = std::floor(value);
@@ -28,6 +13,10 @@ int64_t RoundHalfEven(double value) {
   double result = floor;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) result = floor + 1.0;
   return static_cast<int64_t>(result);
+}
+
+int64_t AppendPosition(int64_t length, size_t record_length) {
+  return RoundHalfEven(static_cast<double>(length) / static_cast<double>(record_length) + 1.0);
 }
 
 Status CountFor(const std::string& name, int64_t length, size_t record_length, int32_t* count) {
@@ -64,7 +53,6 @@ Status RecordFile::Open(const std::string& name, size_t record_length, OpenMode 
     file_.reset();
     return status;
   }
-  OpenFiles().push_back(this);
   return Status::OK();
 }
 
@@ -102,10 +90,15 @@ Status RecordFile::ReadAll(std::vector<uint8_t>* bytes) {
   return status;
 }
 
-Status RecordFile::PlaceAt(int64_t offset, std::span<const uint8_t> data) {
+Status RecordFile::PlaceAt(int64_t offset, std::span<const uint8_t> data, std::optional<BeforeImage>* before) {
   int64_t length = 0;
   Status status = file_->Length(&length);
   if (!status.ok()) return status;
+  if (offset == kAppendOffset) {
+    const int64_t position = AppendPosition(length, record_length_);
+    if (position > std::numeric_limits<int32_t>::max()) return Status::IOError(name_, FileOperation::kWrite, EFBIG);
+    offset = (position - 1) * static_cast<int64_t>(record_length_);
+  }
 
   // A write past the end fills the gap with spaces, in the same single write.
   std::vector<uint8_t> padded;
@@ -116,41 +109,28 @@ Status RecordFile::PlaceAt(int64_t offset, std::span<const uint8_t> data) {
     data = padded;
     start = length;
   }
-  const int64_t end = start + static_cast<int64_t>(data.size());
 
-  // Keep the bytes this write covers, to put them back if it fails half way.
-  std::vector<uint8_t> former;
-  if (start < length) {
-    former.resize(static_cast<size_t>(std::min(length, end) - start));
-    size_t got = 0;
-    status = file_->ReadAt(start, former, &got);
-    if (!status.ok()) return status;
-    former.resize(got);
-  }
+  // What this write covers, to put it back if it fails half way.
+  BeforeImage former(name_, true, length);
+  status = former.Cover(*file_, start, data.size());
+  if (!status.ok()) return status;
 
   status = file_->WriteAt(start, data);
-  if (!status.ok()) {
-    if (!former.empty()) (void)file_->WriteAt(start, former);
-    if (end > length) (void)file_->Truncate(length);
-  }
+  if (!status.ok()) (void)former.RestoreInto(*file_);
+  if (before) before->emplace(std::move(former));
   return status;
 }
 
-Status RecordFile::Write(int32_t n, std::span<const uint8_t> record) {
+Status RecordFile::Write(int32_t n, std::span<const uint8_t> record, std::optional<BeforeImage>* before) {
   if (!file_) return NotOpen();
   if (n < 1 || record.size() != record_length_) return Status::IOError(name_, FileOperation::kWrite, EINVAL);
-  return PlaceAt(static_cast<int64_t>(n - 1) * static_cast<int64_t>(record_length_), record);
+  return PlaceAt(static_cast<int64_t>(n - 1) * static_cast<int64_t>(record_length_), record, before);
 }
 
-Status RecordFile::Append(std::span<const uint8_t> record) {
+Status RecordFile::Append(std::span<const uint8_t> record, std::optional<BeforeImage>* before) {
   if (!file_) return NotOpen();
   if (record.size() != record_length_) return Status::IOError(name_, FileOperation::kWrite, EINVAL);
-  int64_t length = 0;
-  Status status = file_->Length(&length);
-  if (!status.ok()) return status;
-  int64_t position = RoundHalfEven(static_cast<double>(length) / static_cast<double>(record_length_) + 1.0);
-  if (position > std::numeric_limits<int32_t>::max()) return Status::IOError(name_, FileOperation::kWrite, EFBIG);
-  return PlaceAt((position - 1) * static_cast<int64_t>(record_length_), record);
+  return PlaceAt(kAppendOffset, record, before);
 }
 
 Status RecordFile::Flush() {
@@ -165,20 +145,9 @@ Status RecordFile::Truncate(int64_t length) {
 
 Status RecordFile::Close() {
   if (!file_) return Status::OK();
-  Forget(this);
   Status status = file_->Close();
   file_.reset();
   return status;
-}
-
-Status CloseAllFiles() {
-  Status first;
-  // Close() takes each file off the list.
-  while (!OpenFiles().empty()) {
-    Status status = OpenFiles().back()->Close();
-    if (first.ok() && !status.ok()) first = status;
-  }
-  return first;
 }
 
 Status FileExists(FileSystem& fs, const std::string& name, bool* exists) { return fs.Exists(name, exists); }

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "storage/before_image.h"
 #include "storage/file_system.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
@@ -19,11 +21,15 @@ namespace storage {
 // is exactly the number of records.
 int64_t RoundHalfEven(double value);
 
+// The record number at which an append to a file of this length writes.
+int64_t AppendPosition(int64_t length, size_t record_length);
+
 // A record structure such as RegistroCliente: a plain row of FixedText fields.
 template <typename T>
 concept RecordStruct = std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T> &&
                        !std::is_convertible_v<const T&, std::span<const uint8_t>>;
 
+// A RecordFile closes its file when it goes, so no file outlives the action that opened it.
 class RecordFile {
  public:
   explicit RecordFile(FileSystem& fs) : fs_(fs) {}
@@ -38,9 +44,11 @@ class RecordFile {
   Status Read(int32_t n, std::span<uint8_t> record);
   // Overwrites record n or extends the file with it (a gap is filled with spaces). On
   // failure the file keeps its former bytes and length as far as the system allows.
-  Status Write(int32_t n, std::span<const uint8_t> record);
+  // With `before`, the caller gets the image of what the write changes, to undo it
+  // later; it stays empty when the write fails before it could take it (nothing changed).
+  Status Write(int32_t n, std::span<const uint8_t> record, std::optional<BeforeImage>* before = nullptr);
   // Writes the record at the append position taken from the file's length now.
-  Status Append(std::span<const uint8_t> record);
+  Status Append(std::span<const uint8_t> record, std::optional<BeforeImage>* before = nullptr);
   // The whole file in one read, for the walks that visit every record.
   Status ReadAll(std::vector<uint8_t>* bytes);
   Status Length(int64_t* length);
@@ -65,20 +73,18 @@ class RecordFile {
   const std::string& name() const { return name_; }
   size_t record_length() const { return record_length_; }
 
-  // Closes every record file still open; the first failure is reported.
-  friend Status CloseAllFiles();
-
  private:
+  // Stands for the append position, worked out from the length that the write reads.
+  static constexpr int64_t kAppendOffset = -1;
+
   Status NotOpen() const;
-  Status PlaceAt(int64_t offset, std::span<const uint8_t> data);
+  Status PlaceAt(int64_t offset, std::span<const uint8_t> data, std::optional<BeforeImage>* before);
 
   FileSystem& fs_;
   std::unique_ptr<File> file_;
   std::string name_;
   size_t record_length_ = 0;
 };
-
-Status CloseAllFiles();
 
 // True when a plain file (not a folder) of that name exists.
 Status FileExists(FileSystem& fs, const std::string& name, bool* exists);

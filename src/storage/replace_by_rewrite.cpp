@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "storage/before_image.h"
 #include "storage/record_file.h"
 
 namespace storage {
@@ -18,11 +19,9 @@ Status Commit(FileSystem& fs, std::unique_ptr<File> temp, const std::string& tem
   Status closed = temp->Close();
   if (status.ok()) status = closed;
   if (status.ok()) status = fs.Rename(temp_file, data_file);
-  if (!status.ok()) {
-    // When only the folder's sync failed the rename has happened and nothing is left.
-    bool left = true;
-    if (!fs.Exists(temp_file, &left).ok() || left) (void)fs.Remove(temp_file);
-  }
+  // The temporary file did not exist before (a leftover of that name counts as nothing);
+  // when only the folder's sync failed, the rename has happened and nothing is left.
+  if (!status.ok()) (void)BeforeImage(temp_file, false, 0).Restore(fs);
   return status;
 }
 
@@ -48,7 +47,7 @@ Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std:
   if (!status.ok()) return status;
   auto abandon = [&](Status failure) {
     (void)temp->Close();
-    (void)fs.Remove(temp_file);
+    (void)BeforeImage(temp_file, false, 0).Restore(fs);
     return failure;
   };
 

@@ -159,18 +159,6 @@ TEST_F(RecordFileTest, OpeningAFolderFailsWithItsNameAndReason) {
   EXPECT_EQ(status.Message(), "No se pudo abrir el archivo \"clientes.dat\": en su lugar hay una carpeta, no un archivo.");
 }
 
-TEST_F(RecordFileTest, CloseAllFilesClosesWhatIsStillOpen) {
-  RecordFile a(fs_);
-  RecordFile b(fs_);
-  ASSERT_TRUE(a.Open("a.dat", L).ok());
-  ASSERT_TRUE(b.Open("b.dat", L).ok());
-  ASSERT_TRUE(CloseAllFiles().ok());
-  EXPECT_FALSE(a.is_open());
-  EXPECT_FALSE(b.is_open());
-  int32_t count;
-  EXPECT_FALSE(a.Count(&count).ok());
-}
-
 // A write that fails half way (a full disk) leaves the file as it was.
 struct WriteFault {
   const char* what;
