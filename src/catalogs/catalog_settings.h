@@ -51,5 +51,6 @@ inline constexpr const char* kNothingToModify = "Para modificar un elemento, pri
 inline constexpr const char* kNothingToDelete = "Para eliminar un elemento, primero selecciónelo.";
 inline constexpr const char* kStockTitle = "Comprobando stock...";
 inline constexpr const char* kStockDone = "Comprobación finalizada.";
+inline constexpr const char* kUnsortedListing = "La lista muestra el archivo en su orden actual, sin ordenar.";
 
 }  // namespace catalogs

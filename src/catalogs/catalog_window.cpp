@@ -35,10 +35,22 @@ void CatalogWindow::Tell(const std::string& prompt) {
 void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) { Tell(lead + " " + status.Message()); }
 
 bool CatalogWindow::RollBackInterruptedSale(const std::string& failure_lead) {
-  Status status = storage::RollBackInterruptedAction(fs_);
-  if (status.ok()) return true;
-  ShowFailure(failure_lead + " La última venta quedó a medias y no se pudo deshacer todavía.", status);
-  return false;
+  storage::Recovery recovery;
+  Status status = storage::RollBackInterruptedAction(fs_, &recovery);
+  if (!status.ok()) {
+    ShowFailure(failure_lead + " La última venta quedó a medias y no se pudo deshacer todavía.", status);
+    return false;
+  }
+  if (!recovery.set_aside_as.empty()) Tell(storage::SetAsideMessage(recovery.set_aside_as));
+  return true;
+}
+
+Status CatalogWindow::ReadImage(std::vector<uint8_t>* image) {
+  RecordFile file(fs_);
+  Status status = file.Open(settings_.data_file, settings_.layout->length);
+  if (status.ok()) status = file.ReadAll(image);
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
 }
 
 Status CatalogWindow::CountOf(const std::vector<uint8_t>& image, int32_t* count) const {
@@ -50,7 +62,10 @@ void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
 void CatalogWindow::cmdVerlista_Click() { VerLista("No se pudo mostrar la lista."); }
 
 CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) {
-  if (!RollBackInterruptedSale(failure_lead)) return Listing::kFailed;
+  // A sale's journal holds former bytes of "productos.dat" at their offsets: a sort
+  // before that sale is undone would move records under them. So a listing that cannot
+  // undo it shows the file as it stands, in file order, and rewrites nothing.
+  const bool may_sort = RollBackInterruptedSale(kUnsortedListing);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
     Status status = storage::FileExists(fs_, settings_.data_file, &exists);
@@ -66,7 +81,8 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   // The sort hands back the file as it now stands, so the listing reads nothing again.
   const storage::RecordLayout& layout = *settings_.layout;
   std::vector<uint8_t> image;
-  Status status = storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image);
+  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image)
+                           : ReadImage(&image);
   int32_t count = 0;
   if (status.ok()) status = CountOf(image, &count);
   if (!status.ok()) {

@@ -46,8 +46,11 @@ class CatalogWindow {
   // "Ver la lista". A failure shows `failure_lead` and the reason, and leaves the list.
   Listing VerLista(const std::string& failure_lead);
   void Limpiar();
-  // Puts right a sale that a stop cut short, before anything writes a data file.
+  // Puts right a sale that a stop cut short, before anything writes a data file; false,
+  // after a message that starts with `failure_lead`, while that cannot be done.
   bool RollBackInterruptedSale(const std::string& failure_lead);
+  // The data file's bytes as they stand (created empty when missing, as the sort does).
+  storage::Status ReadImage(std::vector<uint8_t>* image);
   std::vector<uint8_t> RecordFromBoxes() const;
   // The record count of a whole image of the data file.
   storage::Status CountOf(const std::vector<uint8_t>& image, int32_t* count) const;

@@ -53,13 +53,17 @@ void frmVentas::ShowFailure(const std::string& what, const Status& status, const
 void frmVentas::Form_Load() { Refresh(); }
 
 bool frmVentas::RollBackInterruptedSale(const std::string& lead, bool tell_when_undone) {
-  bool rolled_back = false;
-  Status status = storage::RollBackInterruptedAction(fs_, &rolled_back);
+  storage::Recovery recovery;
+  Status status = storage::RollBackInterruptedAction(fs_, &recovery);
   if (!status.ok()) {
     ShowFailure(lead + "La última venta quedó a medias y no se pudo deshacer todavía.", status);
     return false;
   }
-  if (rolled_back && tell_when_undone) {
+  // A damaged journal is told of by whichever action finds it; it is gone afterwards.
+  if (!recovery.set_aside_as.empty()) {
+    c_.messages->Show(storage::SetAsideMessage(recovery.set_aside_as), kApplicationTitle, MessageButtons::kOk);
+  }
+  if (recovery.rolled_back && tell_when_undone) {
     c_.messages->Show("La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.",
                       kApplicationTitle, MessageButtons::kOk);
   }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "storage/replace_by_rewrite.h"
 
@@ -56,6 +57,46 @@ class Reader {
   size_t end_;
   size_t pos_ = 0;
 };
+
+// Far past any data file, and far from the limits of a signed offset.
+constexpr uint64_t kLargestLength = uint64_t{1} << 40;
+
+bool IsBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// Reads the whole journal; *too_long when it is longer than any journal the program writes.
+Status ReadJournal(FileSystem& fs, const std::string& journal_name, std::vector<uint8_t>* bytes, bool* too_long) {
+  std::unique_ptr<File> file;
+  Status status = fs.Open(journal_name, OpenMode::kReadOnly, &file);
+  if (!status.ok()) return status;
+  int64_t length = 0;
+  status = file->Length(&length);
+  *too_long = status.ok() && length > kLargestJournal;
+  if (status.ok() && !*too_long) {
+    bytes->resize(static_cast<size_t>(length));
+    size_t got = 0;
+    status = file->ReadAt(0, *bytes, &got);
+    bytes->resize(got);
+  }
+  Status closed = file->Close();
+  return status.ok() ? closed : status;
+}
+
+// Renames a damaged journal to the first free name of its kind, so that one set aside
+// earlier is never replaced.
+Status SetAside(FileSystem& fs, const std::string& journal_name, std::string* set_aside_as) {
+  for (int n = 1;; ++n) {
+    const std::string name = journal_name + ".danado-" + std::to_string(n);
+    bool taken = false;
+    Status status = fs.Exists(name, &taken);
+    if (!status.ok()) return status;
+    if (taken) continue;
+    status = fs.Rename(journal_name, name);
+    if (status.ok()) *set_aside_as = name;
+    return status;
+  }
+}
 
 Status RestoreFile(FileSystem& fs, const RollbackJournal::FileState& state) {
   if (!state.existed) {
@@ -125,6 +166,7 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* 
   uint64_t count = 0;
   if (!r.U64(&count) || count > 64) return false;
   RollbackJournal parsed;
+  std::set<std::string> names;
   for (uint64_t f = 0; f < count; ++f) {
     uint64_t size = 0, existed = 0, length = 0, regions = 0;
     std::vector<uint8_t> name;
@@ -132,11 +174,20 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* 
         !r.U64(&regions)) {
       return false;
     }
-    FileState state{std::string(name.begin(), name.end()), existed != 0, static_cast<int64_t>(length), {}};
+    FileState state{std::string(name.begin(), name.end()), existed == 1, static_cast<int64_t>(length), {}};
+    // Only what an action could have written down is undone: a bare name of the folder,
+    // each once, and former bytes that lie inside the former length.
+    if (!IsBareName(state.name) || !names.insert(state.name).second || existed > 1 || length > kLargestLength ||
+        (!state.existed && (length != 0 || regions != 0))) {
+      return false;
+    }
     for (uint64_t k = 0; k < regions; ++k) {
       uint64_t offset = 0, region_size = 0;
       Region region;
-      if (!r.U64(&offset) || !r.U64(&region_size) || !r.Bytes(region_size, &region.bytes)) return false;
+      if (!r.U64(&offset) || !r.U64(&region_size) || offset > length || region_size > length - offset ||
+          !r.Bytes(region_size, &region.bytes)) {
+        return false;
+      }
       region.offset = static_cast<int64_t>(offset);
       state.regions.push_back(std::move(region));
     }
@@ -162,35 +213,34 @@ Status RollbackJournal::RollBack(FileSystem& fs) const {
   return first;
 }
 
-Status RollBackInterruptedAction(FileSystem& fs, bool* rolled_back, const std::string& journal_name) {
-  if (rolled_back) *rolled_back = false;
+Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::string& journal_name) {
+  Recovery found;
+  if (recovery) *recovery = found;
   bool exists = false;
   Status status = fs.Exists(journal_name, &exists);
   if (!status.ok() || !exists) return status;
 
-  std::unique_ptr<File> file;
-  status = fs.Open(journal_name, OpenMode::kReadOnly, &file);
-  if (!status.ok()) return status;
-  int64_t length = 0;
   std::vector<uint8_t> bytes;
-  status = file->Length(&length);
-  if (status.ok()) {
-    bytes.resize(static_cast<size_t>(length));
-    size_t got = 0;
-    status = file->ReadAt(0, bytes, &got);
-    bytes.resize(got);
-  }
-  Status closed = file->Close();
-  if (status.ok()) status = closed;
+  bool too_long = false;
+  status = ReadJournal(fs, journal_name, &bytes, &too_long);
   if (!status.ok()) return status;
-
   RollbackJournal journal;
-  if (!RollbackJournal::Parse(bytes, &journal)) return Status::IOError(journal_name, FileOperation::kRead, EBADMSG);
-  status = journal.RollBack(fs);
-  if (!status.ok()) return status;
-  status = fs.Remove(journal_name);
-  if (status.ok() && rolled_back) *rolled_back = true;
+  if (too_long || !RollbackJournal::Parse(bytes, &journal)) {
+    // Nothing can be undone from it; the files stay as they are and the program goes on.
+    status = SetAside(fs, journal_name, &found.set_aside_as);
+  } else {
+    status = journal.RollBack(fs);
+    if (status.ok()) status = fs.Remove(journal_name);
+    found.rolled_back = status.ok();
+  }
+  if (status.ok() && recovery) *recovery = found;
   return status;
+}
+
+std::string SetAsideMessage(const std::string& set_aside_as) {
+  return "El diario de la última venta (\"" + std::string(kJournalFile) +
+         "\") estaba dañado y no se pudo usar: puede que la última venta no se haya registrado por completo. "
+         "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" + set_aside_as + "\".";
 }
 
 }  // namespace storage

@@ -41,7 +41,8 @@ class RollbackJournal {
   Status RollBack(FileSystem& fs) const;
 
   std::vector<uint8_t> Serialize() const;
-  // False when the bytes are not a whole journal.
+  // False when the bytes are not a whole journal, or one that names a file twice, a
+  // file outside the folder, or bytes outside a file's former length.
   static bool Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal);
 
   const std::vector<FileState>& files() const { return files_; }
@@ -50,9 +51,27 @@ class RollbackJournal {
   std::vector<FileState> files_;
 };
 
+// A journal longer than this was not written by an action of the program (a sale that
+// rewrites every record of the largest products file takes about 3 MiB) and is not read.
+inline constexpr int64_t kLargestJournal = int64_t{16} << 20;
+
+// What the recovery found.
+struct Recovery {
+  bool rolled_back = false;  // a journal was there; its action is undone and it is gone
+  // Set when the journal was there but is no journal (damaged, cut, foreign): it now
+  // goes by this name, and the files were left as they stand.
+  std::string set_aside_as;
+};
+
 // Rolls back an action that a stop interrupted, if its journal is there, and removes
-// the journal. *rolled_back tells whether there was one.
-Status RollBackInterruptedAction(FileSystem& fs, bool* rolled_back = nullptr,
+// the journal. A journal that cannot be parsed is set aside under a name of its own
+// (journal_name + ".danado-N", the first N from 1 that is free), so that it neither
+// stops the program nor is lost. On failure the journal stays where it is.
+Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery = nullptr,
                                  const std::string& journal_name = kJournalFile);
 
+// What the user is told once a damaged journal has been set aside.
+std::string SetAsideMessage(const std::string& set_aside_as);
+
 }  // namespace storage
+

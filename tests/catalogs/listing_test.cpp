@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <tuple>
 
 #include "catalog_fixture.h"
@@ -148,6 +149,70 @@ TEST(PendingSale, IsUndoneBeforeTheProductsAreSorted) {
   EXPECT_EQ(FilesHere(), std::vector<std::string>{f.DataFile()});
   EXPECT_TRUE(f.messages.shown.empty());
 }
+
+// A sale's journal that cannot be undone now (the disk refuses every write): the
+// products listing shows the file as it stands, in file order, and rewrites nothing,
+// since the journal's bytes belong at their records' places; a writing action is
+// refused; once the disk works again the next listing undoes the sale and sorts.
+TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingActions) {
+  CatalogFixture f;
+  f.catalog = Catalog::kProductos;
+  const auto zeta = Record(Catalog::kProductos, {"1", "Zeta", "10", "8", "1"});
+  const auto alfa = Record(Catalog::kProductos, {"2", "Alfa", "10", "8", "1"});
+  storage::RollbackJournal journal;
+  journal.RememberFile(f.DataFile(), true, 160);
+  journal.RememberBytes(f.DataFile(), 0, zeta);
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+  const auto half_sale = Join({Record(Catalog::kProductos, {"1", "Zeta", "10", "5", "1"}), alfa});
+  f.WriteData(half_sale);
+  f.fs.FailFrom(testing_support::Call::kWrite, 1, EIO);
+
+  f.Open(Catalog::kProductos);
+  EXPECT_EQ(f.DataBytes(), half_sale);
+  EXPECT_EQ(f.Entries(), (std::vector<std::string>{Padded("Zeta", 25), Padded("Alfa", 25)}));
+  ASSERT_EQ(f.OkPrompts().size(), 1u);
+  EXPECT_EQ(f.OkPrompts()[0].rfind(catalogs::kUnsortedListing, 0), 0u) << f.OkPrompts()[0];
+  EXPECT_NE(f.OkPrompts()[0].find("\"productos.dat\""), std::string::npos) << f.OkPrompts()[0];
+
+  f.ClickEntry(1);
+  EXPECT_EQ(f.Boxes()[1], "Alfa");
+  f.messages.shown.clear();
+  f.Press("cmdAltas");
+  ASSERT_EQ(f.OkPrompts().size(), 1u);
+  EXPECT_EQ(f.OkPrompts()[0].rfind("No se pudo dar de alta el registro.", 0), 0u) << f.OkPrompts()[0];
+  EXPECT_EQ(f.DataBytes(), half_sale);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), storage::kJournalFile}));
+
+  f.fs.ClearFaults();
+  f.messages.shown.clear();
+  f.Press("cmdVerlista");
+  EXPECT_TRUE(f.messages.shown.empty());
+  EXPECT_EQ(f.DataBytes(), Join({alfa, zeta}));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{f.DataFile()});
+}
+
+class DamagedJournal : public testing::TestWithParam<Catalog> {};
+
+// A journal that is no journal: each window's load sets it aside, says so once with
+// the name it now has, and lists the file sorted; the next listing says nothing.
+TEST_P(DamagedJournal, IsSetAsideAndToldOnceAndTheWindowGoesOn) {
+  CatalogFixture f;
+  f.catalog = GetParam();
+  testing_support::WriteBytes(storage::kJournalFile, testing_support::Bytes("\x01garbage"));
+  f.WriteData(Join({Named(GetParam(), "1", "Zeta"), Named(GetParam(), "2", "Alfa")}));
+
+  f.Open(GetParam());
+  EXPECT_EQ(f.OkPrompts(), std::vector<std::string>{storage::SetAsideMessage("ventas.jnl.danado-1")});
+  EXPECT_EQ(f.DataBytes(), Join({Named(GetParam(), "2", "Alfa"), Named(GetParam(), "1", "Zeta")}));
+  EXPECT_EQ(testing_support::ReadBytes("ventas.jnl.danado-1"), testing_support::Bytes("\x01garbage"));
+
+  f.messages.shown.clear();
+  f.Press("cmdVerlista");
+  EXPECT_TRUE(f.messages.shown.empty());
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), "ventas.jnl.danado-1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, DamagedJournal, testing::ValuesIn(kAllCatalogs), ParamName);
 
 }  // namespace
 }  // namespace catalog_testing

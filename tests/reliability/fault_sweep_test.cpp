@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 
+#include "catalogs/catalog_settings.h"
 #include "reliability/record_model.h"
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
@@ -561,8 +562,10 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   }
 
   // The fault is gone: the same click again, where nothing of it was done, does what
-  // it does without any fault.
-  if (left == e.before || journal_left) {
+  // it does without any fault. A listing that could not look for a sale's journal
+  // shows the file in its order and lets the action end: there is nothing to redo.
+  const bool went_on = !told.empty() && told[0].prompt.rfind(catalogs::kUnsortedListing, 0) == 0;
+  if (!went_on && (left == e.before || journal_left)) {
     w.messages.shown.clear();
     Act(w, s);
     for (size_t k = 0; k < std::max(w.messages.shown.size(), base.messages.size()); ++k) {

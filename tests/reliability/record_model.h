@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_loop.h"
+
 namespace reliability {
 
-using Image = std::vector<uint8_t>;
+using testing_support::ExchangeSorted;
+using testing_support::Image;
+using testing_support::KeyField;
+using testing_support::ReadRecord;
+using testing_support::RoundedCount;
+using testing_support::WriteRecord;
+
 // The data files of a working folder, by name; a missing file is absent.
 using Folder = std::map<std::string, Image>;
 
@@ -21,10 +29,6 @@ inline const char* const kScratchFiles[] = {"temp.tmp", "tempo.tmp", "temporal.t
 
 size_t RecordLengthOf(const std::string& data_file);
 // Offset and width of the 25-character name field of a catalog file.
-struct KeyField {
-  size_t offset;
-  size_t width;
-};
 KeyField NameFieldOf(const std::string& catalog_file);
 
 // The five data files of the working folder as they are now.
@@ -33,28 +37,18 @@ void WriteFolder(const Folder& folder);
 // The scratch files that are in the working folder now.
 std::vector<std::string> ScratchFilesHere();
 
-// Length / L rounded to the nearest integer, a tie to the even one.
-int64_t RoundedCount(int64_t length, size_t record_length);
-
 struct Parsed {
   std::vector<Image> records;  // the whole records, in file order
   Image tail;                  // bytes after the last whole record
 };
 Parsed Parse(const Image& image, size_t record_length);
 
-// Record n (from 1), padded with spaces where the file ends early.
-Image ReadRecord(const Image& image, int64_t n, size_t record_length);
-// Writes record n, filling a gap before it with spaces.
-void WriteRecord(Image& image, int64_t n, const Image& record);
 // The record appended at the position taken from the length (rounded as the count).
 Image Appended(Image image, const Image& record);
 Image Overwritten(Image image, int64_t n, const Image& record);
 // The deletion's copy: records 1 to the count (read padded), without record `drop`
 // (0 drops none).
 Image Rewritten(const Image& image, size_t record_length, int64_t drop);
-// The name sort as the exchange loop runs on the file: for i = 1 to last, for
-// j = i + 1 to n, read both, exchange when key j < key i (ordinal, by character).
-Image ExchangeSorted(Image image, size_t record_length, KeyField key);
 
 // The name field of each record read (padded) from 1 to the count, as UTF-8 text:
 // what a listing shows.

@@ -314,5 +314,28 @@ TEST_F(VentasTest, FailureMessageNamesTheFileAndTheReason) {
   EXPECT_TRUE(ReadBytes("ventas.dat").empty());
 }
 
+// A journal that is no journal (bytes of another program, a disk that garbled it):
+// the start sets it aside, says so once with its new name, and the window works: it
+// shows the next invoice, and a sale and the refresh after it go through in silence.
+TEST_F(VentasTest, DamagedJournalIsSetAsideAtTheStartAndToldOnce) {
+  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+  WriteBytes("ventas.dat", VentasFile({"4"}));
+  WriteBytes("clientes.dat", {});
+  WriteBytes("ventas.jnl.danado-1", Bytes("an earlier one"));
+  WriteBytes(storage::kJournalFile, Bytes("QVJOURN1 cut"));
+  Open();
+  ASSERT_EQ(messages_.prompts(), std::vector<std::string>{storage::SetAsideMessage("ventas.jnl.danado-2")});
+  EXPECT_EQ(caption("lblNumfactura"), "5");
+  EXPECT_EQ(ReadBytes("ventas.jnl.danado-1"), Bytes("an earlier one"));
+  EXPECT_EQ(ReadBytes("ventas.jnl.danado-2"), Bytes("QVJOURN1 cut"));
+
+  messages_.shown.clear();
+  TypeLine(0, "2", "Vacuna");
+  Click("cmdVender");
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "8"}}));
+  EXPECT_EQ(caption("lblNumfactura"), "6");
+}
+
 }  // namespace
 }  // namespace sales_testing

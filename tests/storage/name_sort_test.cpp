@@ -5,6 +5,7 @@
 
 #include "storage/records.h"
 #include "support/case_name.h"
+#include "support/exchange_loop.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 
@@ -18,35 +19,10 @@ using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
-// The exchange sort exactly as the catalogs have always run it on the file, two
-// records at a time, on an in-memory copy of the file's bytes: the bound `last` once,
-// the count afresh at each outer step, reads past the end giving spaces, writes past
-// the end filling the gap with spaces. The fast sort must leave the same bytes.
-std::vector<uint8_t> ReferenceExchangeSort(std::vector<uint8_t> file, const RecordLayout& layout) {
-  const size_t L = layout.length;
+// The plain exchange loop on the file's bytes, which the fast sort must match.
+std::vector<uint8_t> ReferenceExchangeSort(const std::vector<uint8_t>& file, const RecordLayout& layout) {
   const FieldInfo& key = layout.fields[layout.name_field];
-  auto count = [&] { return RoundHalfEven(static_cast<double>(file.size()) / L); };
-  auto read = [&](int64_t n) { return RecordOfImage(file, n, L); };
-  auto write = [&](int64_t n, const std::vector<uint8_t>& record) {
-    const size_t offset = static_cast<size_t>(n - 1) * L;
-    if (file.size() < offset + L) file.resize(offset + L, ' ');
-    std::copy(record.begin(), record.end(), file.begin() + offset);
-  };
-  const int64_t last = RoundHalfEven(static_cast<double>(file.size()) / L - 1.0);
-  for (int64_t i = 1; i <= last; ++i) {
-    const int64_t n = count();
-    for (int64_t j = i + 1; j <= n; ++j) {
-      auto first = read(i);
-      auto second = read(j);
-      std::span<const uint8_t> a(first.data() + key.offset, key.width);
-      std::span<const uint8_t> b(second.data() + key.offset, key.width);
-      if (CompareNameKeys(b, a) < 0) {
-        write(i, second);
-        write(j, first);
-      }
-    }
-  }
-  return file;
+  return testing_support::ExchangeSorted(file, layout.length, {key.offset, key.width});
 }
 
 // A clients file from surnames, each record numbered in its Codigo so that equal

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
@@ -54,13 +55,14 @@ TEST_F(RollbackJournalTest, AJournalLeftOnDiskIsRolledBackAndRemovedAtTheNextSta
   ASSERT_TRUE(journal_.Write(RealFileSystem()).ok());
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "c.dat", kJournalFile}));
   Change();
-  bool rolled_back = false;
-  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &rolled_back).ok());
-  EXPECT_TRUE(rolled_back);
+  Recovery recovery;
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &recovery).ok());
+  EXPECT_TRUE(recovery.rolled_back);
+  EXPECT_EQ(recovery.set_aside_as, "");
   ExpectAsBefore();
   // Nothing left to do the second time.
-  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &rolled_back).ok());
-  EXPECT_FALSE(rolled_back);
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &recovery).ok());
+  EXPECT_FALSE(recovery.rolled_back);
 }
 
 TEST_F(RollbackJournalTest, RollingBackBeforeAnyChangeChangesNothing) {
@@ -69,21 +71,101 @@ TEST_F(RollbackJournalTest, RollingBackBeforeAnyChangeChangesNothing) {
   ExpectAsBefore();
 }
 
-TEST_F(RollbackJournalTest, ADamagedJournalIsReportedAndTouchesNothing) {
-  auto bytes = journal_.Serialize();
+TEST_F(RollbackJournalTest, ACutJournalDoesNotParse) {
+  const auto bytes = journal_.Serialize();
   for (size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1}) {
     std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut));
     RollbackJournal parsed;
     EXPECT_FALSE(RollbackJournal::Parse(damaged, &parsed)) << cut;
   }
+}
+
+// Whole journals with a sound checksum that still describe what no action writes down.
+TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastTheFormerLength) {
+  struct Case {
+    const char* what;
+    std::function<void(RollbackJournal&)> fill;
+  };
+  const std::vector<Case> cases = {
+      {"a path", [](RollbackJournal& j) { j.RememberFile("../a.dat", true, 4); }},
+      {"a folder's name", [](RollbackJournal& j) { j.RememberFile("..", true, 4); }},
+      {"an empty name", [](RollbackJournal& j) { j.RememberFile("", true, 4); }},
+      {"a NUL in the name", [](RollbackJournal& j) { j.RememberFile(std::string("a\0b", 3), true, 4); }},
+      {"a name twice",
+       [](RollbackJournal& j) {
+         j.RememberFile("a.dat", true, 4);
+         j.RememberFile("a.dat", true, 8);
+       }},
+      {"bytes past the length",
+       [](RollbackJournal& j) {
+         j.RememberFile("a.dat", true, 4);
+         j.RememberBytes("a.dat", 3, Bytes("xy"));
+       }},
+      {"bytes far past the length",
+       [](RollbackJournal& j) {
+         j.RememberFile("a.dat", true, 4);
+         j.RememberBytes("a.dat", int64_t{1} << 62, Bytes("x"));
+       }},
+      {"a negative length", [](RollbackJournal& j) { j.RememberFile("a.dat", true, -1); }},
+  };
+  for (const auto& c : cases) {
+    RollbackJournal journal;
+    c.fill(journal);
+    RollbackJournal parsed;
+    EXPECT_FALSE(RollbackJournal::Parse(journal.Serialize(), &parsed)) << c.what;
+  }
+  RollbackJournal edge;
+  edge.RememberFile("a.dat", true, 4);
+  edge.RememberBytes("a.dat", 2, Bytes("xy"));
+  RollbackJournal parsed;
+  EXPECT_TRUE(RollbackJournal::Parse(edge.Serialize(), &parsed)) << "bytes up to the length";
+}
+
+// A journal that is no journal cannot say how to undo anything: it is kept under a
+// new name, each under its own, the files stay as they stand, and recovery succeeds.
+TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNothing) {
+  auto bytes = journal_.Serialize();
   bytes[20] ^= 1;
-  WriteBytes(kJournalFile, bytes);
   Change();
-  Status status = RollBackInterruptedAction(RealFileSystem());
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.file(), kJournalFile);
-  EXPECT_EQ(status.Reason(), "el archivo está dañado");
+  const std::vector<std::vector<uint8_t>> damaged = {bytes, Bytes("garbage"), {}};
+  for (size_t k = 0; k < damaged.size(); ++k) {
+    WriteBytes(kJournalFile, damaged[k]);
+    Recovery recovery;
+    Status status = RollBackInterruptedAction(RealFileSystem(), &recovery);
+    ASSERT_TRUE(status.ok()) << status.Message();
+    const std::string kept = std::string(kJournalFile) + ".danado-" + std::to_string(k + 1);
+    EXPECT_EQ(recovery.set_aside_as, kept);
+    EXPECT_FALSE(recovery.rolled_back);
+    EXPECT_EQ(ReadBytes(kept), damaged[k]);
+  }
   EXPECT_EQ(ReadBytes("c.dat"), Bytes("01xx4567yyz"));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "ventas.jnl.danado-1",
+                                                   "ventas.jnl.danado-2", "ventas.jnl.danado-3"}));
+  const std::string message = SetAsideMessage("ventas.jnl.danado-2");
+  EXPECT_NE(message.find("\"ventas.jnl.danado-2\""), std::string::npos) << message;
+  EXPECT_NE(message.find("la última venta"), std::string::npos) << message;
+}
+
+// Setting aside fails at some call: the journal stays where it was, whole, and the
+// failure is reported; nothing else changes.
+TEST_F(RollbackJournalTest, ADamagedJournalThatCannotBeSetAsideStaysAndIsReported) {
+  Change();
+  for (int64_t k = 1;; ++k) {
+    WriteBytes(kJournalFile, Bytes("garbage"));
+    FaultInjectingFileSystem fs;
+    fs.FailCall(Call::kAny, k, EIO);
+    Recovery recovery;
+    Status status = RollBackInterruptedAction(fs, &recovery);
+    if (!fs.fault_fired()) {
+      EXPECT_TRUE(status.ok());
+      EXPECT_GT(k, 3);
+      break;
+    }
+    EXPECT_FALSE(status.ok()) << k;
+    EXPECT_EQ(recovery.set_aside_as, "") << k;
+    EXPECT_EQ(ReadBytes(kJournalFile), Bytes("garbage")) << k;
+    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", kJournalFile})) << k;
+  }
 }
 
 TEST_F(RollbackJournalTest, SerializedJournalParsesBackToTheSameStates) {

@@ -1,0 +1,124 @@
+#include "support/in_memory_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace testing_support {
+
+using storage::FileOperation;
+using storage::Status;
+
+namespace {
+
+class InMemoryFile final : public storage::File {
+ public:
+  InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable)
+      : name_(std::move(name)), bytes_(std::move(bytes)), writable_(writable) {}
+
+  Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
+    *got = 0;
+    if (offset < 0) return Status::IOError(name_, FileOperation::kRead, EINVAL);
+    const auto start = static_cast<uint64_t>(offset);
+    if (start < bytes_->size()) {
+      *got = static_cast<size_t>(std::min<uint64_t>(out.size(), bytes_->size() - start));
+      std::copy_n(bytes_->begin() + static_cast<ptrdiff_t>(start), *got, out.begin());
+    }
+    return Status::OK();
+  }
+
+  Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
+    if (!writable_) return Status::IOError(name_, FileOperation::kWrite, EBADF);
+    // A file larger than any data file is a fault of the caller, as EFBIG would be.
+    if (offset < 0 || static_cast<uint64_t>(offset) + data.size() > kLargest) {
+      return Status::IOError(name_, FileOperation::kWrite, EFBIG);
+    }
+    const size_t end = static_cast<size_t>(offset) + data.size();
+    if (bytes_->size() < end) bytes_->resize(end, 0);  // a gap reads as zeros, as on disk
+    std::copy(data.begin(), data.end(), bytes_->begin() + offset);
+    return Status::OK();
+  }
+
+  Status Length(int64_t* length) override {
+    *length = static_cast<int64_t>(bytes_->size());
+    return Status::OK();
+  }
+  Status Flush() override { return Status::OK(); }
+  Status Truncate(int64_t length) override {
+    if (!writable_) return Status::IOError(name_, FileOperation::kTruncate, EBADF);
+    if (length < 0 || static_cast<uint64_t>(length) > kLargest) {
+      return Status::IOError(name_, FileOperation::kTruncate, EFBIG);
+    }
+    bytes_->resize(static_cast<size_t>(length), 0);
+    return Status::OK();
+  }
+  Status Close() override { return Status::OK(); }
+  const std::string& name() const override { return name_; }
+
+ private:
+  static constexpr uint64_t kLargest = uint64_t{64} << 20;
+
+  std::string name_;
+  std::shared_ptr<std::vector<uint8_t>> bytes_;
+  bool writable_;
+};
+
+class InMemoryLock final : public storage::FileLock {
+ public:
+  explicit InMemoryLock(std::unique_ptr<storage::File> file) : file_(std::move(file)) {}
+  storage::File& file() override { return *file_; }
+
+ private:
+  std::unique_ptr<storage::File> file_;
+};
+
+}  // namespace
+
+Status InMemoryFileSystem::Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) {
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    if (mode == storage::OpenMode::kReadOnly) return Status::IOError(name, FileOperation::kOpen, ENOENT);
+    found = files_.emplace(name, std::make_shared<std::vector<uint8_t>>()).first;
+  }
+  if (mode == storage::OpenMode::kCreateEmpty) found->second->clear();
+  *file = std::make_unique<InMemoryFile>(name, found->second, mode != storage::OpenMode::kReadOnly);
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::Exists(const std::string& name, bool* exists) {
+  *exists = files_.count(name) > 0;
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  auto found = files_.find(from);
+  if (found == files_.end()) return Status::IOError(from, FileOperation::kRename, ENOENT);
+  if (from == to) return Status::OK();
+  auto bytes = found->second;
+  files_.erase(found);
+  files_[to] = std::move(bytes);
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::Remove(const std::string& name) {
+  if (files_.erase(name) == 0) return Status::IOError(name, FileOperation::kRemove, ENOENT);
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) {
+  std::unique_ptr<storage::File> file;
+  Status status = Open(name, storage::OpenMode::kOpenOrCreate, &file);
+  if (status.ok()) *lock = std::make_unique<InMemoryLock>(std::move(file));
+  return status;
+}
+
+InMemoryFileSystem::Contents InMemoryFileSystem::contents() const {
+  Contents out;
+  for (const auto& [name, bytes] : files_) out[name] = *bytes;
+  return out;
+}
+
+void InMemoryFileSystem::Put(const std::string& name, std::vector<uint8_t> bytes) {
+  files_[name] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,35 @@
+#pragma once
+// A working folder held in memory, for tests that run a reader thousands of times a
+// second: plain files by name, no folders. Renames and removals act on names, as on
+// POSIX: a file that is open stays readable and writable through its handle. Put a
+// FaultInjectingFileSystem in front of it to make any call fail.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/file_system.h"
+
+namespace testing_support {
+
+class InMemoryFileSystem : public storage::FileSystem {
+ public:
+  using Contents = std::map<std::string, std::vector<uint8_t>>;
+
+  storage::Status Open(const std::string& name, storage::OpenMode mode,
+                       std::unique_ptr<storage::File>* file) override;
+  storage::Status Exists(const std::string& name, bool* exists) override;
+  storage::Status Rename(const std::string& from, const std::string& to) override;
+  storage::Status Remove(const std::string& name) override;
+  storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
+
+  // Every file and its bytes, by name.
+  Contents contents() const;
+  void Put(const std::string& name, std::vector<uint8_t> bytes);
+
+ private:
+  std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+};
+
+}  // namespace testing_support
