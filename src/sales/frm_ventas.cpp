@@ -22,17 +22,6 @@ constexpr const char* kClientes = "clientes.dat";
 constexpr const char* kProductos = "productos.dat";
 constexpr const char* kVentas = "ventas.dat";
 
-// Reads a whole data file into memory: its bytes and its record count.
-Status ReadWhole(storage::FileSystem& fs, const char* name, size_t record_length, std::vector<uint8_t>* image,
-                 int32_t* count) {
-  RecordFile file(fs);
-  Status status = file.Open(name, record_length);
-  if (status.ok()) status = file.ReadAll(image);
-  if (status.ok()) status = storage::CountFor(name, static_cast<int64_t>(image->size()), record_length, count);
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
-}
-
 template <typename Record>
 Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
   return storage::RecordFromBytes<Record>(storage::RecordOfImage(image, n, sizeof(Record)));
@@ -102,7 +91,7 @@ bool frmVentas::ReadListFile(const char* name, const char* missing, const char* 
     c_.messages->Show(missing, kApplicationTitle, MessageButtons::kOk);
     return false;
   }
-  if (status.ok()) status = ReadWhole(fs_, name, record_length, image, count);
+  if (status.ok()) status = storage::ReadImage(fs_, name, record_length, image, count);
   if (!status.ok()) ShowFailure(failure, status);
   return status.ok();
 }
@@ -172,7 +161,7 @@ void frmVentas::cmdCalcularcosto_Click() {
 
 bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
   int32_t count = 0;
-  Status status = ReadWhole(fs_, kProductos, sizeof(storage::RegistroProducto), products, &count);
+  Status status = storage::ReadImage(fs_, kProductos, sizeof(storage::RegistroProducto), products, &count);
   if (!status.ok()) {
     ShowFailure("No se pudo calcular el costo.", status);
     return false;

@@ -32,12 +32,12 @@ Status BeforeImage::Cover(File& file, int64_t offset, size_t size) {
   Status status = file.ReadAt(offset, bytes, &got);
   if (!status.ok()) return status;
   bytes.resize(got);
-  AddRegion(offset, std::move(bytes));
+  if (!bytes.empty()) AddRegion(offset, std::move(bytes));
   return Status::OK();
 }
 
 void BeforeImage::AddRegion(int64_t offset, std::vector<uint8_t> bytes) {
-  if (!bytes.empty()) regions_.push_back({offset, std::move(bytes)});
+  regions_.push_back({offset, std::move(bytes)});
 }
 
 Status BeforeImage::RestoreInto(File& file) const {

@@ -172,15 +172,8 @@ Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::s
   const size_t length = layout.length;
   std::vector<uint8_t> image;
   int32_t count = 0;
-  {
-    RecordFile file(fs);
-    Status status = file.Open(file_name, length);
-    if (status.ok()) status = file.ReadAll(&image);
-    if (status.ok()) status = CountFor(file_name, static_cast<int64_t>(image.size()), length, &count);
-    Status closed = file.Close();
-    if (status.ok()) status = closed;
-    if (!status.ok()) return status;
-  }
+  Status status = ReadImage(fs, file_name, length, &image, &count);
+  if (!status.ok()) return status;
   const int64_t last = RoundHalfEven(static_cast<double>(image.size()) / static_cast<double>(length) - 1.0);
   const size_t counted = static_cast<size_t>(count) * length;
 
@@ -199,7 +192,7 @@ Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::s
       // that stays at the end stays half.
       PermuteRecords(std::span<uint8_t>(image).first(counted), order, length);
       if (original_length < counted && order[count - 1] == count - 1) image.resize(original_length);
-      Status status = ReplaceWithImage(fs, file_name, temp_file, image);
+      status = ReplaceWithImage(fs, file_name, temp_file, image);
       if (!status.ok()) return status;
     } else {
       image.resize(original_length);

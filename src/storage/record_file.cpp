@@ -150,6 +150,16 @@ Status RecordFile::Close() {
   return status;
 }
 
+Status ReadImage(FileSystem& fs, const std::string& name, size_t record_length, std::vector<uint8_t>* image,
+                 int32_t* count) {
+  RecordFile file(fs);
+  Status status = file.Open(name, record_length);
+  if (status.ok()) status = file.ReadAll(image);
+  if (status.ok()) status = CountFor(name, static_cast<int64_t>(image->size()), record_length, count);
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
+}
+
 Status FileExists(FileSystem& fs, const std::string& name, bool* exists) { return fs.Exists(name, exists); }
 
 }  // namespace storage

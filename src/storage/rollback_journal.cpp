@@ -98,35 +98,16 @@ Status SetAside(FileSystem& fs, const std::string& journal_name, std::string* se
   }
 }
 
-Status RestoreFile(FileSystem& fs, const RollbackJournal::FileState& state) {
-  if (!state.existed) {
-    bool exists = false;
-    Status status = fs.Exists(state.name, &exists);
-    if (!status.ok() || !exists) return status;
-    return fs.Remove(state.name);
-  }
-  std::unique_ptr<File> file;
-  Status status = fs.Open(state.name, OpenMode::kOpenOrCreate, &file);
-  if (!status.ok()) return status;
-  for (const auto& region : state.regions) {
-    if (status.ok()) status = file->WriteAt(region.offset, region.bytes);
-  }
-  if (status.ok()) status = file->Truncate(state.length);
-  if (status.ok()) status = file->Flush();
-  Status closed = file->Close();
-  return status.ok() ? closed : status;
-}
-
 }  // namespace
 
 void RollbackJournal::RememberFile(const std::string& name, bool existed, int64_t length) {
-  files_.push_back({name, existed, existed ? length : 0, {}});
+  files_.emplace_back(name, existed, length);
 }
 
 void RollbackJournal::RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes) {
   for (auto& file : files_) {
-    if (file.name == name) {
-      file.regions.push_back({offset, std::move(bytes)});
+    if (file.name() == name) {
+      file.AddRegion(offset, std::move(bytes));
       return;
     }
   }
@@ -137,12 +118,12 @@ std::vector<uint8_t> RollbackJournal::Serialize() const {
   w.Bytes(kMagic, sizeof kMagic);
   w.U64(files_.size());
   for (const auto& file : files_) {
-    w.U64(file.name.size());
-    w.Bytes(file.name.data(), file.name.size());
-    w.U64(file.existed ? 1 : 0);
-    w.U64(static_cast<uint64_t>(file.length));
-    w.U64(file.regions.size());
-    for (const auto& region : file.regions) {
+    w.U64(file.name().size());
+    w.Bytes(file.name().data(), file.name().size());
+    w.U64(file.existed() ? 1 : 0);
+    w.U64(static_cast<uint64_t>(file.length()));
+    w.U64(file.regions().size());
+    for (const auto& region : file.regions()) {
       w.U64(static_cast<uint64_t>(region.offset));
       w.U64(region.bytes.size());
       w.Bytes(region.bytes.data(), region.bytes.size());
@@ -174,22 +155,21 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* 
         !r.U64(&regions)) {
       return false;
     }
-    FileState state{std::string(name.begin(), name.end()), existed == 1, static_cast<int64_t>(length), {}};
+    BeforeImage state(std::string(name.begin(), name.end()), existed == 1, static_cast<int64_t>(length));
     // Only what an action could have written down is undone: a bare name of the folder,
     // each once, and former bytes that lie inside the former length.
-    if (!IsBareName(state.name) || !names.insert(state.name).second || existed > 1 || length > kLargestLength ||
-        (!state.existed && (length != 0 || regions != 0))) {
+    if (!IsBareName(state.name()) || !names.insert(state.name()).second || existed > 1 || length > kLargestLength ||
+        (!state.existed() && (length != 0 || regions != 0))) {
       return false;
     }
     for (uint64_t k = 0; k < regions; ++k) {
       uint64_t offset = 0, region_size = 0;
-      Region region;
+      std::vector<uint8_t> bytes;
       if (!r.U64(&offset) || !r.U64(&region_size) || offset > length || region_size > length - offset ||
-          !r.Bytes(region_size, &region.bytes)) {
+          !r.Bytes(region_size, &bytes)) {
         return false;
       }
-      region.offset = static_cast<int64_t>(offset);
-      state.regions.push_back(std::move(region));
+      state.AddRegion(static_cast<int64_t>(offset), std::move(bytes));
     }
     parsed.files_.push_back(std::move(state));
   }
@@ -207,7 +187,7 @@ Status RollbackJournal::RollBack(FileSystem& fs) const {
   Status first;
   // Every file is tried, so one that fails does not keep the others from their state.
   for (const auto& file : files_) {
-    Status status = RestoreFile(fs, file);
+    Status status = file.Restore(fs);
     if (first.ok() && !status.ok()) first = status;
   }
   return first;

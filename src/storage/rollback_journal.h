@@ -1,14 +1,16 @@
 #pragma once
 // An action that changes several data files (a sale changes three) first writes down
-// how to undo itself: the files' former lengths and the bytes it is about to
-// overwrite. The journal is on disk, complete, before the first data file changes, and
-// is removed once every change is on disk. If the program stops in between, the next
-// start finds the journal and puts every file back as it was.
+// how to undo itself: the before-images of those files (their former lengths and the
+// bytes it is about to overwrite, before_image.h). The journal is on disk, complete,
+// before the first data file changes, and is removed once every change is on disk. If
+// the program stops in between, the next start finds the journal and puts every file
+// back as it was.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "storage/before_image.h"
 #include "storage/file_system.h"
 #include "storage/status.h"
 
@@ -19,20 +21,11 @@ inline constexpr const char* kJournalFile = "ventas.jnl";
 
 class RollbackJournal {
  public:
-  struct Region {
-    int64_t offset;
-    std::vector<uint8_t> bytes;
-  };
-  struct FileState {
-    std::string name;
-    bool existed;
-    int64_t length;
-    std::vector<Region> regions;
-  };
-
-  // Notes a file's state before the action; call once per file, before RememberBytes.
+  // Adds the before-image of one file the action changes.
+  void Add(BeforeImage image) { files_.push_back(std::move(image)); }
+  // The same, piece by piece: a file's state before the action (once per file, before
+  // RememberBytes), then bytes of it that the action will overwrite.
   void RememberFile(const std::string& name, bool existed, int64_t length);
-  // Notes bytes of the file that the action will overwrite.
   void RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes);
 
   // Puts the journal on disk in one atomic, durable step.
@@ -45,10 +38,10 @@ class RollbackJournal {
   // file outside the folder, or bytes outside a file's former length.
   static bool Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal);
 
-  const std::vector<FileState>& files() const { return files_; }
+  const std::vector<BeforeImage>& files() const { return files_; }
 
  private:
-  std::vector<FileState> files_;
+  std::vector<BeforeImage> files_;
 };
 
 // A journal longer than this was not written by an action of the program (a sale that

@@ -172,10 +172,10 @@ TEST_F(RollbackJournalTest, SerializedJournalParsesBackToTheSameStates) {
   RollbackJournal parsed;
   ASSERT_TRUE(RollbackJournal::Parse(journal_.Serialize(), &parsed));
   ASSERT_EQ(parsed.files().size(), 3u);
-  EXPECT_EQ(parsed.files()[1].name, "b.dat");
-  EXPECT_FALSE(parsed.files()[1].existed);
-  EXPECT_EQ(parsed.files()[2].regions[1].offset, 8);
-  EXPECT_EQ(parsed.files()[2].regions[1].bytes, Bytes("89"));
+  EXPECT_EQ(parsed.files()[1].name(), "b.dat");
+  EXPECT_FALSE(parsed.files()[1].existed());
+  EXPECT_EQ(parsed.files()[2].regions()[1].offset, 8);
+  EXPECT_EQ(parsed.files()[2].regions()[1].bytes, Bytes("89"));
 }
 
 TEST_F(RollbackJournalTest, AFailedJournalWriteLeavesNoJournal) {
