@@ -18,7 +18,7 @@ using storage::Trim;
 
 CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls,
                              storage::FileSystem& fs)
-    : settings_(settings), c_(controls), fs_(fs) {
+    : settings_(settings), c_(controls), fs_(fs), gate_(fs, controls.messages) {
   if (settings_.layout == nullptr || c_.List1 == nullptr || c_.messages == nullptr ||
       c_.Text1.size() != settings_.layout->fields.size()) {
     throw std::invalid_argument(settings_.window_name + ": the controls do not fit the catalog's record");
@@ -34,27 +34,8 @@ void CatalogWindow::Tell(const std::string& prompt) {
 
 void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) { Tell(lead + " " + status.Message()); }
 
-bool CatalogWindow::RollBackInterruptedSale(const std::string& failure_lead) {
-  storage::Recovery recovery;
-  Status status = storage::RollBackInterruptedAction(fs_, &recovery);
-  if (!status.ok()) {
-    ShowFailure(failure_lead + " La última venta quedó a medias y no se pudo deshacer todavía.", status);
-    return false;
-  }
-  if (!recovery.set_aside_as.empty()) Tell(storage::SetAsideMessage(recovery.set_aside_as));
-  return true;
-}
-
-Status CatalogWindow::ReadImage(std::vector<uint8_t>* image) {
-  RecordFile file(fs_);
-  Status status = file.Open(settings_.data_file, settings_.layout->length);
-  if (status.ok()) status = file.ReadAll(image);
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
-}
-
-Status CatalogWindow::CountOf(const std::vector<uint8_t>& image, int32_t* count) const {
-  return storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), settings_.layout->length, count);
+Status CatalogWindow::ReadImage(std::vector<uint8_t>* image, int32_t* count) {
+  return storage::ReadImage(fs_, settings_.data_file, settings_.layout->length, image, count);
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
@@ -65,7 +46,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   // A sale's journal holds former bytes of "productos.dat" at their offsets: a sort
   // before that sale is undone would move records under them. So a listing that cannot
   // undo it shows the file as it stands, in file order, and rewrites nothing.
-  const bool may_sort = RollBackInterruptedSale(kUnsortedListing);
+  const bool may_sort = gate_.Pass(kUnsortedListing);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
     Status status = storage::FileExists(fs_, settings_.data_file, &exists);
@@ -81,10 +62,9 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   // The sort hands back the file as it now stands, so the listing reads nothing again.
   const storage::RecordLayout& layout = *settings_.layout;
   std::vector<uint8_t> image;
-  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image)
-                           : ReadImage(&image);
   int32_t count = 0;
-  if (status.ok()) status = CountOf(image, &count);
+  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image, &count)
+                           : ReadImage(&image, &count);
   if (!status.ok()) {
     ShowFailure(failure_lead, status);
     return Listing::kFailed;
@@ -129,7 +109,7 @@ std::vector<uint8_t> CatalogWindow::RecordFromBoxes() const {
 
 void CatalogWindow::cmdAltas_Click() {
   const std::string lead = "No se pudo dar de alta el registro.";
-  if (!RollBackInterruptedSale(lead)) return;
+  if (!gate_.Pass(lead)) return;
   Status status = PutRecord(fs_, settings_.data_file, RecordFromBoxes(), kAppend);
   if (!status.ok()) return ShowFailure(lead, status);
   Limpiar();
@@ -140,7 +120,7 @@ void CatalogWindow::cmdModificar_Click() {
   const int32_t index = c_.List1->SelectedIndex();
   if (index < 0) return Tell(kNothingToModify);
   const std::string lead = "No se pudo modificar el registro.";
-  if (!RollBackInterruptedSale(lead)) return;
+  if (!gate_.Pass(lead)) return;
   Status status = PutRecord(fs_, settings_.data_file, RecordFromBoxes(), index + 1);
   if (!status.ok()) return ShowFailure(lead, status);
   Limpiar();
@@ -159,7 +139,7 @@ std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
 void CatalogWindow::cmdBajas_Click() {
   const int32_t index = c_.List1->SelectedIndex();
   if (index < 0) return Tell(kNothingToDelete);
-  if (!RollBackInterruptedSale("No se pudo dar de baja el registro.")) return;
+  if (!gate_.Pass("No se pudo dar de baja el registro.")) return;
 
   // The user is asked when the copy reaches the selected record, with both files open.
   const int32_t selected = index + 1;
@@ -211,7 +191,7 @@ void CatalogWindow::cmdStock_Click() {
   int32_t count = 0;
   Status status = file.Open(settings_.data_file, layout.length);
   if (status.ok()) status = file.ReadAll(&image);
-  if (status.ok()) status = CountOf(image, &count);
+  if (status.ok()) status = storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), layout.length, &count);
   if (!status.ok()) {
     (void)file.Close();
     return ShowFailure("No se pudo comprobar el stock.", status);

@@ -11,6 +11,7 @@
 
 #include "catalogs/catalog_settings.h"
 #include "controls/controls.h"
+#include "gate/folder_gate.h"
 #include "storage/file_system.h"
 #include "storage/status.h"
 
@@ -46,14 +47,10 @@ class CatalogWindow {
   // "Ver la lista". A failure shows `failure_lead` and the reason, and leaves the list.
   Listing VerLista(const std::string& failure_lead);
   void Limpiar();
-  // Puts right a sale that a stop cut short, before anything writes a data file; false,
-  // after a message that starts with `failure_lead`, while that cannot be done.
-  bool RollBackInterruptedSale(const std::string& failure_lead);
-  // The data file's bytes as they stand (created empty when missing, as the sort does).
-  storage::Status ReadImage(std::vector<uint8_t>* image);
+  // The data file's bytes as they stand (created empty when missing, as the sort does)
+  // and its record count.
+  storage::Status ReadImage(std::vector<uint8_t>* image, int32_t* count);
   std::vector<uint8_t> RecordFromBoxes() const;
-  // The record count of a whole image of the data file.
-  storage::Status CountOf(const std::vector<uint8_t>& image, int32_t* count) const;
   std::string DeletePrompt(std::span<const uint8_t> record) const;
   void RemoveListEntry(int32_t index);
   void Tell(const std::string& prompt);
@@ -62,6 +59,7 @@ class CatalogWindow {
   CatalogSettings settings_;
   CatalogControls c_;
   storage::FileSystem& fs_;
+  gate::FolderGate gate_;
 };
 
 }  // namespace catalogs

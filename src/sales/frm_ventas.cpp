@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "sales/sale_recording.h"
-#include "sales/stock_changes.h"
 #include "storage/records.h"
 
 namespace sales {
@@ -18,10 +17,6 @@ using storage::Status;
 
 namespace {
 
-constexpr const char* kClientes = "clientes.dat";
-constexpr const char* kProductos = "productos.dat";
-constexpr const char* kVentas = "ventas.dat";
-
 template <typename Record>
 Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
   return storage::RecordFromBytes<Record>(storage::RecordOfImage(image, n, sizeof(Record)));
@@ -31,7 +26,7 @@ Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
 
 frmVentas::frmVentas(const VentasControls& controls, storage::FileSystem& fs, CatalogOpener* opener,
                      std::function<std::string()> today)
-    : c_(controls), fs_(fs), opener_(opener), today_(std::move(today)) {}
+    : c_(controls), fs_(fs), gate_(fs, controls.messages), opener_(opener), today_(std::move(today)) {}
 
 void frmVentas::ShowFailure(const std::string& what, const Status& status, const std::string& after) {
   std::string prompt = what + " " + status.Message();
@@ -41,30 +36,12 @@ void frmVentas::ShowFailure(const std::string& what, const Status& status, const
 
 void frmVentas::Form_Load() { Refresh(); }
 
-bool frmVentas::RollBackInterruptedSale(const std::string& lead, bool tell_when_undone) {
-  storage::Recovery recovery;
-  Status status = storage::RollBackInterruptedAction(fs_, &recovery);
-  if (!status.ok()) {
-    ShowFailure(lead + "La última venta quedó a medias y no se pudo deshacer todavía.", status);
-    return false;
-  }
-  // A damaged journal is told of by whichever action finds it; it is gone afterwards.
-  if (!recovery.set_aside_as.empty()) {
-    c_.messages->Show(storage::SetAsideMessage(recovery.set_aside_as), kApplicationTitle, MessageButtons::kOk);
-  }
-  if (recovery.rolled_back && tell_when_undone) {
-    c_.messages->Show("La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.",
-                      kApplicationTitle, MessageButtons::kOk);
-  }
-  return true;
-}
-
 void frmVentas::cmdRefresh_Click() { Refresh(); }
 
 void frmVentas::Refresh() {
   // A sale that a stop or a failed undo left half done is undone before anything reads
   // the files, so that the window never shows its invoice number as taken.
-  RollBackInterruptedSale("", true);
+  gate_.Pass("", gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
   CargarClientes();
   c_.cmbFormapago->Clear();
@@ -82,16 +59,16 @@ void frmVentas::Refresh() {
   ProximaFactura();
 }
 
-bool frmVentas::ReadListFile(const char* name, const char* missing, const char* failure, size_t record_length, std::vector<uint8_t>* image,
-                             int32_t* count) {
+bool frmVentas::ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
+                             std::vector<uint8_t>* image, int32_t* count) {
   // The lists report a missing file instead of creating it, as opening would.
   bool exists = false;
-  Status status = storage::FileExists(fs_, name, &exists);
+  Status status = storage::FileExists(fs_, layout.file_name, &exists);
   if (status.ok() && !exists) {
     c_.messages->Show(missing, kApplicationTitle, MessageButtons::kOk);
     return false;
   }
-  if (status.ok()) status = storage::ReadImage(fs_, name, record_length, image, count);
+  if (status.ok()) status = storage::ReadImage(fs_, layout.file_name, layout.length, image, count);
   if (!status.ok()) ShowFailure(failure, status);
   return status.ok();
 }
@@ -101,8 +78,8 @@ void frmVentas::CargarClientes() {
   c_.cmbCodigoCliente->Clear();
   std::vector<uint8_t> image;
   int32_t count = 0;
-  if (!ReadListFile(kClientes, "Error al abrir la base de datos de clientes", "No se pudo leer la lista de clientes.",
-                    sizeof(storage::RegistroCliente), &image, &count)) {
+  if (!ReadListFile(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
+                    "No se pudo leer la lista de clientes.", &image, &count)) {
     return;
   }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
@@ -124,8 +101,8 @@ void frmVentas::CargarProductos() {
   for (auto* combo : c_.cmbProductos) combo->SetText("");
   std::vector<uint8_t> image;
   int32_t count = 0;
-  if (!ReadListFile(kProductos, "Error al abrir la base de datos de productos", "No se pudo leer la lista de productos.",
-                    sizeof(storage::RegistroProducto), &image, &count)) {
+  if (!ReadListFile(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
+                    "No se pudo leer la lista de productos.", &image, &count)) {
     return;
   }
   std::vector<std::string> names;
@@ -139,7 +116,7 @@ void frmVentas::ProximaFactura() {
   RecordFile file(fs_);
   storage::RegistroVenta venta;
   int32_t count = 0;
-  Status status = file.Open(kVentas, sizeof venta);
+  Status status = file.Open(storage::VentaLayout().file_name, sizeof venta);
   if (status.ok()) status = file.Count(&count);
   if (status.ok() && count > 0) status = file.Read(count, venta);
   Status closed = file.Close();
@@ -154,14 +131,13 @@ void frmVentas::cmbClientes_Click() {
   c_.cmbCodigoCliente->SetSelectedIndex(c_.cmbClientes->ItemTag(index));
 }
 
-void frmVentas::cmdCalcularcosto_Click() {
-  std::vector<uint8_t> products;
-  CalcularCosto(&products);
-}
+void frmVentas::cmdCalcularcosto_Click() { CalcularCosto(); }
 
-bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
+bool frmVentas::CalcularCosto() {
+  const storage::RecordLayout& layout = storage::ProductoLayout();
+  std::vector<uint8_t> products;
   int32_t count = 0;
-  Status status = storage::ReadImage(fs_, kProductos, sizeof(storage::RegistroProducto), products, &count);
+  Status status = storage::ReadImage(fs_, layout.file_name, layout.length, &products, &count);
   if (!status.ok()) {
     ShowFailure("No se pudo calcular el costo.", status);
     return false;
@@ -170,7 +146,7 @@ bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
   // text exactly as typed; a line that matches none keeps the price it showed.
   std::unordered_map<std::string, std::string> price_of;
   for (int32_t k = 1; k <= count; ++k) {
-    const auto producto = RecordAt<storage::RegistroProducto>(*products, k);
+    const auto producto = RecordAt<storage::RegistroProducto>(products, k);
     price_of[producto.Detalle.Trimmed()] = producto.Precio.Text();
   }
   for (int i = 0; i < kLines; ++i) {
@@ -190,11 +166,10 @@ bool frmVentas::CalcularCosto(std::vector<uint8_t>* products) {
 }
 
 void frmVentas::cmdVender_Click() {
-  // A sale left half done (its failure said so) is undone first: this sale's stock is
-  // worked out from the products file as it stands without that one.
-  if (!RollBackInterruptedSale("No se pudo registrar la venta. ", false)) return;
-  std::vector<uint8_t> products;
-  if (!CalcularCosto(&products)) return;
+  // A sale left half done is undone first (its failure said so already): this sale is
+  // priced and its stock worked out from the files without that one.
+  if (!gate_.Pass("No se pudo registrar la venta.")) return;
+  if (!CalcularCosto()) return;
 
   SaleWrite sale;
   const std::string invoice = c_.lblNumfactura->Caption();
@@ -204,22 +179,15 @@ void frmVentas::cmdVender_Click() {
   sale.venta.FormaPago.Assign(c_.cmbFormapago->Text());
   sale.venta.Total.Assign(c_.lblTotal->Caption());
   for (int i = 0; i < kLines; ++i) {
+    // Every line counts for the stock, as the products rule reads it; only lines with a
+    // product are written.
+    sale.stock.push_back({c_.cmbProductos[i]->Text(), c_.txtCantidad[i]->Text()});
     if (c_.cmbProductos[i]->Text().empty()) continue;
     storage::RegistroDetalleVenta line;
     line.NumFactura.Assign(invoice);
     line.Producto.Assign(c_.cmbProductos[i]->Text());
     line.Cantidad.Assign(c_.txtCantidad[i]->Text());
     sale.lines.push_back(line);
-  }
-
-  std::vector<SaleLine> lines;
-  for (int i = 0; i < kLines; ++i) lines.push_back({c_.cmbProductos[i]->Text(), c_.txtCantidad[i]->Text()});
-  sale.products_length = static_cast<int64_t>(products.size());
-  for (const auto& [number, record] : StockChanges(products, lines)) {
-    sale.products.push_back({number, record});
-    const size_t from = static_cast<size_t>(number - 1) * sizeof(storage::RegistroProducto);
-    const size_t to = std::min(products.size(), from + sizeof(storage::RegistroProducto));
-    sale.products_before.emplace_back(products.begin() + std::min(from, to), products.begin() + to);
   }
 
   const SaleResult result = RecordSale(fs_, sale);

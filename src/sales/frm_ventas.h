@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "gate/folder_gate.h"
 #include "storage/file_system.h"
+#include "storage/layouts.h"
 #include "storage/status.h"
 
 namespace sales {
@@ -56,21 +58,19 @@ class frmVentas {
 
  private:
   void Refresh();
-  // Undoes a sale that a stop or a failed undo left half done (its journal is on
-  // disk). False, after a message that starts with `lead`, when that cannot be done now.
-  bool RollBackInterruptedSale(const std::string& lead, bool tell_when_undone);
   void CargarClientes();
   void CargarProductos();
   void ProximaFactura();
   // Reads the file behind a list into memory; false, with the user told why, when it cannot.
-  bool ReadListFile(const char* name, const char* missing, const char* failure, size_t record_length,
+  bool ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
                     std::vector<uint8_t>* image, int32_t* count);
-  // Prices the ten lines from the products file; *products receives the file's bytes.
-  bool CalcularCosto(std::vector<uint8_t>* products);
+  // Prices the ten lines from the products file; false, with the user told why, when it cannot.
+  bool CalcularCosto();
   void ShowFailure(const std::string& what, const storage::Status& status, const std::string& after = "");
 
   VentasControls c_;
   storage::FileSystem& fs_;
+  gate::FolderGate gate_;
   CatalogOpener* opener_;
   std::function<std::string()> today_;
 };

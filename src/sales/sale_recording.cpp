@@ -1,85 +1,105 @@
 #include "sales/sale_recording.h"
 
+#include <cerrno>
+#include <memory>
+
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
 namespace sales {
 namespace {
 
+using storage::BeforeImage;
+using storage::File;
 using storage::FileSystem;
 using storage::RecordFile;
+using storage::RecordLayout;
 using storage::Status;
 
-constexpr const char* kVentas = "ventas.dat";
-constexpr const char* kDetalle = "detalleventas.dat";
-constexpr const char* kProductos = "productos.dat";
-
-Status FormerState(FileSystem& fs, const std::string& name, size_t record_length, storage::RollbackJournal* journal) {
-  bool exists = false;
-  Status status = fs.Exists(name, &exists);
+// The before-image of a file that the sale appends `count` records to: its length and,
+// where the file ends in a partial record that the first append writes over, those bytes.
+Status AppendImage(FileSystem& fs, const RecordLayout& layout, size_t count, BeforeImage* image) {
+  Status status = BeforeImage::Take(fs, layout.file_name, image);
+  if (!status.ok() || !image->existed()) return status;
+  const int64_t at = (storage::AppendPosition(image->length(), layout.length) - 1) * static_cast<int64_t>(layout.length);
+  std::unique_ptr<File> file;
+  status = fs.Open(layout.file_name, storage::OpenMode::kReadOnly, &file);
   if (!status.ok()) return status;
-  int64_t length = 0;
-  // A file that ends in a partial record takes the first append over it (the count
-  // rounds it away), so those bytes are kept to be put back too.
-  const int64_t record = static_cast<int64_t>(record_length);
-  std::vector<uint8_t> tail;
-  if (exists) {
-    RecordFile file(fs);
-    status = file.Open(name, record_length, storage::OpenMode::kReadOnly);
-    if (status.ok()) status = file.Length(&length);
-    if (status.ok() && length % record != 0) {
-      tail.resize(record_length);
-      status = file.Read(static_cast<int32_t>(length / record + 1), tail);
-      tail.resize(static_cast<size_t>(length % record));
+  status = image->Cover(*file, at, count * layout.length);
+  Status closed = file->Close();
+  return status.ok() ? closed : status;
+}
+
+// The before-image of the products file, from its bytes as read: the records the sale
+// rewrites.
+BeforeImage ProductsImage(const std::vector<uint8_t>& products, const std::vector<ProductChange>& changes) {
+  const RecordLayout& layout = storage::ProductoLayout();
+  BeforeImage image(layout.file_name, true, static_cast<int64_t>(products.size()));
+  for (const auto& change : changes) {
+    const size_t from = static_cast<size_t>(change.number - 1) * layout.length;
+    const size_t to = std::min(products.size(), from + layout.length);
+    if (from < to) {
+      image.AddRegion(static_cast<int64_t>(from), std::vector<uint8_t>(products.begin() + from, products.begin() + to));
     }
-    Status closed = file.Close();
-    if (status.ok()) status = closed;
-    if (!status.ok()) return status;
   }
-  journal->RememberFile(name, exists, length);
-  if (!tail.empty()) journal->RememberBytes(name, length - length % record, std::move(tail));
-  return Status::OK();
+  return image;
 }
 
 // Opens a file, lets `write` change it, puts it on disk and closes it.
 template <typename Write>
-Status Change(FileSystem& fs, const char* name, size_t record_length, Write write) {
+Status Change(FileSystem& fs, const RecordLayout& layout, Write write) {
   RecordFile file(fs);
-  Status status = file.Open(name, record_length);
+  Status status = file.Open(layout.file_name, layout.length);
   if (status.ok()) status = write(file);
   if (status.ok()) status = file.Flush();
   Status closed = file.Close();
   return status.ok() ? closed : status;
 }
 
+// Removes a journal that is on disk; nothing else has changed when this is called.
+void RemoveJournal(FileSystem& fs) {
+  bool left = false;
+  if (fs.Exists(storage::kJournalFile, &left).ok() && left) (void)fs.Remove(storage::kJournalFile);
+}
+
 }  // namespace
 
 SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
-  // A sale cut short earlier is undone before this one is written over it.
-  // This sale writes nothing until that succeeds, so a failure here leaves all as it was.
-  Status status = storage::RollBackInterruptedAction(fs);
+  // Another sale's journal is that sale's only way back: never written over.
+  bool pending = false;
+  Status status = fs.Exists(storage::kJournalFile, &pending);
+  if (status.ok() && pending) status = Status::IOError(storage::kJournalFile, storage::FileOperation::kOpen, EEXIST);
   if (!status.ok()) return {status, true};
 
-  storage::RollbackJournal journal;
-  status = FormerState(fs, kVentas, sizeof(storage::RegistroVenta), &journal);
-  if (status.ok()) status = FormerState(fs, kDetalle, sizeof(storage::RegistroDetalleVenta), &journal);
+  const RecordLayout& ventas = storage::VentaLayout();
+  const RecordLayout& detalle = storage::DetalleVentaLayout();
+  const RecordLayout& productos = storage::ProductoLayout();
+
+  // The stock is worked out from the products file as it stands now.
+  std::vector<uint8_t> products;
+  int32_t count = 0;
+  status = storage::ReadImage(fs, productos.file_name, productos.length, &products, &count);
   if (!status.ok()) return {status, true};
-  journal.RememberFile(kProductos, true, sale.products_length);
-  for (size_t k = 0; k < sale.products.size(); ++k) {
-    const int64_t offset = static_cast<int64_t>(sale.products[k].number - 1) * sizeof(storage::RegistroProducto);
-    journal.RememberBytes(kProductos, offset, sale.products_before[k]);
-  }
+  const std::vector<ProductChange> changes = StockChanges(products, sale.stock);
+
+  storage::RollbackJournal journal;
+  BeforeImage image;
+  status = AppendImage(fs, ventas, 1, &image);
+  if (status.ok()) journal.Add(std::move(image));
+  if (status.ok()) status = AppendImage(fs, detalle, sale.lines.size(), &image);
+  if (status.ok()) journal.Add(std::move(image));
+  if (!status.ok()) return {status, true};
+  journal.Add(ProductsImage(products, changes));
   status = journal.Write(fs);
   if (!status.ok()) {
     // Nothing has changed yet; a journal that made it to disk only needs removing.
-    bool left = false;
-    if (fs.Exists(storage::kJournalFile, &left).ok() && left) (void)fs.Remove(storage::kJournalFile);
+    RemoveJournal(fs);
     return {status, true};
   }
 
-  status = Change(fs, kVentas, sizeof(storage::RegistroVenta), [&](RecordFile& f) { return f.Append(sale.venta); });
+  status = Change(fs, ventas, [&](RecordFile& f) { return f.Append(sale.venta); });
   if (status.ok()) {
-    status = Change(fs, kDetalle, sizeof(storage::RegistroDetalleVenta), [&](RecordFile& f) {
+    status = Change(fs, detalle, [&](RecordFile& f) {
       Status s;
       for (const auto& line : sale.lines) {
         if (s.ok()) s = f.Append(line);
@@ -88,9 +108,9 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
     });
   }
   if (status.ok()) {
-    status = Change(fs, kProductos, sizeof(storage::RegistroProducto), [&](RecordFile& f) {
+    status = Change(fs, productos, [&](RecordFile& f) {
       Status s;
-      for (const auto& change : sale.products) {
+      for (const auto& change : changes) {
         if (s.ok()) s = f.Write(change.number, change.record);
       }
       return s;

@@ -5,11 +5,10 @@
 // first change and the last, so the sale is either in all three files or in none,
 // even when the program is stopped half way.
 
-#include <cstdint>
 #include <vector>
 
-#include "storage/file_system.h"
 #include "sales/stock_changes.h"
+#include "storage/file_system.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
 
@@ -18,9 +17,8 @@ namespace sales {
 struct SaleWrite {
   storage::RegistroVenta venta;
   std::vector<storage::RegistroDetalleVenta> lines;
-  std::vector<ProductChange> products;
-  int64_t products_length = 0;                 // of "productos.dat" as read for this sale
-  std::vector<std::vector<uint8_t>> products_before;  // the changed records' bytes as read
+  // The window's lines as shown, from which the stock taken off is worked out.
+  std::vector<SaleLine> stock;
 };
 
 struct SaleResult {
@@ -30,6 +28,9 @@ struct SaleResult {
   bool restored = true;
 };
 
+// The folder must have passed its gate (folder_gate.h): a sale left half done is undone
+// first, so that this sale's before-images and stock are taken from the files without
+// it. A journal still on disk is refused, untouched, rather than written over.
 SaleResult RecordSale(storage::FileSystem& fs, const SaleWrite& sale);
 
 }  // namespace sales

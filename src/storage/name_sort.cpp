@@ -168,7 +168,7 @@ void PermuteRecords(std::span<uint8_t> records, const std::vector<int32_t>& orde
 }  // namespace
 
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
-                      const RecordLayout& layout, std::vector<uint8_t>* image_after) {
+                      const RecordLayout& layout, std::vector<uint8_t>* image_after, int32_t* count_after) {
   const size_t length = layout.length;
   std::vector<uint8_t> image;
   int32_t count = 0;
@@ -199,6 +199,7 @@ Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::s
     }
   }
   if (image_after) image_after->swap(image);
+  if (count_after) *count_after = count;
   return Status::OK();
 }
 

@@ -25,8 +25,10 @@ int CompareNameKeys(std::span<const uint8_t> a, std::span<const uint8_t> b);
 std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks, bool skip_last_step);
 
 // Sorts the catalog's data file (created empty when missing) through its temporary file.
-// When image_after is given it receives the file's bytes as they stand afterwards.
+// When image_after is given it receives the file's bytes as they stand afterwards, and
+// count_after, when given, their record count.
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
-                      const RecordLayout& layout, std::vector<uint8_t>* image_after = nullptr);
+                      const RecordLayout& layout, std::vector<uint8_t>* image_after = nullptr,
+                      int32_t* count_after = nullptr);
 
 }  // namespace storage

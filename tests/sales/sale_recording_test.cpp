@@ -66,10 +66,8 @@ class RecordSaleTest : public ::testing::Test {
       line.Producto.Assign(name);
       line.Cantidad.Assign("2");
       sale_.lines.push_back(line);
+      sale_.stock.push_back({name, "2"});
     }
-    sale_.products.push_back({2, Producto("Vacuna", "8")});
-    sale_.products_length = static_cast<int64_t>(productos_.size());
-    sale_.products_before.emplace_back(productos_.begin() + 80, productos_.end());
   }
 
   void ExpectUnchanged(const std::string& context) {
@@ -132,19 +130,44 @@ TEST_F(RecordSaleTest, AFailureAtAnyCallLeavesAllThreeFilesAsTheyWere) {
   EXPECT_GT(injected, 60);
 }
 
-TEST_F(RecordSaleTest, ASaleLeftHalfWayIsUndoneBeforeTheNextOne) {
-  // A journal on disk means the program stopped in the middle of a sale.
+TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
+  // A journal on disk means the program stopped in the middle of a sale; it is that
+  // sale's only way back, so a new sale refuses to start until the gate has undone it.
   storage::RollbackJournal journal;
   journal.RememberFile("ventas.dat", true, static_cast<int64_t>(ventas_.size()));
   journal.RememberFile("detalleventas.dat", false, 0);
   ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+  const auto written = ReadBytes(storage::kJournalFile);
   auto half = ventas_;
   half.resize(half.size() + 20, 'x');
   WriteBytes("ventas.dat", half);
-  WriteBytes("detalleventas.dat", std::vector<uint8_t>(27, 'y'));
 
+  const SaleResult result = RecordSale(storage::RealFileSystem(), sale_);
+  EXPECT_FALSE(result.status.ok());
+  EXPECT_EQ(result.status.file(), storage::kJournalFile);
+  EXPECT_EQ(ReadBytes(storage::kJournalFile), written);
+  EXPECT_EQ(ReadBytes("ventas.dat"), half);
+  EXPECT_EQ(ReadBytes("productos.dat"), productos_);
+
+  ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem()).ok());
   ASSERT_TRUE(RecordSale(storage::RealFileSystem(), sale_).status.ok());
   ExpectRecorded();
+}
+
+// The stock is taken from the products file as it stands when the sale is written, and
+// a file ending in a partial record gets it back on undo.
+TEST_F(RecordSaleTest, AFailedSaleGivesBackAPartialLastRecord) {
+  auto ragged = ventas_;
+  ragged.resize(ragged.size() + 12, 'z');  // rounds down: the sale's record goes over these bytes
+  ventas_ = ragged;
+  WriteBytes("ventas.dat", ventas_);
+  FaultInjectingFileSystem fs;
+  fs.FailCall(Call::kWrite, 3, EIO);  // after the journal and the sale record: the first line
+  const SaleResult result = RecordSale(fs, sale_);
+  ASSERT_TRUE(fs.fault_fired());
+  ASSERT_FALSE(result.status.ok());
+  EXPECT_TRUE(result.restored);
+  ExpectUnchanged("partial last record");
 }
 
 TEST_F(RecordSaleTest, WhenTheUndoItselfFailsTheJournalStaysForTheNextChance) {
