@@ -8,7 +8,7 @@
 
 #include "storage/file_system.h"
 #include "storage/today.h"
-#include "ui/catalog_windows.h"
+#include "ui/catalog_form_opener.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
 #include "ui/ventas_form.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
   storage::FileSystem& fs = storage::RealFileSystem();
   ui::QtMessageBox messages;
-  ui::CatalogWindows catalogs(fs, messages);
+  ui::CatalogFormOpener catalogs(fs, messages);
   ui::VentasForm ventas(fs, messages, &catalogs, [] { return storage::TodayText(); });
   ventas.show();
   // The load runs once the window stands on the screen, so its messages come over it.

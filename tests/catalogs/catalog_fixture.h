@@ -1,6 +1,6 @@
 #pragma once
 // Catalog windows as the user meets them: the real Qt window of each catalog, built
-// and loaded by CatalogWindows, in a fresh working folder, with a file system that can
+// and loaded by CatalogFormOpener, in a fresh working folder, with a file system that can
 // fail on cue and a message box that records what it shows and answers from a script.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
-#include "ui/catalog_windows.h"
+#include "ui/catalog_form_opener.h"
 
 namespace catalog_testing {
 
@@ -61,7 +61,7 @@ class CatalogFixture {
   testing_support::ScratchDir dir;
   testing_support::FaultInjectingFileSystem fs;
   testing_support::ScriptedMessageBox messages;
-  ui::CatalogWindows windows{fs, messages};
+  ui::CatalogFormOpener windows{fs, messages};
   Catalog catalog = Catalog::kClientes;
 };
 

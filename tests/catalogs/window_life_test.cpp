@@ -15,7 +15,7 @@
 namespace catalog_testing {
 namespace {
 
-void Show(ui::CatalogWindows& windows, Catalog catalog) {
+void Show(ui::CatalogFormOpener& windows, Catalog catalog) {
   switch (catalog) {
     case Catalog::kClientes: return windows.ShowClientes();
     case Catalog::kProductos: return windows.ShowProductos();
@@ -87,7 +87,7 @@ TEST_P(WindowLife, ClosedWindowIsBuiltAndLoadedAnew) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, WindowLife, testing::ValuesIn(kAllCatalogs), ParamName);
 
-TEST(CatalogWindows, EachCatalogHasItsOwnWindowWithItsOwnFile) {
+TEST(CatalogFormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
   CatalogFixture f;
   f.windows.ShowClientes();
   f.windows.ShowProductos();
@@ -143,7 +143,7 @@ TEST(ProgramLife, OpenerDeletesTheWindowsStillOpenWhenItGoes) {
   testing_support::ScriptedMessageBox messages;
   QPointer<ui::CatalogForm> productos;
   {
-    ui::CatalogWindows windows(storage::RealFileSystem(), messages);
+    ui::CatalogFormOpener windows(storage::RealFileSystem(), messages);
     windows.ShowProductos();
     productos = windows.productos();
     ASSERT_FALSE(productos.isNull());

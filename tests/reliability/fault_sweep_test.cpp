@@ -24,7 +24,7 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
-#include "ui/catalog_windows.h"
+#include "ui/catalog_form_opener.h"
 #include "ui/ventas_form.h"
 
 namespace reliability {
@@ -272,7 +272,7 @@ class World {
   ScratchDir dir;
   testing_support::FaultInjectingFileSystem fs;
   ScriptedMessageBox messages;
-  std::unique_ptr<ui::CatalogWindows> windows = std::make_unique<ui::CatalogWindows>(fs, messages);
+  std::unique_ptr<ui::CatalogFormOpener> windows = std::make_unique<ui::CatalogFormOpener>(fs, messages);
   std::unique_ptr<ui::VentasForm> ventas;
   Window window = Window::kVentas;
 };

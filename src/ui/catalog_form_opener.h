@@ -14,13 +14,13 @@ namespace ui {
 // gone, and the next show builds it anew and loads it. The windows are top-level and
 // belong to no other window, so they live on when the sales window closes, and the
 // program ends with the last window closed.
-class CatalogWindows : public sales::CatalogOpener {
+class CatalogFormOpener : public sales::CatalogOpener {
  public:
-  CatalogWindows(storage::FileSystem& fs, controls::MessageBox& messages);
+  CatalogFormOpener(storage::FileSystem& fs, controls::MessageBox& messages);
   // Deletes the windows still open: they use the file system and the message box.
-  ~CatalogWindows() override;
-  CatalogWindows(const CatalogWindows&) = delete;
-  CatalogWindows& operator=(const CatalogWindows&) = delete;
+  ~CatalogFormOpener() override;
+  CatalogFormOpener(const CatalogFormOpener&) = delete;
+  CatalogFormOpener& operator=(const CatalogFormOpener&) = delete;
 
   void ShowClientes() override;
   void ShowProductos() override;

@@ -1,21 +1,21 @@
-#include "ui/catalog_windows.h"
+#include "ui/catalog_form_opener.h"
 
 namespace ui {
 
-CatalogWindows::CatalogWindows(storage::FileSystem& fs, controls::MessageBox& messages)
+CatalogFormOpener::CatalogFormOpener(storage::FileSystem& fs, controls::MessageBox& messages)
     : fs_(fs), messages_(messages) {}
 
-CatalogWindows::~CatalogWindows() {
+CatalogFormOpener::~CatalogFormOpener() {
   delete clientes_.data();
   delete productos_.data();
   delete proveedores_.data();
 }
 
-void CatalogWindows::ShowClientes() { Show(clientes_, NewClientesForm); }
-void CatalogWindows::ShowProductos() { Show(productos_, NewProductosForm); }
-void CatalogWindows::ShowProveedores() { Show(proveedores_, NewProveedoresForm); }
+void CatalogFormOpener::ShowClientes() { Show(clientes_, NewClientesForm); }
+void CatalogFormOpener::ShowProductos() { Show(productos_, NewProductosForm); }
+void CatalogFormOpener::ShowProveedores() { Show(proveedores_, NewProveedoresForm); }
 
-void CatalogWindows::Show(QPointer<CatalogForm>& window, Factory make) {
+void CatalogFormOpener::Show(QPointer<CatalogForm>& window, Factory make) {
   if (window) {
     // Contents as they are; only brought back from the task bar and to the front.
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
