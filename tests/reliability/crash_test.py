@@ -170,6 +170,18 @@ ACTIONS = {
     "Efectuar venta": (venta_prepare, venta_act, venta_done, venta_allowed),
 }
 
+# The names --only takes (CTest runs each as a test of its own): one for each action,
+# the sale again over files that end in half records, and the session of all four.
+CASES = {
+    "alta": "Dar de alta (clientes)",
+    "baja": "Dar de baja, Sí (productos)",
+    "listado": "Listado que reordena (proveedores)",
+    "venta": "Efectuar venta",
+    "venta_a_medias": "Efectuar venta (ventas con un registro a medias)",
+    "sesion": "las cuatro acciones seguidas, paradas al azar",
+}
+SALE_CASES = ("venta", "venta_a_medias", "sesion")
+
 
 # ------------------------------------------------------------------------------ runs
 
@@ -262,6 +274,11 @@ def stop_during(run, name, state, prepare, act, done, allowed, stop_at, first_of
 
 def main():
     args = rs.arguments(__doc__)
+    if args.list:
+        return rs.list_cases(*CASES)
+    if args.only and args.only not in CASES:
+        sys.exit(f"no case is named {args.only!r}")
+    picked = [args.only] if args.only else list(CASES)
     # A fixed seed unless one is given: every run stops at the same points, and the seed
     # printed with a failure replays it.
     seed = args.seed if args.seed is not None else 20261222
@@ -273,7 +290,7 @@ def main():
         cases = [(name, base, *steps) for name, steps in ACTIONS.items()]
         cases.append(("Efectuar venta (ventas con un registro a medias)", partial_sales(base), *ACTIONS["Efectuar venta"]))
         for name, start, prepare, act, done, allowed_of in cases:
-            if args.only not in name:
+            if not any(CASES[c] == name for c in picked):
                 continue
             first, calls = count_calls(run, start, prepare, act, done)
             action_calls = calls[first:]
@@ -296,10 +313,7 @@ def main():
             damaged += d
 
         # A session of all four actions, one after another, stopped at random points of it.
-        if args.only:
-            order = []
-        else:
-            order = list(ACTIONS.values())
+        order = list(ACTIONS.values()) if "sesion" in picked else []
         states, state = [], base
         for _, _, _, allowed_of in order:
             variants = allowed_of(state)
@@ -342,7 +356,7 @@ def main():
     if damaged:
         print("FAILED: a stop left damaged files")
         return 1
-    if undone_sales == 0 and not args.only:
+    if undone_sales == 0 and any(c in SALE_CASES for c in picked):
         print("FAILED: no stop fell inside a sale's journal, so the undo at start was never tried")
         return 1
     return 0
