@@ -3,7 +3,7 @@
 #
 #   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
 #   make run        build, then start the program with datos/ as its working directory
-#   make test       build, all tests in build/; then build-asan/ (ASan + UBSan), all but e2e
+#   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e
 #   make test-asan  only the sanitized half of `make test`
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
@@ -74,8 +74,18 @@ run: build
 	mkdir -p datos
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
 
+# The sanitized build and its tests run beside the plain tests, which mostly wait on
+# the program under test; niced, so that the running windows keep their pace. Its
+# output follows the plain pass's.
+SANITIZED_LOG := $(BUILD_DIR)/sanitized-pass.log
+
 test: build
-	$(MAKE) --no-print-directory test-plain test-asan
+	@nice -n 10 $(MAKE) --no-print-directory test-asan > $(SANITIZED_LOG) 2>&1 & sanitized=$$!; \
+	status=0; $(MAKE) --no-print-directory test-plain || status=$$?; \
+	sanitized_status=0; wait $$sanitized || sanitized_status=$$?; \
+	echo "== sanitized pass (build-asan/, log in $(SANITIZED_LOG))"; cat $(SANITIZED_LOG); \
+	if [ $$sanitized_status -ne 0 ]; then echo "The sanitized pass failed." >&2; status=1; fi; \
+	exit $$status
 
 test-plain:
 	$(NO_DISPLAY) $(CTEST) --preset plain
