@@ -113,10 +113,13 @@ package: build
 	@echo "Package: $$(ls "$(CURDIR)/$(PKG_DIR)"/*.deb)"
 
 # The program on a private Xvfb with openbox, a little sample data and a sale being
-# prepared (tests/e2e/screenshots.py); each window taken with its frame.
+# prepared (tests/e2e/screenshots.py); each window taken with its frame. The sales
+# window again at twice the size, as QT_SCALE_FACTOR=2 shows it.
+SCREENSHOTS := $(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
+  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 screenshots: build
-	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
-	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
+	$(SCREENSHOTS)
+	$(SCREENSHOTS) --scale 2 --windows Ventas
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR)

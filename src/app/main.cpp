@@ -8,6 +8,7 @@
 
 #include "storage/file_system.h"
 #include "storage/today.h"
+#include "ui/application_font.h"
 #include "ui/catalog_form_opener.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quelvaro"));
   ui::InstallQtSpanishTranslation(app);
   QApplication::setWindowIcon(ui::ProgramIcon());
+  // Before any window is built: every widget takes the application's font when made.
+  if (!ui::UseApplicationFont()) std::fputs(ui::MissingFontsWarning().c_str(), stderr);
 
   storage::FileSystem& fs = storage::RealFileSystem();
   ui::QtMessageBox messages;

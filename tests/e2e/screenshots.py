@@ -4,6 +4,7 @@ private display with a few clients, products and suppliers, a sale being prepare
 sales window and a record chosen in each catalog window; each window taken with its frame.
 
     /usr/bin/python3 tests/e2e/screenshots.py --program build/bin/quelvaro --out docs/screenshots
+    /usr/bin/python3 tests/e2e/screenshots.py ... --scale 2 --windows Ventas   # only ventas-x2.png
 """
 
 import argparse
@@ -36,6 +37,7 @@ EARLIER_SALES = [("1", "02/12/2026", "C02", "Efectivo", "25"), ("2", "05/12/2026
 SALE = ("Gómez", "Tarjeta", [("Vacuna triple felina", "1"), ("Champú antipulgas", "2"),
                              ("Collar antiparasitario", "1")])
 OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores"}
+WINDOWS = ["Ventas", "Clientes", "Productos", "Proveedores"]
 CHOSEN = {"Clientes": 2, "Productos": 3, "Proveedores": 1}  # the list entry shown in the boxes
 
 
@@ -44,6 +46,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--windows", nargs="+", choices=WINDOWS, default=WINDOWS, help="the windows to take")
     options = parser.parse_args()
     os.makedirs(options.out, exist_ok=True)
 
@@ -69,7 +72,7 @@ def main():
         s.wait_for(lambda: s.text("Ventas", "lblTotal") == "29.9", "the total of the sale")
 
         suffix = "" if options.scale == 1 else f"-x{options.scale}"
-        for title in ("Ventas", "Clientes", "Productos", "Proveedores"):
+        for title in options.windows:
             path = os.path.join(options.out, f"{title.lower()}{suffix}.png")
             s.screenshot(title, path)
             print(path)

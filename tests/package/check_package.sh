@@ -2,7 +2,7 @@
 # Checks of the Debian package made from a build tree.
 #   check_package.sh build         BUILD_DIR WORK   makes the package with CPack, unpacks it
 #   check_package.sh <check>       BUILD_DIR WORK   one check of the unpacked package
-# Checks: files, libraries, depends, desktop_entry, metainfo, launcher.
+# Checks: files, libraries, depends, desktop_entry, metainfo, launcher, lintian.
 # QUELVARO_ICON_XPM_16 / QUELVARO_ICON_XPM_32 name the pictures the icons come from.
 set -euo pipefail
 
@@ -155,6 +155,8 @@ depends)
     done <<<"$owners"
     [ "$found" -eq 1 ] || fail "$lib comes from $(tr '\n' ' ' <<<"$owners")which Depends does not name"
   done < <(readelf -d "$root/usr/bin/quelvaro" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  # The windows' font, in which every caption fits its control.
+  grep -qx 'fonts-liberation2' <<<"$names" || fail "Depends does not name fonts-liberation2"
   grep -qw 'qt6-translations-l10n' <<<"$(field Recommends)" ||
     fail "Recommends does not name qt6-translations-l10n: '$(field Recommends)'"
   finish
@@ -261,6 +263,15 @@ EOF
     fail "the launcher went on although \$HOME/Quelvaro is a file"
   fi
   [ ! -f "$report" ] || fail "the launcher started the program outside its data folder"
+  finish
+  ;;
+
+lintian)
+  need_package
+  need_tool lintian lintian
+  # Debian's own checks of the package: any error or warning fails.
+  lintian --fail-on error,warning --tag-display-limit 0 "$(cat "$work/deb")" ||
+    fail "lintian reports errors or warnings on the package"
   finish
   ;;
 

@@ -1,8 +1,12 @@
-// The main of every test program that drives real Qt widgets without a screen.
+// The main of every test program that drives real Qt widgets without a screen, in the
+// font the program itself sets at start-up.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
+
+#include "ui/application_font.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   default_handler = qInstallMessageHandler(LeaveOutRaiseWarning);
   QApplication app(argc, argv);
+  if (!ui::UseApplicationFont()) std::fputs(ui::MissingFontsWarning().c_str(), stderr);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

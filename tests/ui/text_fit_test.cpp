@@ -1,8 +1,8 @@
-// Whether the windows show their texts whole, in the application's own font at the
-// designs' sizes: a label's caption on its one line, a button's caption wrapped at its
-// spaces the way the button paints it, a line of text in every box and combo. The
-// designs' sizes were made for another system font, and some captions no longer fit:
-// those are listed below, so that the list documents them and a new clipping fails.
+// Whether the windows show their texts whole at the designs' sizes, in each of the
+// application's fonts (the first choice and its fallback): a label's caption on its one
+// line, a button's caption wrapped at its spaces the way the button paints it, a line
+// of text in every box and combo, whole rows in every list. Every caption must fit; a
+// long name may run past a box's or list's right edge, which is the design's width.
 // CTest runs these tests unscaled and again with QT_SCALE_FACTOR=2.
 
 #include <gtest/gtest.h>
@@ -10,18 +10,25 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QListView>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 
+#include "ui/application_font.h"
 #include "ui/window_builder.h"
 #include "ui/window_layouts.h"
+
+namespace ui {
+void PrintTo(const FontChoice& font, std::ostream* out) { *out << font.family << " " << font.point_size << " pt"; }
+}  // namespace ui
 
 namespace {
 
@@ -32,25 +39,13 @@ struct WindowCase {
   LayoutFunction layout;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.window; }
+
 const WindowCase kWindows[] = {
     {"frmVentas", ui::VentasLayout},
     {"frmClientes", ui::ClientesLayout},
     {"frmProductos", ui::ProductosLayout},
     {"frmProveedores", ui::ProveedoresLayout},
-};
-
-// The captions that the designs' sizes cut short in the system font (DejaVu Sans 9 pt,
-// Debian's default), at scale 1 and 2 alike: "window/control: caption".
-const std::set<std::string> kKnownClipped = {
-    "frmVentas/Label2: Factura Nº:",
-    "frmVentas/Label1: Cliente:",
-    "frmVentas/Label3: Forma de pago:",
-    "frmVentas/Label4: Cantidad",
-    "frmVentas/Label6: Precio unit.",
-    "frmProductos/Label7: Código proveedor",
-    // Three lines in a button two lines high: the last line's descenders touch the frame.
-    "frmProductos/cmdStock: Chequear stock de productos",
-    "frmProveedores/Label2: Apellido/Compañía",
 };
 
 // Captions that the program sets while it runs, as wide as their labels hold: a date,
@@ -62,6 +57,8 @@ struct RunTimeCaption {
   const char* control;
   const char* caption;
 };
+
+void PrintTo(const RunTimeCaption& c, std::ostream* out) { *out << c.control << " \"" << c.caption << "\""; }
 
 const RunTimeCaption kRunTimeCaptions[] = {
     {"frmVentas", "lblFecha", "28/12/2026"},
@@ -116,54 +113,96 @@ bool LineFits(const QLineEdit& edit, std::string* why) {
   return room.height() >= needed;
 }
 
-class TextFitTest : public testing::TestWithParam<WindowCase> {
+// A list draws its rows in its viewport, inside its frame; each row must be a whole
+// line of text high. Combos' drop-down lists are lists too.
+bool RowsFit(QListView& list, std::string* why) {
+  list.doItemsLayout();
+  const QModelIndex first = list.model()->index(0, 0);
+  const int row_height = list.isVisible() ? list.visualRect(first).height() : list.sizeHintForRow(0);
+  const int needed = list.fontMetrics().height();
+  const QRect viewport = list.viewport()->geometry();
+  *why = "a row needs " + std::to_string(needed) + " pixels, it has " + std::to_string(row_height) +
+         "; viewport " + Describe(viewport) + " in " + Describe(list.contentsRect());
+  return row_height >= needed && list.contentsRect().contains(viewport);
+}
+
+// Every field's worth of text: 25 characters, capitals with accents, descenders.
+const char kLongName[] = "Ñandú Güemes y Pérez Ágil";
+
+// One of the windows, built and shown in one of the application's fonts.
+using FontCase = ui::FontChoice;
+
+std::string FontName(const FontCase& font) {
+  std::string name = std::string(font.family) + std::to_string(static_cast<int>(font.point_size * 10));
+  std::erase(name, ' ');
+  return name;
+}
+
+class InFont {
+ protected:
+  // Returns false (and fails) when the font is not installed.
+  bool UseFont(const FontCase& choice) {
+    const std::optional<QFont> font = ui::FirstInstalledFont({&choice, 1});
+    if (!font) {
+      ADD_FAILURE() << choice.family << " is not installed (package " << choice.debian_package << ", make deps)";
+      return false;
+    }
+    QApplication::setFont(*font);
+    return true;
+  }
+  ~InFont() { QApplication::setFont(saved_); }
+
+ private:
+  QFont saved_ = QApplication::font();
+};
+
+class TextFitTest : public testing::TestWithParam<std::tuple<WindowCase, FontCase>>, protected InFont {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<ui::BuiltWindow>(GetParam().layout());
+    if (!UseFont(std::get<1>(GetParam()))) GTEST_SKIP();
+    window_ = std::make_unique<ui::BuiltWindow>(std::get<0>(GetParam()).layout());
     window_->show();
-  }
-  std::string Key(const QWidget& control, const QString& caption) const {
-    return std::string(GetParam().window) + "/" + control.objectName().toStdString() + ": " + caption.toStdString();
   }
   std::unique_ptr<ui::BuiltWindow> window_;
 };
 
-TEST_P(TextFitTest, CaptionsFitOrAreKnownToBeCutShort) {
-  std::set<std::string> clipped;
-  std::set<std::string> known_here;
-  for (const std::string& known : kKnownClipped) {
-    if (known.rfind(std::string(GetParam().window) + "/", 0) == 0) known_here.insert(known);
-  }
+TEST_P(TextFitTest, EveryCaptionFits) {
   std::string why;
   for (ui::QtLabel* label : window_->findChildren<ui::QtLabel*>(Qt::FindDirectChildrenOnly)) {
     if (label->text().isEmpty()) continue;
-    if (!LabelFits(*label, label->text(), &why)) {
-      clipped.insert(Key(*label, label->text()));
-      if (!known_here.contains(Key(*label, label->text()))) ADD_FAILURE() << Key(*label, label->text()) << " " << why;
-    }
+    EXPECT_TRUE(LabelFits(*label, label->text(), &why))
+        << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\" " << why;
   }
   for (ui::QtButton* button : window_->findChildren<ui::QtButton*>(Qt::FindDirectChildrenOnly)) {
-    if (!ButtonFits(*button, &why)) {
-      clipped.insert(Key(*button, button->text()));
-      if (!known_here.contains(Key(*button, button->text()))) {
-        ADD_FAILURE() << Key(*button, button->text()) << " " << why;
-      }
-    }
+    EXPECT_TRUE(ButtonFits(*button, &why))
+        << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\" " << why;
   }
-  // A caption listed as cut short that now fits is a change to look at, too.
-  EXPECT_EQ(clipped, known_here);
 }
 
 TEST_P(TextFitTest, EveryBoxAndComboHoldsALineOfText) {
   std::string why;
   for (ui::QtTextBox* box : window_->findChildren<ui::QtTextBox*>(Qt::FindDirectChildrenOnly)) {
+    box->setText(QString::fromUtf8(kLongName));
     EXPECT_TRUE(LineFits(*box, &why)) << box->objectName().toStdString() << ": " << why;
   }
   for (ui::QtComboBox* combo : window_->findChildren<ui::QtComboBox*>(Qt::FindDirectChildrenOnly)) {
     ASSERT_NE(combo->lineEdit(), nullptr) << combo->objectName().toStdString();
+    if (combo->Count() == 0) combo->AddItem(kLongName, 0);
+    combo->SetSelectedIndex(0);
     EXPECT_TRUE(LineFits(*combo->lineEdit(), &why)) << combo->objectName().toStdString() << ": " << why;
     EXPECT_TRUE(combo->geometry().contains(combo->lineEdit()->geometry().translated(combo->pos())))
         << combo->objectName().toStdString();
+    auto* drop_down = qobject_cast<QListView*>(combo->view());
+    ASSERT_NE(drop_down, nullptr) << combo->objectName().toStdString();
+    EXPECT_TRUE(RowsFit(*drop_down, &why)) << combo->objectName().toStdString() << " drop-down: " << why;
+  }
+}
+
+TEST_P(TextFitTest, EveryListShowsWholeRowsInsideItsFrame) {
+  std::string why;
+  for (ui::QtListBox* list : window_->findChildren<ui::QtListBox*>(Qt::FindDirectChildrenOnly)) {
+    list->AddItems({kLongName, kLongName});
+    EXPECT_TRUE(RowsFit(*list, &why)) << list->objectName().toStdString() << ": " << why;
   }
 }
 
@@ -175,25 +214,32 @@ TEST_P(TextFitTest, EveryControlLiesInsideTheClientArea) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TextFitTest, testing::ValuesIn(kWindows),
-                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.window; });
+INSTANTIATE_TEST_SUITE_P(Windows, TextFitTest,
+                         testing::Combine(testing::ValuesIn(kWindows), testing::ValuesIn(ui::ApplicationFontChoices())),
+                         [](const testing::TestParamInfo<TextFitTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).window) + "_" + FontName(std::get<1>(info.param));
+                         });
 
-class RunTimeCaptionTest : public testing::TestWithParam<RunTimeCaption> {};
+class RunTimeCaptionTest : public testing::TestWithParam<std::tuple<RunTimeCaption, FontCase>>, protected InFont {};
 
 TEST_P(RunTimeCaptionTest, FitsItsLabel) {
+  const auto& [caption, font] = GetParam();
+  if (!UseFont(font)) return;
   ui::BuiltWindow window(ui::VentasLayout());
   window.show();
-  ui::QtLabel& label = window.label(GetParam().control);
-  label.SetCaption(GetParam().caption);
+  ui::QtLabel& label = window.label(caption.control);
+  label.SetCaption(caption.caption);
   std::string why;
-  EXPECT_TRUE(LabelFits(label, label.text(), &why)) << GetParam().caption << " " << why;
+  EXPECT_TRUE(LabelFits(label, label.text(), &why)) << caption.caption << " " << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ventas, RunTimeCaptionTest, testing::ValuesIn(kRunTimeCaptions),
-                         [](const testing::TestParamInfo<RunTimeCaption>& info) {
-                           std::string name = info.param.control;
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ventas, RunTimeCaptionTest,
+    testing::Combine(testing::ValuesIn(kRunTimeCaptions), testing::ValuesIn(ui::ApplicationFontChoices())),
+    [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& info) {
+      std::string name = std::get<0>(info.param).control;
+      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      return name + "_" + FontName(std::get<1>(info.param));
+    });
 
 }  // namespace
