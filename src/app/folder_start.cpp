@@ -17,8 +17,6 @@
 namespace app {
 namespace {
 
-// How long a second start waits for a holder on this computer that is still starting.
-constexpr int kPatienceMs = 5000;
 constexpr int kAskMs = 1000;
 constexpr unsigned long kPauseMs = 100;
 
@@ -51,9 +49,10 @@ ThisStart DescribeThisStart() {
   return me;
 }
 
-std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& messages) {
+std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& messages,
+                                int patience_ms) {
   const std::string folder = me.folder.toStdString();
-  const QDeadlineTimer patience(kPatienceMs);
+  const QDeadlineTimer patience(patience_ms);
   for (;;) {
     switch (guard.Take(me.note)) {
       case storage::GuardOutcome::kTaken:

@@ -18,11 +18,15 @@ struct ThisStart {
 };
 ThisStart DescribeThisStart();
 
+// How long a second start waits for a holder on this computer that is still starting.
+inline constexpr int kHolderPatienceMs = 5000;
+
 // Takes the folder for this program, or brings forward the program that holds it on
-// this computer for this user (it may still be starting: asked again for a few
-// seconds), or says in a message box that the data are open elsewhere. Returns the exit
-// code when this start must end at once, nothing when it goes on (the folder taken, or
-// not to be guarded here).
-std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& messages);
+// this computer for this user (it may still be starting: asked again for up to
+// `patience_ms`), or says in a message box that the data are open elsewhere. Returns the
+// exit code when this start must end at once, nothing when it goes on (the folder taken,
+// or not to be guarded here).
+std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& messages,
+                                int patience_ms = kHolderPatienceMs);
 
 }  // namespace app
