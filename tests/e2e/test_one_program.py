@@ -15,6 +15,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import e2e_support
@@ -67,11 +68,13 @@ class OneProgram(unittest.TestCase):
         s.minimize(first_ventas)
         before = snapshot(s.workdir)
         watch = s.watch_maps()
+        started = time.monotonic()
         second = s.launch_another(**launch)
         try:
             code = second.wait(SECOND_START_LIMIT)
         except subprocess.TimeoutExpired:
             self.fail(f"a second start was still running after {SECOND_START_LIMIT} s")
+        print(f"  second start ended after {time.monotonic() - started:.2f} s", flush=True)
         mapped = watch.stop()
         self.assertEqual(code, 0, "exit code of a second start")
         s.wait_for(lambda: s.active_window() == first_ventas.id, "the first program's sales window to be active")
