@@ -25,7 +25,7 @@ QString HandOverName(const QString& folder, const QString& user) {
   return QStringLiteral("quelvaro-") + QString::fromLatin1(hash);
 }
 
-HandOverServer::HandOverServer(std::function<void()> come_forward, QObject* parent)
+HandOverServer::HandOverServer(std::function<bool()> come_forward, QObject* parent)
     : QObject(parent), come_forward_(std::move(come_forward)), server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &HandOverServer::Accept);
@@ -57,7 +57,10 @@ void HandOverServer::Read(QLocalSocket* socket) {
   }
   if (got.size() < kRequestSize) return;
   socket->read(kRequestSize);
-  come_forward_();
+  if (!come_forward_()) {
+    socket->abort();
+    return;
+  }
   socket->write(kAnswer, kAnswerSize);
   socket->disconnectFromServer();
 }

@@ -20,7 +20,10 @@ class HandOverServer : public QObject {
   Q_OBJECT
 
  public:
-  explicit HandOverServer(std::function<void()> come_forward, QObject* parent = nullptr);
+  // `come_forward` brings a window to the front and says whether there was one; when
+  // there was none (the program is closing) the request goes unanswered, and the second
+  // start waits for the folder to come free.
+  explicit HandOverServer(std::function<bool()> come_forward, QObject* parent = nullptr);
 
   // Listens under `name`, only for this user. A name left by a program that died is
   // removed first: whoever holds the folder's lock is the only one that may serve it.
@@ -30,7 +33,7 @@ class HandOverServer : public QObject {
   void Accept();
   void Read(QLocalSocket* socket);
 
-  std::function<void()> come_forward_;
+  std::function<bool()> come_forward_;
   QLocalServer* server_;
 };
 

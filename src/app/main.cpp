@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   app::HandOverServer hand_over([&ventas, &catalogs] {
     QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : catalogs.AnyOpen();
     if (window) ui::BringToFront(*window);
+    return window != nullptr;
   });
   if (guard.held()) hand_over.Listen(me.hand_over_name);
   ventas.show();

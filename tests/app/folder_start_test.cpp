@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "app/hand_over.h"
@@ -124,7 +126,10 @@ TEST_F(SettleFolderTest, TheHolderHereIsBroughtForwardAndThisStartEndsWithZero) 
   FolderGuard holder(storage::RealFileSystem());
   ASSERT_EQ(holder.Take(me_.note), storage::GuardOutcome::kTaken);
   int came_forward = 0;
-  HandOverServer server([&came_forward] { ++came_forward; });
+  HandOverServer server([&came_forward] {
+    ++came_forward;
+    return true;
+  });
   ASSERT_TRUE(server.Listen(me_.hand_over_name));
 
   FolderGuard guard(fs_);
@@ -135,13 +140,36 @@ TEST_F(SettleFolderTest, TheHolderHereIsBroughtForwardAndThisStartEndsWithZero) 
   EXPECT_EQ(LockFileText(), FormatHolderNote(me_.note));
 }
 
+// The holder is closing: its last window is gone, its lock not yet. This start waits
+// and takes the folder once it is free, rather than ending with nothing on the screen.
+TEST_F(SettleFolderTest, AHolderClosingIsWaitedForAndItsFolderTaken) {
+  auto holder = std::make_unique<FolderGuard>(storage::RealFileSystem());
+  ASSERT_EQ(holder->Take(me_.note), storage::GuardOutcome::kTaken);
+  int asked = 0;
+  HandOverServer server([&asked] {
+    ++asked;
+    return false;
+  });
+  ASSERT_TRUE(server.Listen(me_.hand_over_name));
+  QTimer::singleShot(kShortPatienceMs, &server, [&holder] { holder.reset(); });
+
+  FolderGuard guard(fs_);
+  EXPECT_EQ(Settle(guard), std::nullopt);
+  EXPECT_TRUE(guard.held());
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{});
+}
+
 // The holder has its lock but neither its note nor its socket yet: asked again until it
 // answers.
 TEST_F(SettleFolderTest, AHolderStillStartingIsWaitedFor) {
   WriteBytes(kLockFileName, {});
   fs_.FailFrom(Call::kLock, 1, EAGAIN);
   int came_forward = 0;
-  HandOverServer server([&came_forward] { ++came_forward; });
+  HandOverServer server([&came_forward] {
+    ++came_forward;
+    return true;
+  });
   QTimer::singleShot(kShortPatienceMs, &server, [&] { server.Listen(me_.hand_over_name); });
 
   FolderGuard guard(fs_);

@@ -56,7 +56,11 @@ class HandOverTest : public ::testing::Test {
 
   QString name_;
   int called_ = 0;
-  HandOverServer server_{[this] { ++called_; }};
+  bool window_open_ = true;
+  HandOverServer server_{[this] {
+    ++called_;
+    return window_open_;
+  }};
 };
 
 TEST_F(HandOverTest, AnswersTheRequestOnlyAndKeepsServing) {
@@ -87,6 +91,12 @@ TEST_F(HandOverTest, AnswersTheRequestOnlyAndKeepsServing) {
   WhileServing([&] { came = AskToComeForward(name_, 3000); });
   EXPECT_TRUE(came);
   EXPECT_EQ(called_, 2);
+
+  // A program closing has no window to bring forward: no answer.
+  window_open_ = false;
+  WhileServing([&] { came = AskToComeForward(name_, 3000); });
+  EXPECT_FALSE(came);
+  EXPECT_EQ(called_, 3);
 }
 
 TEST(HandOver, NobodyListeningIsNoAnswer) {
@@ -100,7 +110,10 @@ TEST(HandOver, ANameLeftByADeadProgramIsTakenOver) {
   ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   stale.close();
   int called = 0;
-  HandOverServer server([&called] { ++called; });
+  HandOverServer server([&called] {
+    ++called;
+    return true;
+  });
   ASSERT_TRUE(server.Listen(name));
   bool came = false;
   WhileServing([&] { came = AskToComeForward(name, 3000); });
