@@ -1,14 +1,20 @@
-// Start-up: the sales window opens alone and loads; the program ends when its last
+// Start-up: the data folder is taken first (or the program that has it is brought
+// forward); then the sales window opens alone and loads; the program ends when its last
 // window is closed.
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "app/folder_start.h"
+#include "app/hand_over.h"
 #include "storage/file_system.h"
+#include "storage/folder_guard.h"
 #include "storage/today.h"
 #include "ui/application_font.h"
+#include "ui/bring_to_front.h"
 #include "ui/catalog_form_opener.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
@@ -45,8 +51,21 @@ int main(int argc, char** argv) {
 
   storage::FileSystem& fs = storage::RealFileSystem();
   ui::QtMessageBox messages;
+  // Held until the process ends, before any window is built or any data file touched.
+  storage::FolderGuard guard(fs);
+  const app::ThisStart me = app::DescribeThisStart();
+  if (std::optional<int> exit_code = app::SettleFolder(guard, me, messages)) return *exit_code;
+
   ui::CatalogFormOpener catalogs(fs, messages);
   ui::VentasForm ventas(fs, messages, &catalogs, [] { return storage::TodayText(); });
+  // A second start on this folder brings forward the sales window, or, once that one is
+  // closed, a catalog window still open.
+  app::HandOverServer hand_over([&ventas, &catalogs] {
+    QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : catalogs.AnyOpen();
+    if (window) ui::BringToFront(*window);
+    return window != nullptr;
+  });
+  if (guard.held()) hand_over.Listen(me.hand_over_name);
   ventas.show();
   // The load runs once the window stands on the screen, so its messages come over it.
   QTimer::singleShot(0, &ventas, [&ventas] { ventas.Load(); });

@@ -53,9 +53,10 @@ class FileSystem {
   virtual Status Remove(const std::string& name) = 0;
   // Opens `name` (created if missing) and takes an exclusive advisory lock on it that
   // lasts until the FileLock is destroyed or the process ends in any way, a kill or a
-  // crash included. Fails with EAGAIN when another open file holds the lock, and with
-  // ENOLCK or EOPNOTSUPP where the file system keeps no locks. Reading and writing the
-  // file stay possible for others: the lock is what counts, not what the file holds.
+  // crash included. Fails with EAGAIN when another open file holds the lock (also when
+  // this user may not write the file but its owner holds it), and with ENOLCK or
+  // EOPNOTSUPP where the file system keeps no locks. Reading and writing the file stay
+  // possible for others: the lock is what counts, not what the file holds.
   virtual Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 };
 

@@ -135,15 +135,11 @@ class PosixFileSystem final : public FileSystem {
   Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
     std::unique_ptr<File> file;
     Status opened = Open(name, OpenMode::kOpenOrCreate, &file);
-    if (!opened.ok()) return opened;
+    if (!opened.ok()) return HeldByAnotherOr(name, opened);
     // An open-file-description lock: unlike a classic POSIX lock it is not dropped when
     // some other descriptor of the same file is closed, and the kernel (or the NFS or SMB
     // server) lets it go when the process ends in any way.
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    whole.l_start = 0;
-    whole.l_len = 0;
+    struct flock whole = WholeFile();
     int fd = static_cast<PosixFile&>(*file).descriptor();
     while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
       if (errno == EINTR) continue;
@@ -178,6 +174,36 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  static struct flock WholeFile() {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;
+    whole.l_pid = 0;  // required by the OFD commands
+    return whole;
+  }
+
+  // A lock file that this user may not write (another user's, or on a read-only mount)
+  // can still be held by its owner: asked read-only, the lock is reported as EAGAIN;
+  // otherwise the failure to open stays what it was.
+  static Status HeldByAnotherOr(const std::string& name, const Status& failed) {
+    if (failed.error_code() != EACCES && failed.error_code() != EPERM && failed.error_code() != EROFS) return failed;
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return failed;
+    struct flock probe = WholeFile();
+    int rc;
+    do {
+      rc = ::fcntl(fd, F_OFD_GETLK, &probe);
+    } while (rc != 0 && errno == EINTR);
+    ::close(fd);
+    if (rc == 0 && probe.l_type != F_UNLCK) return Status::IOError(name, FileOperation::kLock, EAGAIN);
+    return failed;
+  }
+
   // A new or vanished name is only safe from a power cut once the folder itself is on disk.
   static Status SyncWorkingDirectory(const std::string& changed) {
     int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

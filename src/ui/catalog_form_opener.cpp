@@ -1,5 +1,7 @@
 #include "ui/catalog_form_opener.h"
 
+#include "ui/bring_to_front.h"
+
 namespace ui {
 
 CatalogFormOpener::CatalogFormOpener(storage::FileSystem& fs, controls::MessageBox& messages)
@@ -18,17 +20,21 @@ void CatalogFormOpener::ShowProveedores() { Show(proveedores_, NewProveedoresFor
 void CatalogFormOpener::Show(QPointer<CatalogForm>& window, Factory make) {
   if (window) {
     // Contents as they are; only brought back from the task bar and to the front.
-    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    BringToFront(*window);
     return;
   }
   window = make(fs_, messages_);
   // Its load runs before it shows, as the window opens with its list in place.
   window->Load();
   window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(*window);
+}
+
+CatalogForm* CatalogFormOpener::AnyOpen() const {
+  for (CatalogForm* window : {clientes_.data(), productos_.data(), proveedores_.data()}) {
+    if (window && window->isVisible()) return window;
+  }
+  return nullptr;
 }
 
 }  // namespace ui

@@ -30,6 +30,8 @@ class CatalogFormOpener : public sales::CatalogOpener {
   CatalogForm* clientes() const { return clientes_; }
   CatalogForm* productos() const { return productos_; }
   CatalogForm* proveedores() const { return proveedores_; }
+  // One of the windows now open (clients first, then products, then suppliers), or nullptr.
+  CatalogForm* AnyOpen() const;
 
  private:
   using Factory = CatalogForm* (*)(storage::FileSystem&, controls::MessageBox&);

@@ -45,12 +45,19 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
   Attributes: workdir, display (":N"), scale, process (the program's Popen, or None),
     scratch (the scratch folder), log_dir.
   Program:  launch(), alive(), wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
-            program_log() -> what the program wrote to stdout and stderr.
+            program_log() -> what the program wrote to stdout and stderr;
+            launch_another(workdir=None, env=None, program_prefix=(), program=None) -> Popen:
+            one more start of the program (or of `program`) on this display (in `workdir`,
+            default the session's), beside the one of launch(); stopped with the session.
   Windows:  windows(title=None) -> [XWindow] mapped, managed windows of the program;
             wait_window(title, timeout) -> XWindow (id, client area on the screen in
             device pixels, frame id); wait_window_gone(title_or_xwindow, timeout);
             activate(title_or_xwindow); close_window(title) (Alt+F4 to openbox, as a user
-            closes a window); screenshot(title, path) (the window with its frame, PNG).
+            closes a window); screenshot(title, path) (the window with its frame, PNG);
+            active_window() -> the X id of the window that has the focus, or None;
+            minimize(title_or_xwindow); window_pid(xwindow_or_id) -> its _NET_WM_PID;
+            watch_maps() -> MapWatch, whose stop() gives the ids of the top-level windows
+            (frames, under openbox) mapped since watch_maps() was called.
   Controls (by design name: "cmdAltas", "Text1(3)", "cmbProductos(4)", "lblTotal"):
             control(title, name) -> Control (role, name, text, states, rect relative to
             the window in logical pixels, screen rectangle in device pixels);
@@ -82,6 +89,12 @@ Designs (module data): DESIGNS[title] -> Design (window name, client size in twi
   controls: DesignControl(name, kind, text, left, top, width, height), in twips, written
   down from the window designs; `text` is the fixed caption of a label or button, or the
   Spanish accessible name of a box, list or combo; None for captions set at run time).
+
+Other users (module functions): UNPRIVILEGED_USER, the account for permission tests,
+  made once by unprivileged_user() -> its pwd entry; as_unprivileged_user(files, args,
+  timeout) -> exit code runs /usr/bin/python3 with args as that user (environment
+  reset, HOME its own), from a scratch copy of `files` ({relative path: source}) that
+  the user can read; "{copy}" in args stands for that copy's path.
 
 Errors: DriverError (the driver could not do what it was asked: a window never came,
   a control is missing), MessageMismatch (a message box said something else; an
@@ -215,6 +228,44 @@ def records(data, file_name):
             offset += width
         out.append(values)
     return out
+
+
+# ---------------------------------------------------------------------------------------
+# Another user (root ignores file modes, and a second desk may be another account)
+
+UNPRIVILEGED_USER = "quelvaro-e2e"
+
+
+def unprivileged_user():
+    """The pwd entry of UNPRIVILEGED_USER, made once (a system account with a home)."""
+    import pwd
+    if subprocess.run(["id", UNPRIVILEGED_USER], capture_output=True).returncode != 0:
+        subprocess.run(["useradd", "--system", "--create-home", "--home-dir", f"/var/lib/{UNPRIVILEGED_USER}",
+                        "--shell", "/bin/sh", UNPRIVILEGED_USER], check=True)
+    return pwd.getpwnam(UNPRIVILEGED_USER)
+
+
+def as_unprivileged_user(files, args, timeout=600):
+    """Runs /usr/bin/python3 with args as UNPRIVILEGED_USER from a copy of `files` that it
+    can read; returns the exit code."""
+    user = unprivileged_user()
+    copy = tempfile.mkdtemp(prefix="quelvaro-user-")
+    os.chmod(copy, 0o755)
+    try:
+        for relative, source in files.items():
+            target = os.path.join(copy, relative)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copy(source, target)
+        for root, dirs, names in os.walk(copy):
+            for n in dirs + names:
+                os.chmod(os.path.join(root, n), 0o755)
+        r = subprocess.run(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups",
+                            "--reset-env", "env", f"HOME={user.pw_dir}", "LANG=C.UTF-8",
+                            "PATH=/usr/sbin:/usr/bin:/sbin:/bin", SYSTEM_PYTHON]
+                           + [a.replace("{copy}", copy) for a in args], timeout=timeout)
+        return r.returncode
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
 
 
 # ---------------------------------------------------------------------------------------
@@ -563,6 +614,28 @@ def _node(d):
 _TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": \((.*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)')
 
 
+class MapWatch:
+    """Notes every window mapped on the root window (xev), from its start to stop()."""
+
+    def __init__(self, session):
+        self._log = os.path.join(session.log_dir, f"maps-{time.monotonic_ns()}.log")
+        with open(self._log, "wb") as out:
+            self._proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=out,
+                                          stderr=subprocess.DEVNULL, env=session._env, start_new_session=True)
+        # xev prints nothing before the first event: give it the time to select them.
+        time.sleep(0.5)
+        if self._proc.poll() is not None:
+            raise DriverError("xev ended at once; is x11-utils installed?")
+
+    def stop(self):
+        time.sleep(0.2)
+        _stop_process(self._proc)
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        return [int(m.group(1), 16) for m in re.finditer(r"^MapNotify event.*\n\s+event 0x[0-9a-f]+, window (0x[0-9a-f]+)",
+                                                          text, re.M)]
+
+
 class Session:
     def __init__(self, program, workdir=None, *, scale=1, screen=None, accessibility=True, env=None,
                  program_prefix=(), launch=True, timeout=DEFAULT_TIMEOUT, keep=False):
@@ -585,6 +658,7 @@ class Session:
         self._atspi = None
         self._env = None
         self._launches = 0
+        self._others = []
         self._typeable = set()
 
     # -- life of the session ---------------------------------------------------------
@@ -635,6 +709,8 @@ class Session:
     def stop(self, failed=False):
         if self.process is not None:
             _stop_process(self.process, group=True)
+        for other in self._others:
+            _stop_process(other, group=True)
         if self._atspi is not None:
             self._atspi.close()
             self._atspi = None
@@ -743,6 +819,19 @@ class Session:
     def program_log(self):
         return self._log_text(f"program-{self._launches}")
 
+    def launch_another(self, workdir=None, env=None, program_prefix=(), program=None):
+        """One more start of the program (or of `program`, a launcher say) on this display,
+        left to the caller to wait for."""
+        run_env = dict(self._env)
+        run_env["QT_QPA_PLATFORM"] = "xcb"
+        if self.accessibility:
+            run_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        run_env.update(self.extra_env)
+        run_env.update(env or {})
+        self._others.append(self._spawn(list(program_prefix) + [program or self.program], f"other-{len(self._others) + 1}",
+                                        cwd=workdir or self.workdir, env=run_env))
+        return self._others[-1]
+
     # -- X windows --------------------------------------------------------------------
 
     def _x(self, *args, check=True):
@@ -821,6 +910,26 @@ class Session:
             self._x("xdotool", "windowactivate", str(xwin.id), check=False)
             wait_for(active, f"the window {xwin.title!r} to become active", self.timeout)
         return xwin
+
+    def active_window(self):
+        out = self._x("xdotool", "getactivewindow", check=False).stdout.strip()
+        return int(out) if out.isdigit() else None
+
+    def minimize(self, window):
+        """Sends the window to the task bar (iconic) and waits until it is no longer shown."""
+        xwin = self._xwindow(window)
+        self._x("xdotool", "windowminimize", str(xwin.id))
+        wait_for(lambda: self._window_info(xwin.id) is None, f"the window {xwin.title!r} to be minimised", self.timeout)
+        return xwin
+
+    def window_pid(self, window):
+        wid = window.id if isinstance(window, XWindow) else window
+        out = self._x("xprop", "-id", str(wid), "_NET_WM_PID", check=False).stdout
+        m = re.search(r"= (\d+)", out)
+        return int(m.group(1)) if m else None
+
+    def watch_maps(self):
+        return MapWatch(self)
 
     def close_window(self, title, timeout=None):
         """Closes a window as a user does, with Alt+F4 to the window manager."""

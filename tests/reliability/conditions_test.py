@@ -15,8 +15,6 @@ message boxes are read through AT-SPI like the others.
 """
 
 import os
-import pwd
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,7 +24,7 @@ import traceback
 import reliability_support as rs
 from reliability_support import qd, rec
 
-USER = "quelvaro-e2e"
+USER = qd.UNPRIVILEGED_USER
 TODAY = time.strftime("%d/%m/%Y")
 FAILURES = []
 RESULTS = []
@@ -398,30 +396,13 @@ def mount_tmpfs(size):
 
 def as_user(args):
     """Re-runs the unprivileged cases as USER, from copies that the user can read."""
-    if subprocess.run(["id", USER], capture_output=True).returncode != 0:
-        subprocess.run(["useradd", "--system", "--create-home", "--home-dir", f"/var/lib/{USER}", "--shell", "/bin/sh",
-                        USER], check=True)
-    user = pwd.getpwnam(USER)
-    copy = tempfile.mkdtemp(prefix="quelvaro-user-")
-    os.chmod(copy, 0o755)
-    for d in ("reliability", "e2e"):
-        os.makedirs(os.path.join(copy, d))
     here = os.path.dirname(os.path.abspath(__file__))
-    for f in ("conditions_test.py", "reliability_support.py"):
-        shutil.copy(os.path.join(here, f), os.path.join(copy, "reliability", f))
-    shutil.copy(os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"), os.path.join(copy, "e2e"))
-    shutil.copy(args.program, os.path.join(copy, "quelvaro"))
-    for root, dirs, files in os.walk(copy):
-        for n in dirs + files:
-            os.chmod(os.path.join(root, n), 0o755)
-    try:
-        r = subprocess.run(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups", "--reset-env",
-                            "env", f"HOME={user.pw_dir}", "LANG=C.UTF-8", "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                            "/usr/bin/python3", os.path.join(copy, "reliability", "conditions_test.py"),
-                            "--program", os.path.join(copy, "quelvaro"), "--only", "user"], timeout=600)
-        return r.returncode
-    finally:
-        shutil.rmtree(copy, ignore_errors=True)
+    files = {"reliability/conditions_test.py": os.path.join(here, "conditions_test.py"),
+             "reliability/reliability_support.py": os.path.join(here, "reliability_support.py"),
+             "e2e/quelvaro_driver.py": os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"),
+             "quelvaro": args.program}
+    return qd.as_unprivileged_user(files, ["{copy}/reliability/conditions_test.py", "--program", "{copy}/quelvaro",
+                                           "--only", "user"])
 
 
 def main():

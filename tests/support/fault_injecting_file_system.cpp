@@ -22,6 +22,7 @@ const char* CallName(Call call) {
     case Call::kFlush: return "flush";
     case Call::kTruncate: return "truncate";
     case Call::kClose: return "close";
+    case Call::kLock: return "lock";
   }
   return "?";
 }
@@ -244,6 +245,13 @@ Status FaultInjectingFileSystem::Remove(const std::string& name) {
     if (!done.ok()) return done;
   }
   return Fired(Call::kRemove, name, FileOperation::kRemove, error);
+}
+
+Status FaultInjectingFileSystem::LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) {
+  int error = 0;
+  const Verdict verdict = Next(Call::kLock, name, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().LockExclusive(name, lock);
+  return Fired(Call::kLock, name, FileOperation::kLock, error);
 }
 
 }  // namespace testing_support

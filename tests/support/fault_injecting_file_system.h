@@ -20,7 +20,8 @@
 
 namespace testing_support {
 
-enum class Call { kAny, kOpen, kExists, kRename, kRemove, kRead, kWrite, kLength, kFlush, kTruncate, kClose };
+enum class Call { kAny, kOpen, kExists, kRename, kRemove, kRead, kWrite, kLength, kFlush, kTruncate, kClose, kLock };
+inline constexpr int kCallKinds = static_cast<int>(Call::kLock) + 1;
 const char* CallName(Call call);
 
 enum class FaultKind { kFailOnce, kShortWrite, kDoneThenFail, kDiskFull, kDiskGone };
@@ -65,6 +66,9 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   storage::Status Exists(const std::string& name, bool* exists) override;
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;
+  // Fails as a whole (any kind of fault fails it with its error); the calls on the locked
+  // file itself go to the real file and are not counted.
+  storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
 
   // What the call being made must do.
   enum class Verdict { kPass, kFail, kShort, kDoThenFail, kFullWrite };
@@ -80,7 +84,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   bool fired_ = false;
   CallRecord fired_call_{Call::kAny, {}};
   int fired_error_ = 0;
-  int64_t counts_[11] = {};
+  int64_t counts_[kCallKinds] = {};
   std::vector<CallRecord> log_;
 };
 

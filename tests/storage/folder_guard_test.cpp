@@ -1,0 +1,178 @@
+#include "storage/folder_guard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/fault_injecting_file_system.h"
+#include "support/scratch_dir.h"
+
+namespace storage {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::Call;
+using testing_support::FaultInjectingFileSystem;
+using testing_support::FilesHere;
+using testing_support::ReadBytes;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+const HolderNote kMe{"mostrador-1", "ana", 4242, 1766390100};
+const HolderNote kOther{"mostrador-2", "luis", 77, 1766300000};
+
+std::string LockFileText() {
+  const auto bytes = ReadBytes(kLockFileName);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The lock call failing as the systems report it; the lock file of an earlier holder
+// is there, with its note.
+struct RefusedLock {
+  const char* what;
+  int error;
+  GuardOutcome outcome;
+};
+void PrintTo(const RefusedLock& c, std::ostream* os) { *os << c.what; }
+
+class RefusedLocks : public ::testing::TestWithParam<RefusedLock> {
+ protected:
+  ScratchDir dir_;
+};
+
+TEST_P(RefusedLocks, AreToldApartAndTakeNothing) {
+  const RefusedLock& c = GetParam();
+  const std::string note = FormatHolderNote(kOther);
+  WriteBytes(kLockFileName, Bytes(note));
+  FaultInjectingFileSystem fs;
+  fs.FailCall(Call::kLock, 1, c.error);
+  FolderGuard guard(fs);
+
+  EXPECT_EQ(guard.Take(kMe), c.outcome) << c.what;
+  EXPECT_TRUE(fs.fault_fired());
+  EXPECT_FALSE(guard.held());
+  EXPECT_EQ(guard.failure().error_code(), c.error);
+  EXPECT_EQ(guard.failure().file(), kLockFileName);
+  // Only a folder in use has a holder to name; the lock file keeps its note.
+  EXPECT_EQ(guard.holder(), c.outcome == GuardOutcome::kInUse ? kOther : HolderNote{});
+  EXPECT_EQ(LockFileText(), note);
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{kLockFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RefusedLocks,
+    ::testing::Values(RefusedLock{"held by another program", EAGAIN, GuardOutcome::kInUse},
+                      RefusedLock{"no locks on this file system", ENOLCK, GuardOutcome::kNoLocks},
+                      RefusedLock{"locks not supported", EOPNOTSUPP, GuardOutcome::kNoLocks},
+                      RefusedLock{"no permission", EACCES, GuardOutcome::kNoPermission},
+                      RefusedLock{"read-only file system", EROFS, GuardOutcome::kNoPermission},
+                      RefusedLock{"disk error", EIO, GuardOutcome::kNoLocks}),
+    [](const ::testing::TestParamInfo<RefusedLock>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST(FolderGuard, HolderWritesItsNoteOverAnOldOneAndKeepsOthersOutUntilReleased) {
+  ScratchDir dir;
+  WriteBytes(kLockFileName, Bytes(FormatHolderNote({std::string(300, 'x'), "viejo", 1, 1})));
+  auto first = std::make_unique<FolderGuard>(RealFileSystem());
+  ASSERT_EQ(first->Take(kMe), GuardOutcome::kTaken);
+  EXPECT_TRUE(first->held());
+  EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
+
+  // Another open file of the same process is kept out just as another process is.
+  FolderGuard second(RealFileSystem());
+  EXPECT_EQ(second.Take(kOther), GuardOutcome::kInUse);
+  EXPECT_EQ(second.holder(), kMe);
+  EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
+
+  first.reset();
+  EXPECT_EQ(second.Take(kOther), GuardOutcome::kTaken);
+  EXPECT_EQ(LockFileText(), FormatHolderNote(kOther));
+}
+
+// A child process takes the folder; the parent is kept out while the child lives, and
+// gets the folder as soon as the child is killed outright.
+TEST(FolderGuard, AnotherProcessIsKeptOutAndAKilledHolderLeavesNoGuard) {
+  ScratchDir dir;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  // Killed and reaped whatever the checks below find, so that no holder outlives the test.
+  struct Child {
+    pid_t pid = fork();
+    ~Child() {
+      if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+  } holder;
+  const pid_t child = holder.pid;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    FolderGuard guard(RealFileSystem());
+    const char taken = guard.Take({"hijo", "ana", getpid(), 1766390200}) == GuardOutcome::kTaken ? 'y' : 'n';
+    (void)!write(ready[1], &taken, 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(taken, 'y');
+
+  FolderGuard guard(RealFileSystem());
+  EXPECT_EQ(guard.Take(kMe), GuardOutcome::kInUse);
+  EXPECT_EQ(guard.holder(), (HolderNote{"hijo", "ana", child, 1766390200}));
+
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  holder.pid = 0;
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(guard.Take(kMe), GuardOutcome::kTaken);
+  EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
+}
+
+TEST(HolderNote, ReadsWhatItWroteAndLeavesOutWhatItCannotRead) {
+  const HolderNote odd{"equipo\nraro", "ana=maría", 12, 1766390100};
+  EXPECT_EQ(ParseHolderNote(FormatHolderNote(kMe)), kMe);
+  EXPECT_EQ(ParseHolderNote(FormatHolderNote(odd)), (HolderNote{"equipo raro", "ana=maría", 12, 1766390100}));
+  const struct {
+    const char* text;
+    HolderNote expected;
+  } cases[] = {
+      {"", {}},
+      {"host=mostrador-1\nuser=ana\n", {"mostrador-1", "ana", 0, 0}},
+      {"host=mostrador-1\npid=12x\nsince=-5\n", {"mostrador-1", "", 0, 0}},
+      {"basura\nsince=1766390100\ncolor=azul\nhost=pc", {"pc", "", 0, 1766390100}},
+      {"host=mostr", {"mostr", "", 0, 0}},  // cut while being written
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHolderNote(c.text), c.expected) << c.text;
+}
+
+TEST(FolderGuardMessages, NameTheComputerSinceWhenAndTheFolder) {
+  const std::string in_use = InUseMessage(kOther, "/home/ana/Quelvaro");
+  EXPECT_NE(in_use.find("ya están abiertos en otro programa"), std::string::npos) << in_use;
+  EXPECT_NE(in_use.find("\"mostrador-2\""), std::string::npos) << in_use;
+  EXPECT_NE(in_use.find("desde el " + SinceText(kOther.since)), std::string::npos) << in_use;
+  EXPECT_NE(in_use.find("/home/ana/Quelvaro"), std::string::npos) << in_use;
+  // Without a note there is no computer or time to name, but the rest stands.
+  const std::string unknown = InUseMessage({}, "/datos");
+  EXPECT_EQ(unknown.find("equipo"), std::string::npos) << unknown;
+  EXPECT_EQ(unknown.find("desde"), std::string::npos) << unknown;
+  EXPECT_NE(unknown.find("/datos"), std::string::npos) << unknown;
+
+  const std::string unguarded =
+      UnguardedMessage(Status::IOError(kLockFileName, FileOperation::kLock, ENOLCK), "/mnt/compartida");
+  EXPECT_NE(unguarded.find("\"/mnt/compartida\""), std::string::npos) << unguarded;
+  EXPECT_NE(unguarded.find("el sistema de archivos no admite bloqueos"), std::string::npos) << unguarded;
+}
+
+}  // namespace
+}  // namespace storage
