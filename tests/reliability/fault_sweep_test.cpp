@@ -21,6 +21,7 @@
 #include "reliability/record_model.h"
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_windows.h"
@@ -37,6 +38,8 @@ using testing_support::CallRecord;
 using testing_support::Fault;
 using testing_support::FaultKind;
 using testing_support::FaultKindName;
+using testing_support::Join;
+using testing_support::Record;
 using testing_support::ScratchDir;
 using testing_support::ScriptedMessageBox;
 using testing_support::ShownMessage;
@@ -88,69 +91,27 @@ std::string DataFileOf(Window w) {
 
 // ---------------------------------------------------------------- starting folders
 
-template <typename Record>
-Image Bytes(const Record& record) {
-  auto span = storage::RecordBytes(record);
-  return Image(span.begin(), span.end());
-}
-
-Image Join(std::initializer_list<Image> parts) {
-  Image out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 // The first 60 percent of a record: a file whose length is no whole number of records.
 Image Partial(const Image& record) { return Image(record.begin(), record.begin() + record.size() * 6 / 10); }
 
 Image Cliente(const char* code, const char* name, const char* surname) {
-  storage::RegistroCliente r;
-  r.Codigo.Assign(code);
-  r.Nombre.Assign(name);
-  r.Apellido.Assign(surname);
-  r.Animal.Assign("Toby");
-  r.Fecha.Assign("01/02/2026");
-  r.Notas.Assign("vacunado");
-  return Bytes(r);
+  return Record(storage::ClienteLayout(), {code, name, surname, "Toby", "01/02/2026", "vacunado"});
 }
 
 Image Producto(const char* code, const char* name, const char* price, const char* stock, const char* minimum) {
-  storage::RegistroProducto r;
-  r.Codigo.Assign(code);
-  r.Detalle.Assign(name);
-  r.Precio.Assign(price);
-  r.Stock.Assign(stock);
-  r.StockMinimo.Assign(minimum);
-  r.Vencimiento.Assign("12/2027");
-  r.CodigoProveedor.Assign("7");
-  return Bytes(r);
+  return Record(storage::ProductoLayout(), {code, name, price, stock, minimum, "12/2027", "7"});
 }
 
 Image Proveedor(const char* code, const char* company) {
-  storage::RegistroProveedor r;
-  r.Codigo.Assign(code);
-  r.Telefono.Assign("4444-5555");
-  r.ApellidoCompania.Assign(company);
-  r.Producto.Assign("alimento");
-  return Bytes(r);
+  return Record(storage::ProveedorLayout(), {code, "4444-5555", company, "alimento"});
 }
 
 Image Venta(const char* number, const char* date, const std::string& client, const char* total) {
-  storage::RegistroVenta r;
-  r.NumFactura.Assign(number);
-  r.Fecha.Assign(date);
-  r.CodigoCliente.Assign(client);
-  r.FormaPago.Assign("Efectivo");
-  r.Total.Assign(total);
-  return Bytes(r);
+  return Record(storage::VentaLayout(), {number, date, client, "Efectivo", total});
 }
 
 Image Linea(const char* number, const char* product, const char* quantity) {
-  storage::RegistroDetalleVenta r;
-  r.NumFactura.Assign(number);
-  r.Producto.Assign(product);
-  r.Cantidad.Assign(quantity);
-  return Bytes(r);
+  return Record(storage::DetalleVentaLayout(), {number, product, quantity});
 }
 
 // Three records of a catalog, in the order Diaz, Baez, Castro, and a fourth one.
@@ -350,15 +311,13 @@ Expectation Prepare(World& w, const Scenario& s) {
       w.ClickEntry(0);
       break;
     case Action::kAltas: {
-      const auto& layout = *(s.window == Window::kClientes    ? &storage::ClienteLayout()
-                             : s.window == Window::kProductos ? &storage::ProductoLayout()
-                                                              : &storage::ProveedorLayout());
-      record.assign(length, 0);
+      const storage::RecordLayout& layout = testing_support::LayoutOfFile(file);
+      std::vector<std::string> texts;
       for (size_t i = 0; i < layout.fields.size(); ++i) {
-        const std::string text = i == layout.name_field ? "Aguirre" : "n" + std::to_string(i);
-        w.TypeBox(static_cast<int>(i), text);
-        storage::AssignField(layout, record, i, text);
+        texts.push_back(i == layout.name_field ? "Aguirre" : "n" + std::to_string(i));
+        w.TypeBox(static_cast<int>(i), texts.back());
       }
+      record = Record(layout, texts);
       break;
     }
     case Action::kModificar: {
