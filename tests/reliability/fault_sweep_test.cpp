@@ -4,8 +4,9 @@
 // disk that fills up or goes away from that call on). After each run: one Spanish
 // message naming the file and the reason; every data file as it was or as a completed
 // step of the action left it, judged record by record against a model of the steps;
-// a sale in all three files or in none; no temporary file; and the action done again
-// with the fault gone, then a listing, work as they do without any fault.
+// a sale in all three files or in none; no temporary file; a catalog window's list,
+// selection and boxes as they were, or as the completed step left them; and the action
+// done again with the fault gone, then a listing, work as they do without any fault.
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,7 @@ class World {
     for (int32_t k = 0; k < list.Count(); ++k) out.push_back(list.Item(k));
     return out;
   }
+  int Selected() const { return form().listBox("List1").SelectedIndex(); }
 
   // Listed in the order of destruction's reverse: the windows go before what they use.
   ScratchDir dir;
@@ -404,6 +406,45 @@ void Act(World& w, const Scenario& s) {
 
 // ---------------------------------------------------------------- one run
 
+// What a catalog window shows: its list, the selected entry and the boxes.
+struct Shown {
+  std::vector<std::string> entries;
+  int selected = -1;
+  std::vector<std::string> boxes;
+};
+
+Shown ShownBy(const World& w) { return {w.Entries(), w.Selected(), w.Boxes()}; }
+
+// A failed action leaves the catalog window as it was: the list, its selection and
+// the boxes. A record that could not be read is no longer selected, so that
+// "Modificar" cannot write the boxes over it. Where the action's own step was done and
+// only the listing after it failed, the window shows that step: the boxes emptied
+// after an addition or a modification, the deleted record's entry gone from the list.
+void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown& after, const std::string& told,
+                             const std::string& context) {
+  const bool step_done = told.find("pero no se pudo actualizar la lista") != std::string::npos;
+  if (!step_done) {
+    EXPECT_EQ(after.entries, before.entries) << context;
+    EXPECT_EQ(after.selected, s.action == Action::kClick ? -1 : before.selected) << context;
+    EXPECT_EQ(after.boxes, before.boxes) << context;
+    return;
+  }
+  std::vector<std::string> entries = before.entries;
+  if (s.action == Action::kBajasYes) entries.erase(entries.begin() + before.selected);
+  EXPECT_EQ(after.entries, entries) << context << ": the list after the step";
+  const std::vector<std::string> emptied(before.boxes.size());
+  EXPECT_EQ(after.boxes, s.action == Action::kBajasYes ? before.boxes : emptied) << context << ": the boxes after the step";
+}
+
+// The files in the working folder besides the data files: none may stay behind.
+std::vector<std::string> OtherFilesHere() {
+  std::vector<std::string> others;
+  for (const std::string& name : testing_support::FilesHere()) {
+    if (std::find(std::begin(kDataFiles), std::end(kDataFiles), name) == std::end(kDataFiles)) others.push_back(name);
+  }
+  return others;
+}
+
 bool SameMessage(const ShownMessage& a, const ShownMessage& b) {
   return a.prompt == b.prompt && a.title == b.title && a.buttons == b.buttons;
 }
@@ -457,6 +498,8 @@ void CheckListingShowsTheFiles(World& w, const Scenario& s, const std::string& c
 bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally* tally) {
   World w;
   const Expectation e = Prepare(w, s);
+  const bool catalog = s.window != Window::kVentas;
+  const Shown shown_before = catalog ? ShownBy(w) : Shown{};
   w.messages.shown.clear();
   w.fs.Arm(fault);
   Act(w, s);
@@ -493,6 +536,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
       EXPECT_NE(m.prompt.find(storage::SpanishErrorReason(w.fs.fired_error())), std::string::npos)
           << context << ": " << m.prompt;
     }
+    if (catalog) CheckWindowAfterFailure(s, shown_before, ShownBy(w), told[0].prompt, context);
   }
   // The action's own messages, in their order, and no other.
   size_t next = 0;
@@ -507,7 +551,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   const std::vector<std::string> scratch = ScratchFilesHere();
   const bool journal_left = std::find(scratch.begin(), scratch.end(), "ventas.jnl") != scratch.end();
   if (!disk_gone) {
-    EXPECT_TRUE(scratch.empty()) << context << ": left behind " << scratch.front();
+    EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << context << ": left behind";
   }
   // A sale that could not even be undone waits for its journal; it is judged after
   // the next action below, which undoes it.
@@ -543,7 +587,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
       EXPECT_EQ(w.Boxes(), base.boxes) << context;
     }
     if (!disk_gone) {
-      EXPECT_TRUE(ScratchFilesHere().empty()) << context;
+      EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << context << ": done again, left behind";
     }
   }
   CheckListingShowsTheFiles(w, s, context, &lost);
@@ -565,7 +609,7 @@ Baseline RunWithoutFault(const Scenario& s) {
   // Without any fault the action leaves its last step, and says nothing of failures.
   EXPECT_EQ(base.after, e.allowed.back()) << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
   for (const auto& m : base.messages) EXPECT_EQ(m.prompt.find("No se pudo"), std::string::npos) << m.prompt;
-  EXPECT_TRUE(ScratchFilesHere().empty());
+  EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << ScenarioName(s);
   return base;
 }
 
