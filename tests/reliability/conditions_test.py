@@ -332,7 +332,7 @@ def case_nul_and_c1_bytes(s):
     expected_clients = rs.exchange_sorted(changed, 120, rs.NAME_FIELD["clientes.dat"])
     state = rs.folder_state(s.workdir)
     check(state["clientes.dat"] == expected_clients, "the clients file after the modification")
-    check(odd in rs._records(state["clientes.dat"], 120)[0], "the record with NUL and 0x80-0x9F bytes is intact")
+    check(odd in rs.records(state["clientes.dat"], 120)[0], "the record with NUL and 0x80-0x9F bytes is intact")
     # The products: listed (the odd name sorts last) and another product modified.
     open_catalog(s, "Productos", "cmdFormularioProd", 3)
     s.select_item("Productos", "List1", 0)
@@ -341,7 +341,7 @@ def case_nul_and_c1_bytes(s):
     s.wait_for(lambda: s.text("Productos", "Text1(3)") == "", "the modification")
     no_message(s)
     products = rs.folder_state(s.workdir)["productos.dat"]
-    check(odd_product in rs._records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
+    check(odd_product in rs.records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
     expected_products = rs.write_record(before["productos.dat"], 1, rec("productos.dat", "P1", "Collar", "3", "7", "1"))
     same_files(s, dict(before, **{"clientes.dat": expected_clients, "productos.dat": expected_products}), "odd bytes")
 
@@ -411,12 +411,18 @@ def as_user(args):
         shutil.copy(os.path.join(here, f), os.path.join(copy, "reliability", f))
     shutil.copy(os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"), os.path.join(copy, "e2e"))
     shutil.copy(args.program, os.path.join(copy, "quelvaro"))
+    # The record layouts, the designs and the record model come from the C++ tools.
+    tools = {}
+    for variable, name in (qd.FACTS_TOOL, rs.MODEL_TOOL):
+        tools[variable] = os.path.join(copy, name)
+        shutil.copy(qd.built_tool(variable, name), tools[variable])
     for root, dirs, files in os.walk(copy):
         for n in dirs + files:
             os.chmod(os.path.join(root, n), 0o755)
     try:
         r = subprocess.run(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups", "--reset-env",
                             "env", f"HOME={user.pw_dir}", "LANG=C.UTF-8", "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                            *(f"{variable}={path}" for variable, path in tools.items()),
                             "/usr/bin/python3", os.path.join(copy, "reliability", "conditions_test.py"),
                             "--program", os.path.join(copy, "quelvaro"), "--only", "user"], timeout=600)
         return r.returncode

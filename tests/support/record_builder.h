@@ -19,6 +19,8 @@ std::vector<uint8_t> Record(const storage::RecordLayout& layout, const std::vect
 std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& records);
 // A text followed by spaces up to `width` characters, as a field holds it.
 std::string Padded(const std::string& utf8, size_t width);
+// The layouts of the five data files, in the order the program's folder lists them.
+const std::vector<const storage::RecordLayout*>& DataFileLayouts();
 // The layout of the data file of this name ("clientes.dat").
 const storage::RecordLayout& LayoutOfFile(const std::string& file_name);
 
