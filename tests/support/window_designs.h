@@ -2,7 +2,8 @@
 // The four windows as their designs draw them: the one place in the tests that knows
 // the windows' sizes, places, captions, spoken names, the label beside each box and
 // the tab order. Sizes and places are the designs' twips, 15 to a logical pixel.
-// Plain data, so that any test can hold the program's windows to it.
+// Plain data, so that any test can hold the program's windows to it: the Qt tests
+// directly, the tests of the running program through test_facts.
 
 #include <string>
 #include <vector>
