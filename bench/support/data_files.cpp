@@ -5,10 +5,13 @@
 #include <random>
 
 #include "storage/records.h"
+#include "support/record_builder.h"
 
 namespace bench_support {
 
 using namespace storage;
+using testing_support::Join;
+using testing_support::Record;
 
 std::vector<std::string> Surnames(int distinct) {
   static const char* const kStarts[] = {"Gar", "Rod", "Fer", "Lop", "Mar", "San", "Gon", "Per", "Gom", "Dia",
@@ -31,21 +34,13 @@ std::vector<std::string> Surnames(int distinct) {
 namespace {
 
 std::vector<uint8_t> Clients(const std::vector<std::string>& surnames) {
-  std::vector<uint8_t> image;
-  image.reserve(surnames.size() * sizeof(RegistroCliente));
+  std::vector<std::vector<uint8_t>> records;
+  records.reserve(surnames.size());
   int code = 0;
   for (const std::string& surname : surnames) {
-    RegistroCliente cliente;
-    cliente.Codigo.Assign(std::to_string(++code));
-    cliente.Nombre.Assign("Ana");
-    cliente.Apellido.Assign(surname);
-    cliente.Animal.Assign("Toby");
-    cliente.Fecha.Assign("01/02/2026");
-    cliente.Notas.Assign("vacunado");
-    auto bytes = RecordBytes(cliente);
-    image.insert(image.end(), bytes.begin(), bytes.end());
+    records.push_back(Record(ClienteLayout(), {std::to_string(++code), "Ana", surname, "Toby", "01/02/2026", "vacunado"}));
   }
-  return image;
+  return Join(records);
 }
 
 std::vector<std::string> Pick(int count, int distinct, unsigned seed) {
@@ -77,37 +72,23 @@ std::vector<uint8_t> RandomClients(int count, int distinct) { return Clients(Pic
 
 std::vector<uint8_t> RandomProducts(int count, int distinct) {
   const auto names = Pick(count, distinct, 3);
-  std::vector<uint8_t> image;
+  std::vector<std::vector<uint8_t>> records;
   int code = 0;
   for (const std::string& name : names) {
-    RegistroProducto producto;
-    producto.Codigo.Assign(std::string("P").append(std::to_string(++code)));
-    producto.Detalle.Assign(std::string("Producto ").append(name));
-    producto.Precio.Assign(std::to_string(code % 97) + ".5");
-    producto.Stock.Assign("1000000");
-    producto.StockMinimo.Assign("5");
-    producto.Vencimiento.Assign("12/2027");
-    producto.CodigoProveedor.Assign("PR1");
-    auto bytes = RecordBytes(producto);
-    image.insert(image.end(), bytes.begin(), bytes.end());
+    ++code;
+    records.push_back(Record(ProductoLayout(), {"P" + std::to_string(code), "Producto " + name,
+                                                std::to_string(code % 97) + ".5", "1000000", "5", "12/2027", "PR1"}));
   }
-  return image;
+  return Join(records);
 }
 
 std::vector<uint8_t> Sales(int count) {
-  std::vector<uint8_t> image;
-  image.reserve(static_cast<size_t>(count) * sizeof(RegistroVenta));
+  std::vector<std::vector<uint8_t>> records;
+  records.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i) {
-    RegistroVenta venta;
-    venta.NumFactura.Assign(std::to_string(i));
-    venta.Fecha.Assign("22/12/2026");
-    venta.CodigoCliente.Assign("7");
-    venta.FormaPago.Assign("Efectivo");
-    venta.Total.Assign("34");
-    auto bytes = RecordBytes(venta);
-    image.insert(image.end(), bytes.begin(), bytes.end());
+    records.push_back(Record(VentaLayout(), {std::to_string(i), "22/12/2026", "7", "Efectivo", "34"}));
   }
-  return image;
+  return Join(records);
 }
 
 bool ReadWriteFlush(const std::string& from, const std::string& copy) {

@@ -24,12 +24,7 @@ std::string NameOf(Catalog catalog) { return SettingsOf(catalog).caption; }
 std::string ParamName(const testing::TestParamInfo<Catalog>& info) { return NameOf(info.param); }
 
 std::vector<uint8_t> Record(Catalog catalog, const std::vector<std::string>& fields) {
-  const storage::RecordLayout& layout = *SettingsOf(catalog).layout;
-  std::vector<uint8_t> record(layout.length);
-  for (size_t i = 0; i < layout.fields.size(); ++i) {
-    storage::AssignField(layout, record, i, i < fields.size() ? fields[i] : std::string());
-  }
-  return record;
+  return testing_support::Record(*SettingsOf(catalog).layout, fields);
 }
 
 std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::string& name) {
@@ -37,18 +32,6 @@ std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::
   fields[0] = code;
   fields[SettingsOf(catalog).layout->name_field] = name;
   return Record(catalog, fields);
-}
-
-std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& records) {
-  std::vector<uint8_t> image;
-  for (const auto& record : records) image.insert(image.end(), record.begin(), record.end());
-  return image;
-}
-
-std::string Padded(const std::string& utf8, size_t width) {
-  size_t characters = 0;
-  for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80;
-  return utf8 + std::string(width > characters ? width - characters : 0, ' ');
 }
 
 CatalogFixture::CatalogFixture() = default;

@@ -11,6 +11,7 @@
 
 #include "catalogs/catalog_settings.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_form_opener.h"
@@ -30,9 +31,8 @@ std::string ParamName(const testing::TestParamInfo<Catalog>& info);
 std::vector<uint8_t> Record(Catalog catalog, const std::vector<std::string>& fields);
 // A record holding `code` in its first field and `name` in its name field.
 std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::string& name);
-std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& records);
-// A text followed by spaces up to `width` characters, as a field holds it.
-std::string Padded(const std::string& utf8, size_t width);
+using testing_support::Join;
+using testing_support::Padded;
 
 class CatalogFixture {
  public:

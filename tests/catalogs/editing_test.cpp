@@ -30,6 +30,10 @@ std::vector<std::string> SampleFields(Catalog catalog, const std::string& name) 
   return fields;
 }
 
+// "Modificar item señalado" lists the clients again; the products and suppliers keep
+// their list, with its old names and its selection, until the next listing.
+bool ListsAgainAfterModifying(Catalog catalog) { return catalog == Catalog::kClientes; }
+
 class Editing : public CatalogFixture, public testing::TestWithParam<Catalog> {
  protected:
   void SetUp() override { catalog = GetParam(); }
@@ -113,7 +117,7 @@ TEST_P(Editing, ModifyOverwritesTheSelectedRecord) {
   changed[name_field()] = "Zapata";
   EXPECT_EQ(Boxes(), Blank(catalog));
   EXPECT_TRUE(messages.shown.empty());
-  if (SettingsOf(catalog).modify_lists_again) {
+  if (ListsAgainAfterModifying(catalog)) {
     EXPECT_EQ(DataBytes(), Join({Named(catalog, "2", "Castro"), Record(catalog, changed)}));
     EXPECT_EQ(Entries(), (std::vector<std::string>{Padded("Castro", 25), Padded("Zapata", 25)}));
     EXPECT_EQ(Selected(), -1);
@@ -134,7 +138,7 @@ TEST_P(Editing, ModifyPressedTwiceWithoutAClick) {
 
   Press("cmdModificar");
 
-  if (SettingsOf(catalog).modify_lists_again) {
+  if (ListsAgainAfterModifying(catalog)) {
     // The listing left nothing selected.
     EXPECT_EQ(OkPrompts(), std::vector<std::string>{"Para modificar un elemento, primero selecciónelo."});
     EXPECT_EQ(DataBytes(), after_first);

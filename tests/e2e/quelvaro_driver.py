@@ -81,14 +81,17 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
   Waiting:  wait_for(predicate, what, timeout) -> the predicate's first true value.
 
 Data files (module functions): DATA_FILES (field names and widths of the five files),
+  NAME_FIELDS (offset and width of each catalog's name field),
   fixed(text, width) -> bytes, record(file_name, *texts) -> bytes,
   write_data_file(folder, file_name, rows), read_data_file(folder, file_name) -> bytes
   or None, records(data, file_name) -> [dict of field texts, untrimmed].
 
 Designs (module data): DESIGNS[title] -> Design (window name, client size in twips,
-  controls: DesignControl(name, kind, text, left, top, width, height), in twips, written
-  down from the window designs; `text` is the fixed caption of a label or button, or the
-  Spanish accessible name of a box, list or combo; None for captions set at run time).
+  controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length),
+  in twips, data file, tab order); `text` is the fixed caption of a label or button, or
+  the Spanish accessible name of a box, list or combo; None for captions set at run time.
+  DATA_FILES and DESIGNS come from the C++ sources through tests/support/test_facts,
+  read on first use.
 
 Other users (module functions): UNPRIVILEGED_USER, the account for permission tests,
   made once by unprivileged_user() -> its pwd entry; as_unprivileged_user(files, args,
@@ -111,6 +114,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections.abc import Mapping
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True
@@ -172,15 +176,55 @@ def wait_for(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
 # ---------------------------------------------------------------------------------------
 # Data files
 
-DATA_FILES = {
-    "clientes.dat": (("Codigo", 10), ("Nombre", 20), ("Apellido", 25), ("Animal", 25), ("Fecha", 10),
-                     ("Notas", 30)),
-    "productos.dat": (("Codigo", 10), ("Detalle", 25), ("Precio", 10), ("Stock", 10), ("StockMinimo", 5),
-                      ("Vencimiento", 10), ("CodigoProveedor", 10)),
-    "proveedores.dat": (("Codigo", 10), ("Telefono", 10), ("ApellidoCompania", 25), ("Producto", 20)),
-    "ventas.dat": (("NumFactura", 10), ("Fecha", 10), ("CodigoCliente", 10), ("FormaPago", 10), ("Total", 10)),
-    "detalleventas.dat": (("NumFactura", 10), ("Producto", 10), ("Cantidad", 7)),
-}
+# The tool that prints the record layouts and the designs: (its variable, its name).
+FACTS_TOOL = ("QUELVARO_TEST_FACTS", "test_facts")
+
+
+def built_tool(variable, name):
+    """The path of a test tool of the build: from the environment variable CTest sets, or
+    else build/bin of this checkout, for runs by hand."""
+    tool = os.environ.get(variable) or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "bin", name)
+    if not os.access(tool, os.X_OK):
+        raise DriverError(f"no {name} at {tool}: build it, or set {variable}")
+    return tool
+
+
+class _Facts(Mapping):
+    """A part of what tests/support/test_facts prints (the record layouts or the designs
+    as the C++ sources hold them), read on first use."""
+
+    _loaded = None
+
+    def __init__(self, part, key, convert):
+        self._part, self._key, self._convert, self._items = part, key, convert, None
+
+    @classmethod
+    def load(cls):
+        if cls._loaded is None:
+            tool = built_tool(*FACTS_TOOL)
+            cls._loaded = json.loads(subprocess.run([tool], check=True, capture_output=True).stdout)
+        return cls._loaded
+
+    def _all(self):
+        if self._items is None:
+            self._items = {item[self._key]: self._convert(item) for item in self.load()[self._part]}
+        return self._items
+
+    def __getitem__(self, key):
+        return self._all()[key]
+
+    def __iter__(self):
+        return iter(self._all())
+
+    def __len__(self):
+        return len(self._all())
+
+
+# file name -> ((field name, width), ...)
+DATA_FILES = _Facts("data_files", "file", lambda f: tuple((name, width) for name, width in f["fields"]))
+# catalog file -> (offset, width) of the name field that its list shows and its sort orders by; None for the others
+NAME_FIELDS = _Facts("data_files", "file", lambda f: tuple(f["name_field"]) if "name_field" in f else None)
 
 
 def record_length(file_name):
@@ -245,9 +289,10 @@ def unprivileged_user():
     return pwd.getpwnam(UNPRIVILEGED_USER)
 
 
-def as_unprivileged_user(files, args, timeout=600):
+def as_unprivileged_user(files, args, timeout=600, env=None):
     """Runs /usr/bin/python3 with args as UNPRIVILEGED_USER from a copy of `files` that it
-    can read; returns the exit code."""
+    can read, with the variables of `env` set; returns the exit code. "{copy}" in args and
+    in env's values stands for the copy's folder."""
     user = unprivileged_user()
     copy = tempfile.mkdtemp(prefix="quelvaro-user-")
     os.chmod(copy, 0o755)
@@ -261,7 +306,8 @@ def as_unprivileged_user(files, args, timeout=600):
                 os.chmod(os.path.join(root, n), 0o755)
         r = subprocess.run(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups",
                             "--reset-env", "env", f"HOME={user.pw_dir}", "LANG=C.UTF-8",
-                            "PATH=/usr/sbin:/usr/bin:/sbin:/bin", SYSTEM_PYTHON]
+                            "PATH=/usr/sbin:/usr/bin:/sbin:/bin"]
+                           + [f"{k}={v.replace('{copy}', copy)}" for k, v in (env or {}).items()] + [SYSTEM_PYTHON]
                            + [a.replace("{copy}", copy) for a in args], timeout=timeout)
         return r.returncode
     finally:
@@ -280,6 +326,8 @@ class DesignControl:
     top: int
     width: int
     height: int
+    record_field: int = -1  # catalog boxes: the field of the record the box edits
+    max_length: int = 0  # catalog boxes that take more than their field keeps; 0 for the others
 
     def pixels(self):
         """(left, top, width, height) in logical pixels."""
@@ -294,6 +342,8 @@ class Design:
     height: int
     sizable: bool
     controls: tuple
+    data_file: str = ""  # catalog windows: the file whose records the boxes edit
+    tab_order: tuple = ()
 
     def control(self, name):
         for c in self.controls:
@@ -305,104 +355,15 @@ class Design:
         return (round(self.width / TWIPS_PER_PIXEL), round(self.height / TWIPS_PER_PIXEL))
 
 
-def _ventas_controls():
-    c = [
-        DesignControl("cmdFormularioProd", "button", "Productos", 600, 480, 1575, 255),
-        DesignControl("cmdFormularioClientes", "button", "Clientes", 2400, 480, 1575, 255),
-        DesignControl("cmdProveedores", "button", "Proveedores", 4200, 480, 1335, 255),
-        DesignControl("cmdRefresh", "button", "Actualizar", 6360, 480, 1575, 375),
-        DesignControl("Label2", "label", "Factura Nº:", 480, 1200, 855, 375),
-        DesignControl("lblNumfactura", "label", None, 1560, 1200, 615, 375),
-        DesignControl("lblFecha", "label", None, 5880, 1200, 1695, 375),
-        DesignControl("Label1", "label", "Cliente:", 600, 2160, 615, 255),
-        DesignControl("cmbClientes", "combo", "Cliente", 1800, 2160, 1815, 315),
-        DesignControl("cmbCodigoCliente", "combo", "Código de cliente", 5760, 2160, 1695, 315),
-        DesignControl("Label3", "label", "Forma de pago:", 480, 2760, 1215, 255),
-        DesignControl("cmbFormapago", "combo", "Forma de pago", 1800, 2760, 1815, 315),
-        DesignControl("Label4", "label", "Cantidad", 480, 3240, 735, 255),
-        DesignControl("Label5", "label", "Detalle", 1440, 3240, 2415, 255),
-        DesignControl("Label6", "label", "Precio unit.", 5400, 3240, 855, 375),
-        DesignControl("Label7", "label", "Subtotal", 6480, 3240, 1215, 255),
-    ]
-    for i in range(10):
-        top = 3720 + 360 * i
-        c += [
-            DesignControl(f"txtCantidad({i})", "text", f"Cantidad, línea {i + 1}", 480, top, 735, 285),
-            DesignControl(f"cmbProductos({i})", "combo", f"Detalle, línea {i + 1}", 1440, top, 3735, 315),
-            DesignControl(f"lblUnitario({i})", "label", None, 5400, top, 855, 255),
-            DesignControl(f"lblSubtotal({i})", "label", None, 6480, top, 1095, 255),
-        ]
-    c += [
-        DesignControl("Label8", "label", "Total", 5520, 7560, 495, 255),
-        DesignControl("lblTotal", "label", None, 6480, 7560, 1215, 255),
-        DesignControl("cmdCalcularcosto", "button", "Calcular costo", 2880, 8160, 1695, 495),
-        DesignControl("cmdVender", "button", "Efectuar venta", 4800, 8160, 1695, 495),
-    ]
-    return tuple(c)
+def _design(d):
+    controls = tuple(DesignControl(c["name"], c["kind"], c["text"], c["left"], c["top"], c["width"], c["height"],
+                                   c["field"], c["max_length"]) for c in d["controls"])
+    return Design(d["window"], d["title"], d["width"], d["height"], d["sizable"], controls, d["data_file"],
+                  tuple(d["tab_order"]))
 
 
-DESIGNS = {
-    "Ventas": Design("frmVentas", "Ventas", 9210, 9195, True, _ventas_controls()),
-    "Clientes": Design("frmClientes", "Clientes", 6630, 6255, True, (
-        DesignControl("Label1", "label", "Código", 360, 240, 1455, 255),
-        DesignControl("Text1(0)", "text", "Código", 360, 480, 1605, 420),
-        DesignControl("Label3", "label", "Nombre", 360, 1080, 1575, 255),
-        DesignControl("Text1(1)", "text", "Nombre", 360, 1320, 1575, 495),
-        DesignControl("Label2", "label", "Apellido:", 360, 1920, 1575, 255),
-        DesignControl("Text1(2)", "text", "Apellido", 360, 2160, 1575, 495),
-        DesignControl("Label4", "label", "Animal/ nombre", 360, 2760, 1455, 255),
-        DesignControl("Text1(3)", "text", "Animal/ nombre", 360, 3120, 1575, 495),
-        DesignControl("Label5", "label", "Fecha", 360, 3720, 1455, 255),
-        DesignControl("Text1(4)", "text", "Fecha", 360, 4080, 1575, 495),
-        DesignControl("Label6", "label", "Notas:", 360, 4680, 1575, 255),
-        DesignControl("Text1(5)", "text", "Notas", 360, 5040, 1575, 495),
-        DesignControl("cmdAltas", "button", "Dar de alta", 2280, 600, 1575, 495),
-        DesignControl("cmdModificar", "button", "Modificar item señalado", 2280, 1200, 1575, 495),
-        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 2280, 1800, 1575, 495),
-        DesignControl("cmdLimpiar", "button", "Limpiar", 2280, 3840, 1215, 495),
-        DesignControl("cmdVerlista", "button", "Ver la lista", 4200, 360, 1215, 375),
-        DesignControl("List1", "list", "Lista de clientes", 4200, 840, 1215, 4155),
-    )),
-    "Productos": Design("frmProductos", "Productos", 7290, 7830, False, (
-        DesignControl("Label1", "label", "Código", 0, 0, 1455, 255),
-        DesignControl("Text1(0)", "text", "Código", 0, 240, 1575, 495),
-        DesignControl("Label3", "label", "Detalle", 0, 840, 1575, 255),
-        DesignControl("Text1(1)", "text", "Detalle", 0, 1080, 1575, 495),
-        DesignControl("Label2", "label", "Precio", 0, 1680, 1575, 255),
-        DesignControl("Text1(2)", "text", "Precio", 0, 1920, 1575, 495),
-        DesignControl("Label4", "label", "Stock", 0, 2520, 1455, 255),
-        DesignControl("Text1(3)", "text", "Stock", 0, 2880, 1575, 495),
-        DesignControl("Label5", "label", "Stock mínimo", 0, 3480, 1455, 255),
-        DesignControl("Text1(4)", "text", "Stock mínimo", 0, 3840, 1575, 495),
-        DesignControl("Label6", "label", "Vencimiento", 0, 4440, 1575, 255),
-        DesignControl("Text1(5)", "text", "Vencimiento", 0, 4800, 1575, 495),
-        DesignControl("Label7", "label", "Código proveedor", 0, 5400, 1455, 255),
-        DesignControl("Text1(6)", "text", "Código proveedor", 0, 5760, 1575, 495),
-        DesignControl("cmdAltas", "button", "Dar de alta", 1920, 360, 1575, 495),
-        DesignControl("cmdModificar", "button", "Modificar item señalado", 1920, 960, 1575, 495),
-        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 1920, 1560, 1575, 495),
-        DesignControl("cmdLimpiar", "button", "Limpiar", 1920, 3600, 1215, 495),
-        DesignControl("cmdStock", "button", "Chequear stock de productos", 2040, 4920, 1335, 615),
-        DesignControl("cmdVerlista", "button", "Ver la lista", 3840, 120, 1215, 375),
-        DesignControl("List1", "list", "Lista de productos", 3840, 600, 2055, 4155),
-    )),
-    "Proveedores": Design("frmProveedores", "Proveedores", 5910, 6060, True, (
-        DesignControl("Label1", "label", "Código", 360, 240, 1455, 255),
-        DesignControl("Text1(0)", "text", "Código", 360, 480, 1575, 495),
-        DesignControl("Label3", "label", "Teléfono", 360, 1080, 1575, 255),
-        DesignControl("Text1(1)", "text", "Teléfono", 360, 1320, 1575, 495),
-        DesignControl("Label2", "label", "Apellido/Compañía", 360, 1920, 1575, 255),
-        DesignControl("Text1(2)", "text", "Apellido/Compañía", 360, 2160, 1575, 495),
-        DesignControl("Label4", "label", "Producto", 360, 2760, 1455, 255),
-        DesignControl("Text1(3)", "text", "Producto", 360, 3000, 1575, 495),
-        DesignControl("cmdAltas", "button", "Dar de alta", 2280, 600, 1575, 495),
-        DesignControl("cmdModificar", "button", "Modificar item señalado", 2280, 1200, 1575, 495),
-        DesignControl("cmdBajas", "button", "Dar de baja el item señalado", 2280, 1800, 1575, 495),
-        DesignControl("cmdLimpiar", "button", "Limpiar", 2280, 3840, 1215, 495),
-        DesignControl("cmdVerlista", "button", "Ver la lista", 4200, 360, 1215, 375),
-        DesignControl("List1", "list", "Lista de proveedores", 4200, 840, 1215, 4155),
-    )),
-}
+# window title -> Design
+DESIGNS = _Facts("designs", "title", _design)
 
 # AT-SPI roles of the kinds of control.
 ROLES = {"label": "label", "button": "push button", "text": "text", "combo": "combo box", "list": "list"}

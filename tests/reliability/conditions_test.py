@@ -330,7 +330,7 @@ def case_nul_and_c1_bytes(s):
     expected_clients = rs.exchange_sorted(changed, 120, rs.NAME_FIELD["clientes.dat"])
     state = rs.folder_state(s.workdir)
     check(state["clientes.dat"] == expected_clients, "the clients file after the modification")
-    check(odd in rs._records(state["clientes.dat"], 120)[0], "the record with NUL and 0x80-0x9F bytes is intact")
+    check(odd in rs.records(state["clientes.dat"], 120)[0], "the record with NUL and 0x80-0x9F bytes is intact")
     # The products: listed (the odd name sorts last) and another product modified.
     open_catalog(s, "Productos", "cmdFormularioProd", 3)
     s.select_item("Productos", "List1", 0)
@@ -339,7 +339,7 @@ def case_nul_and_c1_bytes(s):
     s.wait_for(lambda: s.text("Productos", "Text1(3)") == "", "the modification")
     no_message(s, "Productos", "Text1(0)")
     products = rs.folder_state(s.workdir)["productos.dat"]
-    check(odd_product in rs._records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
+    check(odd_product in rs.records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
     expected_products = rs.write_record(before["productos.dat"], 1, rec("productos.dat", "P1", "Collar", "3", "7", "1"))
     same_files(s, dict(before, **{"clientes.dat": expected_clients, "productos.dat": expected_products}), "odd bytes")
 
@@ -401,8 +401,13 @@ def as_user(args):
              "reliability/reliability_support.py": os.path.join(here, "reliability_support.py"),
              "e2e/quelvaro_driver.py": os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"),
              "quelvaro": args.program}
+    # The record layouts, the designs and the record model come from the C++ tools.
+    tools = {}
+    for variable, name in (qd.FACTS_TOOL, rs.MODEL_TOOL):
+        files[name] = qd.built_tool(variable, name)
+        tools[variable] = "{copy}/" + name
     return qd.as_unprivileged_user(files, ["{copy}/reliability/conditions_test.py", "--program", "{copy}/quelvaro",
-                                           "--only", "user"])
+                                           "--only", "user"], env=tools)
 
 
 def main():

@@ -51,9 +51,6 @@ def with_file(state, name, data):
 # Each: what the user does before the click (no file changes), the click, what the
 # program must have finished when the action is done, and the states it may leave.
 
-NEW_CLIENT = rec("clientes.dat", "4", "", "Aguirre")
-
-
 def alta_prepare(s):
     s.click("Ventas", "cmdFormularioClientes")
     s.wait_window("Clientes")
@@ -72,7 +69,7 @@ def alta_done(s):
 
 def alta_allowed(before):
     c = before["clientes.dat"]
-    added = rs.appended(c, NEW_CLIENT)
+    added = rs.appended(c, rec("clientes.dat", "4", "", "Aguirre"))  # as alta_prepare types it
     return [before, with_file(before, "clientes.dat", added),
             with_file(before, "clientes.dat", rs.exchange_sorted(added, 120, rs.NAME_FIELD["clientes.dat"]))]
 

@@ -4,8 +4,9 @@
 // disk that fills up or goes away from that call on). After each run: one Spanish
 // message naming the file and the reason; every data file as it was or as a completed
 // step of the action left it, judged record by record against a model of the steps;
-// a sale in all three files or in none; no temporary file; and the action done again
-// with the fault gone, then a listing, work as they do without any fault.
+// a sale in all three files or in none; no temporary file; a catalog window's list,
+// selection and boxes as they were, or as the completed step left them; and the action
+// done again with the fault gone, then a listing, work as they do without any fault.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "reliability/record_model.h"
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_form_opener.h"
@@ -38,6 +40,8 @@ using testing_support::CallRecord;
 using testing_support::Fault;
 using testing_support::FaultKind;
 using testing_support::FaultKindName;
+using testing_support::Join;
+using testing_support::Record;
 using testing_support::ScratchDir;
 using testing_support::ScriptedMessageBox;
 using testing_support::ShownMessage;
@@ -89,69 +93,27 @@ std::string DataFileOf(Window w) {
 
 // ---------------------------------------------------------------- starting folders
 
-template <typename Record>
-Image Bytes(const Record& record) {
-  auto span = storage::RecordBytes(record);
-  return Image(span.begin(), span.end());
-}
-
-Image Join(std::initializer_list<Image> parts) {
-  Image out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 // The first 60 percent of a record: a file whose length is no whole number of records.
 Image Partial(const Image& record) { return Image(record.begin(), record.begin() + record.size() * 6 / 10); }
 
 Image Cliente(const char* code, const char* name, const char* surname) {
-  storage::RegistroCliente r;
-  r.Codigo.Assign(code);
-  r.Nombre.Assign(name);
-  r.Apellido.Assign(surname);
-  r.Animal.Assign("Toby");
-  r.Fecha.Assign("01/02/2026");
-  r.Notas.Assign("vacunado");
-  return Bytes(r);
+  return Record(storage::ClienteLayout(), {code, name, surname, "Toby", "01/02/2026", "vacunado"});
 }
 
 Image Producto(const char* code, const char* name, const char* price, const char* stock, const char* minimum) {
-  storage::RegistroProducto r;
-  r.Codigo.Assign(code);
-  r.Detalle.Assign(name);
-  r.Precio.Assign(price);
-  r.Stock.Assign(stock);
-  r.StockMinimo.Assign(minimum);
-  r.Vencimiento.Assign("12/2027");
-  r.CodigoProveedor.Assign("7");
-  return Bytes(r);
+  return Record(storage::ProductoLayout(), {code, name, price, stock, minimum, "12/2027", "7"});
 }
 
 Image Proveedor(const char* code, const char* company) {
-  storage::RegistroProveedor r;
-  r.Codigo.Assign(code);
-  r.Telefono.Assign("4444-5555");
-  r.ApellidoCompania.Assign(company);
-  r.Producto.Assign("alimento");
-  return Bytes(r);
+  return Record(storage::ProveedorLayout(), {code, "4444-5555", company, "alimento"});
 }
 
 Image Venta(const char* number, const char* date, const std::string& client, const char* total) {
-  storage::RegistroVenta r;
-  r.NumFactura.Assign(number);
-  r.Fecha.Assign(date);
-  r.CodigoCliente.Assign(client);
-  r.FormaPago.Assign("Efectivo");
-  r.Total.Assign(total);
-  return Bytes(r);
+  return Record(storage::VentaLayout(), {number, date, client, "Efectivo", total});
 }
 
 Image Linea(const char* number, const char* product, const char* quantity) {
-  storage::RegistroDetalleVenta r;
-  r.NumFactura.Assign(number);
-  r.Producto.Assign(product);
-  r.Cantidad.Assign(quantity);
-  return Bytes(r);
+  return Record(storage::DetalleVentaLayout(), {number, product, quantity});
 }
 
 // Three records of a catalog, in the order Diaz, Baez, Castro, and a fourth one.
@@ -267,6 +229,7 @@ class World {
     for (int32_t k = 0; k < list.Count(); ++k) out.push_back(list.Item(k));
     return out;
   }
+  int Selected() const { return form().listBox("List1").SelectedIndex(); }
 
   // Listed in the order of destruction's reverse: the windows go before what they use.
   ScratchDir dir;
@@ -351,15 +314,13 @@ Expectation Prepare(World& w, const Scenario& s) {
       w.ClickEntry(0);
       break;
     case Action::kAltas: {
-      const auto& layout = *(s.window == Window::kClientes    ? &storage::ClienteLayout()
-                             : s.window == Window::kProductos ? &storage::ProductoLayout()
-                                                              : &storage::ProveedorLayout());
-      record.assign(length, 0);
+      const storage::RecordLayout& layout = testing_support::LayoutOfFile(file);
+      std::vector<std::string> texts;
       for (size_t i = 0; i < layout.fields.size(); ++i) {
-        const std::string text = i == layout.name_field ? "Aguirre" : "n" + std::to_string(i);
-        w.TypeBox(static_cast<int>(i), text);
-        storage::AssignField(layout, record, i, text);
+        texts.push_back(i == layout.name_field ? "Aguirre" : "n" + std::to_string(i));
+        w.TypeBox(static_cast<int>(i), texts.back());
       }
+      record = Record(layout, texts);
       break;
     }
     case Action::kModificar: {
@@ -446,6 +407,59 @@ void Act(World& w, const Scenario& s) {
 
 // ---------------------------------------------------------------- one run
 
+// What a catalog window shows: its list, the selected entry and the boxes.
+struct Shown {
+  std::vector<std::string> entries;
+  int selected = -1;
+  std::vector<std::string> boxes;
+};
+
+Shown ShownBy(const World& w) { return {w.Entries(), w.Selected(), w.Boxes()}; }
+
+// A failed action leaves the catalog window as it was: the list, its selection and
+// the boxes. A record that could not be read is no longer selected, so that
+// "Modificar" cannot write the boxes over it. Where the action's own step was done and
+// only the listing after it failed, the window shows that step: the boxes emptied
+// after an addition or a modification, the deleted record's entry gone from the list.
+// A listing that could not look for a sale's journal goes on unsorted: the window is
+// then as the action leaves it without a fault (`done_boxes`), its list the file in
+// file order; where the disk is gone and that reading fails too, as after a failed
+// listing.
+void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown& after,
+                             const std::vector<std::string>& done_boxes, const std::string& told, bool disk_gone,
+                             const std::string& context) {
+  const bool unsorted = told.rfind(catalogs::kUnsortedListing, 0) == 0;
+  const bool step_done = unsorted || told.find("pero no se pudo actualizar la lista") != std::string::npos;
+  if (!step_done) {
+    EXPECT_EQ(after.entries, before.entries) << context;
+    EXPECT_EQ(after.selected, s.action == Action::kClick ? -1 : before.selected) << context;
+    EXPECT_EQ(after.boxes, before.boxes) << context;
+    return;
+  }
+  if (unsorted && !disk_gone) {
+    const std::string file = DataFileOf(s.window);
+    EXPECT_EQ(after.entries, NameEntries(ReadDataFiles().at(file), RecordLengthOf(file), NameFieldOf(file)))
+        << context << ": the unsorted list";
+    EXPECT_EQ(after.boxes, done_boxes) << context << ": the boxes beside the unsorted list";
+    return;
+  }
+  std::vector<std::string> entries = before.entries;
+  if (s.action == Action::kBajasYes) entries.erase(entries.begin() + before.selected);
+  EXPECT_EQ(after.entries, entries) << context << ": the list after the step";
+  const bool emptied = s.action == Action::kAltas || s.action == Action::kModificar;
+  EXPECT_EQ(after.boxes, emptied ? std::vector<std::string>(before.boxes.size()) : before.boxes)
+      << context << ": the boxes after the step";
+}
+
+// The files in the working folder besides the data files: none may stay behind.
+std::vector<std::string> OtherFilesHere() {
+  std::vector<std::string> others;
+  for (const std::string& name : testing_support::FilesHere()) {
+    if (std::find(std::begin(kDataFiles), std::end(kDataFiles), name) == std::end(kDataFiles)) others.push_back(name);
+  }
+  return others;
+}
+
 bool SameMessage(const ShownMessage& a, const ShownMessage& b) {
   return a.prompt == b.prompt && a.title == b.title && a.buttons == b.buttons;
 }
@@ -499,6 +513,8 @@ void CheckListingShowsTheFiles(World& w, const Scenario& s, const std::string& c
 bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally* tally) {
   World w;
   const Expectation e = Prepare(w, s);
+  const bool catalog = s.window != Window::kVentas;
+  const Shown shown_before = catalog ? ShownBy(w) : Shown{};
   w.messages.shown.clear();
   w.fs.Arm(fault);
   Act(w, s);
@@ -535,6 +551,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
       EXPECT_NE(m.prompt.find(storage::SpanishErrorReason(w.fs.fired_error())), std::string::npos)
           << context << ": " << m.prompt;
     }
+    if (catalog) CheckWindowAfterFailure(s, shown_before, ShownBy(w), base.boxes, told[0].prompt, disk_gone, context);
   }
   // The action's own messages, in their order, and no other.
   size_t next = 0;
@@ -549,7 +566,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   const std::vector<std::string> scratch = ScratchFilesHere();
   const bool journal_left = std::find(scratch.begin(), scratch.end(), "ventas.jnl") != scratch.end();
   if (!disk_gone) {
-    EXPECT_TRUE(scratch.empty()) << context << ": left behind " << scratch.front();
+    EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << context << ": left behind";
   }
   // A sale that could not even be undone waits for its journal; it is judged after
   // the next action below, which undoes it.
@@ -587,7 +604,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
       EXPECT_EQ(w.Boxes(), base.boxes) << context;
     }
     if (!disk_gone) {
-      EXPECT_TRUE(ScratchFilesHere().empty()) << context;
+      EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << context << ": done again, left behind";
     }
   }
   CheckListingShowsTheFiles(w, s, context, &lost);
@@ -609,7 +626,7 @@ Baseline RunWithoutFault(const Scenario& s) {
   // Without any fault the action leaves its last step, and says nothing of failures.
   EXPECT_EQ(base.after, e.allowed.back()) << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
   for (const auto& m : base.messages) EXPECT_EQ(m.prompt.find("No se pudo"), std::string::npos) << m.prompt;
-  EXPECT_TRUE(ScratchFilesHere().empty());
+  EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << ScenarioName(s);
   return base;
 }
 

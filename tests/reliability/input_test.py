@@ -148,12 +148,17 @@ def case_code_page(s):
             settle(s, title, name, "abçÑu", f"pasting 'x{bad}y' into {name} of {title}")
 
 
-# Catalog boxes: (window, MaxLength of each box, width of each field).
-WIDTHS = {
-    "Clientes": ("clientes.dat", [10, 20, 25, 25, 10, 30], [10, 20, 25, 25, 10, 30]),
-    "Productos": ("productos.dat", [10, 25, 10, 10, 5, 10, 10], [10, 25, 10, 10, 5, 10, 10]),
-    "Proveedores": ("proveedores.dat", [10, 20, 25, 25], [10, 10, 25, 20]),
-}
+def box_widths():
+    """Catalog boxes, from the designs and the record layouts: window -> (data file,
+    MaxLength of each box: its field's width unless the design gives it more, width of
+    each field)."""
+    out = {}
+    for title in ("Clientes", "Productos", "Proveedores"):
+        design = qd.DESIGNS[title]
+        widths = [width for _, width in qd.DATA_FILES[design.data_file]]
+        boxes = sorted((c for c in design.controls if c.kind == "text"), key=lambda c: c.record_field)
+        out[title] = (design.data_file, [c.max_length or widths[c.record_field] for c in boxes], widths)
+    return out
 
 
 def long_text(i, n):
@@ -161,7 +166,7 @@ def long_text(i, n):
 
 
 def case_widths(s):
-    for title, (file_name, max_lengths, widths) in WIDTHS.items():
+    for title, (file_name, max_lengths, widths) in box_widths().items():
         open_only(s, title)
         typed = []
         for i, max_length in enumerate(max_lengths):
@@ -175,7 +180,7 @@ def case_widths(s):
         s.click(title, "cmdAltas")
         s.wait_for(lambda: s.text(title, "Text1(0)") == "", "the addition")
         after = rs.folder_state(s.workdir)[file_name]
-        new = [r for r in rs._records(after, rs.length_of(file_name))[0] if r not in rs._records(before, rs.length_of(file_name))[0]]
+        new = [r for r in rs.records(after, rs.length_of(file_name))[0] if r not in rs.records(before, rs.length_of(file_name))[0]]
         expected = rec(file_name, *[t[:w] for t, w in zip(typed, widths)])
         check(new == [expected], f"{title}: the record stored is {new!r}, expected {expected!r}")
         # Clicked again, it shows what the fields kept.

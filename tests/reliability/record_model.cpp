@@ -9,23 +9,20 @@
 #include <stdexcept>
 
 #include "storage/cp1252.h"
+#include "support/record_builder.h"
 
 namespace reliability {
 
-size_t RecordLengthOf(const std::string& data_file) {
-  if (data_file == "clientes.dat") return 120;
-  if (data_file == "productos.dat") return 80;
-  if (data_file == "proveedores.dat") return 65;
-  if (data_file == "ventas.dat") return 50;
-  if (data_file == "detalleventas.dat") return 27;
-  throw std::invalid_argument("not a data file: " + data_file);
-}
+size_t RecordLengthOf(const std::string& data_file) { return testing_support::LayoutOfFile(data_file).length; }
 
 KeyField NameFieldOf(const std::string& catalog_file) {
-  if (catalog_file == "clientes.dat") return {30, 25};
-  if (catalog_file == "productos.dat") return {10, 25};
-  if (catalog_file == "proveedores.dat") return {20, 25};
-  throw std::invalid_argument("not a catalog file: " + catalog_file);
+  const storage::RecordLayout& layout = testing_support::LayoutOfFile(catalog_file);
+  if (catalog_file != storage::ClienteLayout().file_name && catalog_file != storage::ProductoLayout().file_name &&
+      catalog_file != storage::ProveedorLayout().file_name) {
+    throw std::invalid_argument("not a catalog file: " + catalog_file);
+  }
+  const storage::FieldInfo& name = layout.fields[layout.name_field];
+  return {name.offset, name.width};
 }
 
 Folder ReadDataFiles() {

@@ -1,16 +1,18 @@
 """What the reliability tests of the running program share: where the program, the
-driver and the stop shim are, the data files of a folder, and a model of what each
-action may leave in them (appends, writes, the deletion's copy and the name sort, as
-the record-file rules and the exchange loop give them), with a record-by-record
-account of how a file differs from every state allowed.
+driver and the stop shim are, the data files of a folder, and the record model: what
+each action may leave in them (appends, writes, the deletion's copy and the name sort,
+as the record-file rules and the exchange loop give them), with a record-by-record
+account of how a file differs from every state allowed. The model is the C++ one of
+the fault sweep (tests/reliability/record_model.h), asked through record_model_tool.
 
 The tests drive the built program through tests/e2e/quelvaro_driver.py (Xvfb, openbox,
 xdotool, AT-SPI); this module only adds to it.
 """
 
 import argparse
-import math
+import json
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,9 +21,47 @@ sys.dont_write_bytecode = True
 
 import quelvaro_driver as qd  # noqa: E402
 
-DATA_FILES = ("clientes.dat", "productos.dat", "proveedores.dat", "ventas.dat", "detalleventas.dat")
-SCRATCH_FILES = ("temp.tmp", "tempo.tmp", "temporal.tmp", "ventas.jnl", "ventas.jnl.tmp")
-NAME_FIELD = {"clientes.dat": (30, 25), "productos.dat": (10, 25), "proveedores.dat": (20, 25)}
+# The record model's tool (qd.built_tool): its variable, its name.
+MODEL_TOOL = ("QUELVARO_RECORD_MODEL", "record_model_tool")
+
+
+class _Model:
+    """record_model_tool, started on first use and kept for the script's life."""
+
+    _process = None
+
+    @classmethod
+    def ask(cls, op, **arguments):
+        if cls._process is None:
+            cls._process = subprocess.Popen([qd.built_tool(*MODEL_TOOL)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            text=True, encoding="utf-8")
+        cls._process.stdin.write(json.dumps(dict(arguments, op=op)) + "\n")
+        cls._process.stdin.flush()
+        line = cls._process.stdout.readline()
+        if not line:
+            raise RuntimeError(f"record_model_tool stopped at {op}")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise ValueError(f"record model, {op}: {answer['error']}")
+        return answer["result"]
+
+
+def _folder_hex(folder):
+    return {name: data.hex() for name, data in folder.items()}
+
+
+class _Files:
+    """The data files and the scratch files of a folder, as the model names them."""
+    _names = None
+
+    @classmethod
+    def names(cls, part):
+        if cls._names is None:
+            cls._names = _Model.ask("files")
+        return tuple(cls._names[part])
+
+
+NAME_FIELD = qd.NAME_FIELDS  # catalog file -> (offset, width) of its name field
 
 
 def arguments(description):
@@ -98,7 +138,7 @@ def rec(name, *texts):
 def folder_state(folder):
     """The data files of a folder: name -> bytes, missing files left out."""
     state = {}
-    for name in DATA_FILES:
+    for name in _Files.names("data"):
         path = os.path.join(folder, name)
         if os.path.isfile(path):
             with open(path, "rb") as f:
@@ -107,7 +147,7 @@ def folder_state(folder):
 
 
 def write_state(folder, state):
-    for name in DATA_FILES + SCRATCH_FILES:
+    for name in _Files.names("data") + _Files.names("scratch"):
         path = os.path.join(folder, name)
         if os.path.isfile(path):
             os.remove(path)
@@ -117,7 +157,7 @@ def write_state(folder, state):
 
 
 def scratch_here(folder):
-    return [n for n in SCRATCH_FILES if os.path.exists(os.path.join(folder, n))]
+    return [n for n in _Files.names("scratch") if os.path.exists(os.path.join(folder, n))]
 
 
 def decode(data):
@@ -132,125 +172,67 @@ def decode(data):
     return "".join(out)
 
 
-# ---------------------------------------------------------------------- the record rules
-
-def round_half_even(q):
-    floor = math.floor(q)
-    fraction = q - floor
-    if fraction > 0.5 or (fraction == 0.5 and floor % 2 != 0):
-        return floor + 1
-    return floor
-
+# ------------------------------------------------------------- the record model (C++)
 
 def count(data, length):
-    return round_half_even(len(data) / length)
+    """The records a file of this length holds: length / record length, rounded half to even."""
+    return _Model.ask("count", data=data.hex(), length=length)
 
 
 def read_record(data, n, length):
-    chunk = data[(n - 1) * length:n * length]
-    return chunk + b" " * (length - len(chunk))
+    """Record n (from 1), padded with spaces where the file ends early."""
+    return bytes.fromhex(_Model.ask("read_record", data=data.hex(), n=n, length=length))
 
 
 def write_record(data, n, record):
-    offset = (n - 1) * len(record)
-    data = data + b" " * max(0, offset - len(data))
-    return data[:offset] + record + data[offset + len(record):]
+    """The file with record n written, a gap before it filled with spaces."""
+    return bytes.fromhex(_Model.ask("write_record", data=data.hex(), n=n, record=record.hex()))
 
 
 def appended(data, record):
-    return write_record(data, round_half_even(len(data) / len(record) + 1.0), record)
+    return bytes.fromhex(_Model.ask("appended", data=data.hex(), record=record.hex()))
 
 
 def rewritten(data, length, drop=0):
     """The deletion's copy: records 1 to the count, read padded, without record `drop`."""
-    return b"".join(read_record(data, k, length) for k in range(1, count(data, length) + 1) if k != drop)
+    return bytes.fromhex(_Model.ask("rewritten", data=data.hex(), length=length, drop=drop))
 
 
 def exchange_sorted(data, length, key):
     """The name sort as the exchange loop runs on the file."""
-    offset, width = key
-    last = round_half_even(len(data) / length - 1.0)
-    for i in range(1, last + 1):
-        n = count(data, length)
-        for j in range(i + 1, n + 1):
-            first, second = read_record(data, i, length), read_record(data, j, length)
-            if decode(second[offset:offset + width]) < decode(first[offset:offset + width]):
-                data = write_record(data, i, second)
-                data = write_record(data, j, first)
-    return data
+    return bytes.fromhex(_Model.ask("exchange_sorted", data=data.hex(), length=length, key=list(key)))
 
 
 def name_entries(data, name):
-    length, (offset, width) = length_of(name), NAME_FIELD[name]
-    return [decode(read_record(data, k, length)[offset:offset + width]) for k in range(1, count(data, length) + 1)]
+    """What a listing of this catalog file shows: each record's name field, untrimmed."""
+    return _Model.ask("name_entries", data=data.hex(), file=name)
 
 
-# ----------------------------------------------------------------------------- judging
-
-def _records(data, length):
-    whole = len(data) - len(data) % length
-    return [data[k:k + length] for k in range(0, whole, length)], data[whole:]
-
-
-def _show(record):
-    text = "".join(chr(b) if 32 <= b < 127 else "." for b in record).rstrip()
-    return repr(text)
+def records(data, length):
+    """The whole records of a file, in file order, and the bytes after the last one."""
+    whole, tail = _Model.ask("records", data=data.hex(), length=length)
+    return [bytes.fromhex(r) for r in whole], bytes.fromhex(tail)
 
 
 def file_differences(name, actual, allowed):
     """'' when `actual` is one of the allowed images; else what is lost, doubled,
     half-written or reordered against the nearest of them."""
-    if actual in allowed:
-        return ""
-    length = length_of(name)
-    got, got_tail = _records(actual, length)
-    best = None
-    for image in allowed:
-        want, want_tail = _records(image, length)
-        lost = [r for r in set(want) if want.count(r) > got.count(r)]
-        gained = [r for r in set(got) if got.count(r) > want.count(r)]
-        distance = len(lost) + len(gained) + (got_tail != want_tail)
-        if best is None or distance < best[0]:
-            best = (distance, lost, gained, want_tail)
-    _, lost, gained, want_tail = best
-    parts = [f"{name} ({len(actual)} bytes) is in no allowed state:"]
-    parts += [f"lost {_show(r)}" for r in lost]
-    parts += [("doubled " if got.count(r) > 1 else "half-written or changed ") + _show(r) for r in gained]
-    if got_tail != want_tail:
-        parts.append(f"partial record of {len(got_tail)} bytes at the end where {len(want_tail)} bytes were"
-                     if len(got_tail) != len(want_tail) else "the partial record at the end holds other bytes")
-    if not lost and not gained and got_tail == want_tail:
-        parts.append("the same records in another order")
-    return " ".join(parts)
+    return _Model.ask("file_differences", file=name, actual=actual.hex(), allowed=[a.hex() for a in allowed])
 
 
 def folder_differences(actual, allowed):
     """'' when the folder is one allowed state as a whole (a sale is all or nothing)."""
-    if actual in allowed:
-        return ""
-    lines = []
-    for name in DATA_FILES:
-        images = []
-        for state in allowed:
-            if name in state and state[name] not in images:
-                images.append(state[name])
-        if name not in actual:
-            if images and all(name in state for state in allowed):
-                lines.append(f"{name} is missing")
-            continue
-        d = file_differences(name, actual[name], images)
-        if d:
-            lines.append(d)
-    return "\n".join(lines) or "every file is in an allowed state, but not all in the same one (a sale half done)"
+    return _Model.ask("folder_differences", actual=_folder_hex(actual), allowed=[_folder_hex(a) for a in allowed])
 
 
 def next_invoice(state):
     """The invoice number the sales window must show for this folder."""
     data = state.get("ventas.dat", b"")
-    n = count(data, 50)
+    length = length_of("ventas.dat")
+    n = count(data, length)
     if n == 0:
         return "1"
-    text = decode(read_record(data, n, 50)[:10])
+    text = decode(read_record(data, n, length)[:qd.DATA_FILES["ventas.dat"][0][1]])
     return format_number(parse_number(text) + 1)
 
 

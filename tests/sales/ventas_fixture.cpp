@@ -2,60 +2,37 @@
 
 #include <QLineEdit>
 
+#include "support/record_builder.h"
+
 namespace sales_testing {
 
-using namespace storage;
-
-template <typename Record>
-static void Add(std::vector<uint8_t>& image, const Record& record) {
-  auto bytes = RecordBytes(record);
-  image.insert(image.end(), bytes.begin(), bytes.end());
-}
+using storage::ClienteLayout;
+using storage::ProductoLayout;
+using storage::VentaLayout;
+using testing_support::Join;
+using testing_support::Record;
 
 std::vector<uint8_t> ClientesFile(const std::vector<Cliente>& clientes) {
-  std::vector<uint8_t> image;
-  for (const auto& c : clientes) {
-    RegistroCliente r;
-    r.Codigo.Assign(c.codigo);
-    r.Nombre.Assign("Ana");
-    r.Apellido.Assign(c.apellido);
-    r.Animal.Assign("Toby");
-    r.Fecha.Assign("");
-    r.Notas.Assign("");
-    Add(image, r);
-  }
-  return image;
+  std::vector<std::vector<uint8_t>> records;
+  for (const auto& c : clientes) records.push_back(Record(ClienteLayout(), {c.codigo, "Ana", c.apellido, "Toby"}));
+  return Join(records);
 }
 
 std::vector<uint8_t> ProductosFile(const std::vector<Producto>& productos) {
-  std::vector<uint8_t> image;
-  int code = 0;
+  std::vector<std::vector<uint8_t>> records;
   for (const auto& p : productos) {
-    RegistroProducto r;
-    r.Codigo.Assign("P" + std::to_string(++code));
-    r.Detalle.Assign(p.detalle);
-    r.Precio.Assign(p.precio);
-    r.Stock.Assign(p.stock);
-    r.StockMinimo.Assign("1");
-    r.Vencimiento.Assign("");
-    r.CodigoProveedor.Assign("");
-    Add(image, r);
+    const std::string code = "P" + std::to_string(records.size() + 1);
+    records.push_back(Record(ProductoLayout(), {code, p.detalle, p.precio, p.stock, "1"}));
   }
-  return image;
+  return Join(records);
 }
 
 std::vector<uint8_t> VentasFile(const std::vector<std::string>& invoice_numbers) {
-  std::vector<uint8_t> image;
+  std::vector<std::vector<uint8_t>> records;
   for (const auto& number : invoice_numbers) {
-    RegistroVenta r;
-    r.NumFactura.Assign(number);
-    r.Fecha.Assign("01/01/2026");
-    r.CodigoCliente.Assign("1");
-    r.FormaPago.Assign("Efectivo");
-    r.Total.Assign("1");
-    Add(image, r);
+    records.push_back(Record(VentaLayout(), {number, "01/01/2026", "1", "Efectivo", "1"}));
   }
-  return image;
+  return Join(records);
 }
 
 VentasTest::VentasTest() = default;

@@ -7,6 +7,7 @@
 #include "support/case_name.h"
 #include "support/exchange_loop.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 
 namespace storage {
@@ -28,20 +29,12 @@ std::vector<uint8_t> ReferenceExchangeSort(const std::vector<uint8_t>& file, con
 // A clients file from surnames, each record numbered in its Codigo so that equal
 // surnames can be told apart afterwards.
 std::vector<uint8_t> ClientsFile(const std::vector<std::string>& surnames) {
-  std::vector<uint8_t> file;
-  int number = 0;
+  std::vector<std::vector<uint8_t>> records;
   for (const auto& surname : surnames) {
-    RegistroCliente cliente;
-    cliente.Codigo.Assign(std::to_string(++number));
-    cliente.Nombre.Assign("n" + std::to_string(number));
-    cliente.Apellido.Assign(surname);
-    cliente.Animal.Assign("");
-    cliente.Fecha.Assign("");
-    cliente.Notas.Assign("");
-    auto bytes = RecordBytes(cliente);
-    file.insert(file.end(), bytes.begin(), bytes.end());
+    const std::string number = std::to_string(records.size() + 1);
+    records.push_back(testing_support::Record(ClienteLayout(), {number, "n" + number, surname}));
   }
-  return file;
+  return testing_support::Join(records);
 }
 
 std::vector<std::string> Codes(const std::vector<uint8_t>& file) {

@@ -1,80 +1,80 @@
-// The Tab key walks each window's controls in its designed order, from the control
-// that has the focus when the window opens, and wraps around.
+// What the Tab key does on the four windows, as rules that hold whatever a window's
+// order is: one round of Tab visits every control that takes the focus once and comes
+// back to where it began, Shift+Tab walks the same round backwards, and the window
+// opens with the focus on the first control of its design's tab order. The order
+// itself is held to the design with the rest of the layout (window_geometry_test).
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/ui/ui_test_support.h"
-#include "ui/window_builder.h"
-#include "ui/window_layouts.h"
 
 namespace {
 
+using testing_support::DesignedControl;
+using testing_support::DesignedKind;
+using ui_testing::DesignOf;
 using ui_testing::FocusedControlName;
+using ui_testing::LayoutFunction;
 
-struct TabCase {
-  const char* window;
-  const ui::WindowLayout& (*layout)();
-  std::vector<std::string> order;  // the first has the focus at opening
-};
-
-std::vector<std::string> SalesOrder() {
-  return {"cmbClientes",     "cmdCalcularcosto", "cmbFormapago",     "txtCantidad(0)",  "cmdFormularioProd",
-          "cmdFormularioClientes", "cmbProductos(0)", "txtCantidad(1)", "txtCantidad(2)", "txtCantidad(3)",
-          "txtCantidad(4)",  "txtCantidad(5)",   "cmbProductos(1)",  "cmbProductos(2)", "cmbProductos(3)",
-          "cmbProductos(4)", "cmbProductos(5)",  "cmbProductos(6)",  "txtCantidad(6)",  "cmbProductos(7)",
-          "txtCantidad(7)",  "cmbProductos(8)",  "txtCantidad(8)",   "cmbProductos(9)", "txtCantidad(9)",
-          "cmdVender",       "cmdProveedores",   "cmbCodigoCliente", "cmdRefresh"};
-}
-
-const TabCase kCases[] = {
-    {"frmVentas", ui::VentasLayout, SalesOrder()},
-    {"frmClientes",
-     ui::ClientesLayout,
-     {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)", "cmdAltas", "cmdBajas", "List1",
-      "cmdLimpiar", "Text1(5)", "cmdModificar"}},
-    {"frmProductos",
-     ui::ProductosLayout,
-     {"cmdModificar", "Text1(5)", "cmdLimpiar", "Text1(4)", "Text1(3)", "Text1(2)", "Text1(1)", "cmdBajas", "List1",
-      "cmdVerlista", "cmdAltas", "Text1(0)", "Text1(6)", "cmdStock"}},
-    {"frmProveedores",
-     ui::ProveedoresLayout,
-     {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "cmdAltas", "cmdBajas", "List1", "cmdLimpiar",
-      "cmdModificar"}},
-};
-
-class TabOrderTest : public testing::TestWithParam<TabCase> {};
-
-TEST_P(TabOrderTest, WindowOpensWithTheFocusOnItsFirstControl) {
-  ui::BuiltWindow window(GetParam().layout());
-  ui_testing::ShowActive(window);
-  EXPECT_EQ(FocusedControlName(window), GetParam().order.front());
-}
-
-TEST_P(TabOrderTest, TabVisitsEveryControlInOrderThenWraps) {
-  ui::BuiltWindow window(GetParam().layout());
-  ui_testing::ShowActive(window);
-  std::vector<std::string> visited = {FocusedControlName(window)};
-  for (size_t i = 0; i < GetParam().order.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    visited.push_back(FocusedControlName(window));
+// The controls of the design that take the focus: all but the labels.
+std::vector<std::string> FocusTakers(LayoutFunction layout) {
+  std::vector<std::string> names;
+  for (const DesignedControl& c : DesignOf(layout).controls) {
+    if (c.kind != DesignedKind::kLabel) names.push_back(c.name);
   }
-  std::vector<std::string> expected = GetParam().order;
-  expected.push_back(GetParam().order.front());
-  EXPECT_EQ(visited, expected);
+  return names;
 }
 
-TEST_P(TabOrderTest, ShiftTabWalksBackFromTheFirstToTheLast) {
-  ui::BuiltWindow window(GetParam().layout());
+// The controls that the focus reaches by `key`, from the one that has it now, until it
+// comes back there or has made more steps than the window has controls.
+std::vector<std::string> Round(const ui::BuiltWindow& window, Qt::Key key) {
+  const std::string start = FocusedControlName(window);
+  const size_t limit = testing_support::DesignOf(window.objectName().toStdString()).controls.size();
+  std::vector<std::string> visited = {start};
+  const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+  while (visited.size() <= limit) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    visited.push_back(FocusedControlName(window));
+    if (visited.back() == start) break;
+  }
+  return visited;
+}
+
+class TabOrderTest : public testing::TestWithParam<LayoutFunction> {};
+
+TEST_P(TabOrderTest, WindowOpensWithTheFocusOnTheFirstControlOfItsOrder) {
+  ui::BuiltWindow window(GetParam()());
   ui_testing::ShowActive(window);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(FocusedControlName(window), GetParam().order.back());
+  EXPECT_EQ(FocusedControlName(window), DesignOf(GetParam()).tab_order.front());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TabCase>& info) { return info.param.window; });
+TEST_P(TabOrderTest, OneRoundOfTabVisitsEveryControlThatTakesTheFocusOnce) {
+  ui::BuiltWindow window(GetParam()());
+  ui_testing::ShowActive(window);
+  std::vector<std::string> round = Round(window, Qt::Key_Tab);
+  ASSERT_GE(round.size(), 2u);
+  EXPECT_EQ(round.back(), round.front()) << "Tab does not come back to the first control";
+  round.pop_back();
+  std::vector<std::string> expected = FocusTakers(GetParam());
+  std::sort(round.begin(), round.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(round, expected);
+}
+
+TEST_P(TabOrderTest, ShiftTabWalksTheSameRoundBackwards) {
+  ui::BuiltWindow window(GetParam()());
+  ui_testing::ShowActive(window);
+  const std::vector<std::string> forwards = Round(window, Qt::Key_Tab);
+  std::vector<std::string> backwards = Round(window, Qt::Key_Backtab);
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(backwards, forwards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(ui_testing::kLayouts), ui_testing::LayoutName);
 
 }  // namespace

@@ -4,12 +4,35 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QRect>
 #include <QWidget>
 #include <string>
 
+#include "support/window_designs.h"
 #include "ui/window_builder.h"
+#include "ui/window_layouts.h"
 
 namespace ui_testing {
+
+using LayoutFunction = const ui::WindowLayout& (*)();
+
+// The layouts of the four windows, each held to its design in the tests.
+inline constexpr LayoutFunction kLayouts[] = {ui::VentasLayout, ui::ClientesLayout, ui::ProductosLayout,
+                                              ui::ProveedoresLayout};
+
+// The design of the window that this layout builds.
+inline const testing_support::WindowDesign& DesignOf(LayoutFunction layout) {
+  return testing_support::DesignOf(layout().name);
+}
+
+// For test names: "frmClientes".
+inline std::string LayoutName(const testing::TestParamInfo<LayoutFunction>& info) { return info.param().name; }
+
+// A design's place and size in logical pixels.
+inline QRect Pixels(const testing_support::DesignedControl& c) {
+  const int t = testing_support::kTwipsPerPixel;
+  return QRect(c.left / t, c.top / t, c.width / t, c.height / t);
+}
 
 // Shows a window and waits until it is the active one, so that keys reach it.
 inline void ShowActive(QWidget& window) {
