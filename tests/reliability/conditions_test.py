@@ -54,13 +54,7 @@ def sale_done(before, number="3"):
     done = dict(before)
     done["ventas.dat"] = rs.appended(before["ventas.dat"], rec("ventas.dat", number, TODAY, "1", "Efectivo", "25"))
     done["detalleventas.dat"] = rs.appended(before["detalleventas.dat"], rec("detalleventas.dat", number, "Vacuna", "2"))
-    products = before["productos.dat"]
-    for k in range(1, rs.count(products, 80) + 1):
-        r = rs.read_record(products, k, 80)
-        if rs.decode(r[10:35]).strip() == "Vacuna":
-            stock = rs.format_number(rs.parse_number(rs.decode(r[45:55])) - 2)
-            products = rs.write_record(products, k, r[:45] + qd.fixed(stock, 10) + r[55:])
-    done["productos.dat"] = products
+    done["productos.dat"] = rs.stock_taken_off(before["productos.dat"], {"Vacuna": 2})
     return done
 
 
@@ -262,7 +256,7 @@ def case_leftover_temporary_files(s):
             f.write(b"restos de una parada " * 7)
     open_catalog(s, "Clientes", "cmdFormularioClientes", 2)
     no_message(s, "Clientes", "Text1(0)")
-    sorted_clients = rs.exchange_sorted(before["clientes.dat"], 120, rs.NAME_FIELD["clientes.dat"])
+    sorted_clients = rs.exchange_sorted(before["clientes.dat"], rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     check(os.path.isfile(os.path.join(s.workdir, "clientes.dat")), "clients file")
     open_catalog(s, "Productos", "cmdFormularioProd", 2)
     s.select_item("Productos", "List1", 0)
@@ -274,7 +268,7 @@ def case_leftover_temporary_files(s):
     prepare_sale(s)
     record_sale(s)
     after_delete = dict(before, **{"clientes.dat": sorted_clients,
-                                   "productos.dat": rs.rewritten(before["productos.dat"], 80, 1)})
+                                   "productos.dat": rs.rewritten(before["productos.dat"], rs.length_of("productos.dat"), 1)})
     same_files(s, sale_done(after_delete), "leftover temporary files")
     left = rs.scratch_here(s.workdir)
     # The clients' listing went through temp.tmp, the deletion through tempo.tmp and the
@@ -296,7 +290,7 @@ def case_partial_records(s):
     s.wait_for(lambda: len(s.list_items("Clientes", "List1")) == 4, "the addition")
     no_message(s, "Clientes", "Text1(0)")
     added = rs.appended(before["clientes.dat"], rec("clientes.dat", "", "", "Aguirre"))
-    expected_clients = rs.exchange_sorted(added, 120, rs.NAME_FIELD["clientes.dat"])
+    expected_clients = rs.exchange_sorted(added, rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     s.close_window("Clientes")
     prepare_sale(s)
     record_sale(s)
@@ -316,7 +310,7 @@ def case_nul_and_c1_bytes(s):
     before["productos.dat"] += odd_product
     start(s, before, "3")
     open_catalog(s, "Clientes", "cmdFormularioClientes", 3)
-    listed = rs.exchange_sorted(before["clientes.dat"], 120, rs.NAME_FIELD["clientes.dat"])
+    listed = rs.exchange_sorted(before["clientes.dat"], rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     check(s.list_items("Clientes", "List1") == rs.name_entries(listed, "clientes.dat"), "the clients listed")
     # Another record changed: Baez gets a new first name.
     index = [e.strip() for e in s.list_items("Clientes", "List1")].index("Baez")
@@ -325,12 +319,12 @@ def case_nul_and_c1_bytes(s):
     s.click("Clientes", "cmdModificar")
     s.wait_for(lambda: s.text("Clientes", "Text1(1)") == "", "the modification")
     no_message(s, "Clientes", "Text1(0)")
-    changed = rs.write_record(listed, index + 1, rs.read_record(listed, index + 1, 120)[:10] + qd.fixed("Ana Maria", 20)
-                              + rs.read_record(listed, index + 1, 120)[30:])
-    expected_clients = rs.exchange_sorted(changed, 120, rs.NAME_FIELD["clientes.dat"])
+    changed = rs.write_record(listed, index + 1, rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[:10] + qd.fixed("Ana Maria", 20)
+                              + rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[30:])
+    expected_clients = rs.exchange_sorted(changed, rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     state = rs.folder_state(s.workdir)
     check(state["clientes.dat"] == expected_clients, "the clients file after the modification")
-    check(odd in rs.records(state["clientes.dat"], 120)[0], "the record with NUL and 0x80-0x9F bytes is intact")
+    check(odd in rs.records(state["clientes.dat"], rs.length_of("clientes.dat"))[0], "the record with NUL and 0x80-0x9F bytes is intact")
     # The products: listed (the odd name sorts last) and another product modified.
     open_catalog(s, "Productos", "cmdFormularioProd", 3)
     s.select_item("Productos", "List1", 0)
@@ -339,7 +333,7 @@ def case_nul_and_c1_bytes(s):
     s.wait_for(lambda: s.text("Productos", "Text1(3)") == "", "the modification")
     no_message(s, "Productos", "Text1(0)")
     products = rs.folder_state(s.workdir)["productos.dat"]
-    check(odd_product in rs.records(products, 80)[0], "the product with bytes 0x80-0x97 in its name is intact")
+    check(odd_product in rs.records(products, rs.length_of("productos.dat"))[0], "the product with bytes 0x80-0x97 in its name is intact")
     expected_products = rs.write_record(before["productos.dat"], 1, rec("productos.dat", "P1", "Collar", "3", "7", "1"))
     same_files(s, dict(before, **{"clientes.dat": expected_clients, "productos.dat": expected_products}), "odd bytes")
 

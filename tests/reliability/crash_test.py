@@ -71,7 +71,7 @@ def alta_allowed(before):
     c = before["clientes.dat"]
     added = rs.appended(c, rec("clientes.dat", "4", "", "Aguirre"))  # as alta_prepare types it
     return [before, with_file(before, "clientes.dat", added),
-            with_file(before, "clientes.dat", rs.exchange_sorted(added, 120, rs.NAME_FIELD["clientes.dat"]))]
+            with_file(before, "clientes.dat", rs.exchange_sorted(added, rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"]))]
 
 
 def baja_prepare(s):
@@ -97,9 +97,9 @@ def baja_done(s):
 
 
 def baja_allowed(before):
-    dropped = rs.rewritten(before["productos.dat"], 80, 2)
+    dropped = rs.rewritten(before["productos.dat"], rs.length_of("productos.dat"), 2)
     return [before, with_file(before, "productos.dat", dropped),
-            with_file(before, "productos.dat", rs.exchange_sorted(dropped, 80, rs.NAME_FIELD["productos.dat"]))]
+            with_file(before, "productos.dat", rs.exchange_sorted(dropped, rs.length_of("productos.dat"), rs.NAME_FIELD["productos.dat"]))]
 
 
 def listing_prepare(s):
@@ -116,7 +116,7 @@ def listing_done(s):
 
 def listing_allowed(before):
     p = before["proveedores.dat"]
-    return [before, with_file(before, "proveedores.dat", rs.exchange_sorted(p, 65, rs.NAME_FIELD["proveedores.dat"]))]
+    return [before, with_file(before, "proveedores.dat", rs.exchange_sorted(p, rs.length_of("proveedores.dat"), rs.NAME_FIELD["proveedores.dat"]))]
 
 
 def venta_prepare(s):
@@ -140,15 +140,7 @@ def venta_allowed(before):
     done["ventas.dat"] = rs.appended(before["ventas.dat"], rec("ventas.dat", "3", TODAY, "1", "Efectivo", "34"))
     done["detalleventas.dat"] = rs.appended(rs.appended(before["detalleventas.dat"], rec("detalleventas.dat", "3", "Vacuna", "2")),
                                             rec("detalleventas.dat", "3", "Collar", "3"))
-    # Each product named on a line loses the line's quantity; the rest of it stays.
-    products = before["productos.dat"]
-    for k in range(1, rs.count(products, 80) + 1):
-        r = rs.read_record(products, k, 80)
-        sold = {"Collar": 3, "Vacuna": 2}.get(rs.decode(r[10:35]).strip())
-        if sold is not None:
-            stock = rs.format_number(rs.parse_number(rs.decode(r[45:55])) - sold)
-            products = rs.write_record(products, k, r[:45] + qd.fixed(stock, 10) + r[55:])
-    done["productos.dat"] = products
+    done["productos.dat"] = rs.stock_taken_off(before["productos.dat"], {"Collar": 3, "Vacuna": 2})
     return [before, done]
 
 

@@ -131,6 +131,30 @@ def length_of(name):
     return qd.record_length(name)
 
 
+def field_span(name, field):
+    """(start, end) of a field of the file's records, from the record layouts."""
+    start = 0
+    for field_name, width in qd.DATA_FILES[name]:
+        if field_name == field:
+            return start, start + width
+        start += width
+    raise KeyError(f"{name} has no field {field}")
+
+
+def stock_taken_off(products, sold):
+    """The products file after a sale: each record whose Detalle, trimmed, is a key of
+    `sold` loses that quantity off its Stock; the rest of the file stays as it is."""
+    length = length_of("productos.dat")
+    detalle, stock = field_span("productos.dat", "Detalle"), field_span("productos.dat", "Stock")
+    for k in range(1, count(products, length) + 1):
+        r = read_record(products, k, length)
+        quantity = sold.get(decode(r[detalle[0]:detalle[1]]).strip())
+        if quantity is not None:
+            text = format_number(parse_number(decode(r[stock[0]:stock[1]])) - quantity)
+            products = write_record(products, k, r[:stock[0]] + qd.fixed(text, stock[1] - stock[0]) + r[stock[1]:])
+    return products
+
+
 def rec(name, *texts):
     return qd.record(name, *texts)
 
