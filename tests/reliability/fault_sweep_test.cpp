@@ -455,7 +455,8 @@ void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown
 std::vector<std::string> OtherFilesHere() {
   std::vector<std::string> others;
   for (const std::string& name : testing_support::FilesHere()) {
-    if (std::find(std::begin(kDataFiles), std::end(kDataFiles), name) == std::end(kDataFiles)) others.push_back(name);
+    const auto& data = DataFileNames();
+    if (std::find(data.begin(), data.end(), name) == data.end()) others.push_back(name);
   }
   return others;
 }

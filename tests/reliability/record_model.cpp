@@ -13,6 +13,15 @@
 
 namespace reliability {
 
+const std::vector<std::string>& DataFileNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const storage::RecordLayout* layout : testing_support::DataFileLayouts()) out.push_back(layout->file_name);
+    return out;
+  }();
+  return names;
+}
+
 size_t RecordLengthOf(const std::string& data_file) { return testing_support::LayoutOfFile(data_file).length; }
 
 KeyField NameFieldOf(const std::string& catalog_file) {
@@ -27,7 +36,7 @@ KeyField NameFieldOf(const std::string& catalog_file) {
 
 Folder ReadDataFiles() {
   Folder folder;
-  for (const char* name : kDataFiles) {
+  for (const std::string& name : DataFileNames()) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(name, error)) continue;
     std::ifstream in(name, std::ios::binary);
@@ -169,7 +178,7 @@ std::string FolderDifferences(const Folder& actual, const std::vector<Folder>& a
   // Not one whole state: tell, file by file, what matches none of the states.
   std::ostringstream out;
   bool any_file = false;
-  for (const char* name : kDataFiles) {
+  for (const std::string& name : DataFileNames()) {
     std::vector<Image> images;
     bool allowed_missing = false;
     for (const auto& state : allowed) {

@@ -23,8 +23,8 @@ using testing_support::WriteRecord;
 // The data files of a working folder, by name; a missing file is absent.
 using Folder = std::map<std::string, Image>;
 
-inline const char* const kDataFiles[] = {"clientes.dat", "productos.dat", "proveedores.dat", "ventas.dat",
-                                         "detalleventas.dat"};
+// The five data files, by the names their record layouts give.
+const std::vector<std::string>& DataFileNames();
 inline const char* const kScratchFiles[] = {"temp.tmp", "tempo.tmp", "temporal.tmp", "ventas.jnl", "ventas.jnl.tmp"};
 
 size_t RecordLengthOf(const std::string& data_file);
