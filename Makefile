@@ -3,8 +3,10 @@
 #
 #   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
 #   make run        build, then start the program with datos/ as its working directory
-#   make test       build, all tests in build/; then build-asan/ (ASan + UBSan), all but e2e
+#   make test       build, all tests in build/; then build-asan/ (ASan + UBSan), all but e2e;
+#                   then the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
+#   make test-windows  only the Windows part of `make test` (build-windows/)
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
@@ -15,7 +17,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan bench package screenshots clean help
+.PHONY: deps build run test test-plain test-asan test-windows bench package screenshots clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -23,10 +25,15 @@ PACKAGES_FILE := packages.txt
 BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
+WINDOWS_DIR := build-windows
 PKG_DIR := build-pkg
 SCREENSHOTS_DIR := docs/screenshots
 
 CMAKE_CONFIGURE := cmake -G Ninja -S .
+# Cross-building for Windows with MinGW-w64; the programs built run through Wine.
+WINDOWS_CONFIGURE := $(CMAKE_CONFIGURE) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
+# Wine with its HOME and prefix inside the given folder and one wineserver kept running.
+WITH_WINE := $(CURDIR)/tools/windows/with-wine.sh
 
 # Tests run as they do on CI: without any display.
 NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
@@ -81,7 +88,7 @@ run: build
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
 
 test: build
-	$(MAKE) --no-print-directory test-plain test-asan
+	$(MAKE) --no-print-directory test-plain test-asan test-windows
 
 test-plain:
 	cd $(BUILD_DIR) && $(NO_DISPLAY) $(CTEST)
@@ -90,6 +97,15 @@ test-asan: deps
 	$(CMAKE_CONFIGURE) -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUELVARO_SANITIZE=ON -DQUELVARO_BUILD_BENCH=OFF
 	$(SANITIZER_ENV) cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && $(NO_DISPLAY) $(SANITIZER_ENV) $(CTEST) -LE e2e
+
+# The storage layer, the window logic that needs no Qt and their tests, built for
+# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
+# under Wine too: gtest_discover_tests lists each test program's tests.
+test-windows: deps
+	$(WINDOWS_CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARO_WITH_QT=OFF \
+	  -DQUELVARO_BUILD_BENCH=OFF -DQUELVARO_GTEST_SOURCE=/usr/src/googletest
+	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
+	  bash -c 'cmake --build $(WINDOWS_DIR) && cd $(WINDOWS_DIR) && $(CTEST)'
 
 bench: deps
 	@echo "Cores (nproc): $(NPROC)"
@@ -115,4 +131,4 @@ screenshots: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR)
