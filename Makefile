@@ -7,6 +7,9 @@
 #                   then the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
 #   make test-windows  only the Windows part of `make test` (build-windows/)
+#   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
+#                   first run cross-builds Qt into ~/.cache/quelvaro, which takes long)
+#   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
@@ -17,7 +20,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows bench package screenshots clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -26,6 +29,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
+WINDOWS_APP_DIR := build-windows-app
 PKG_DIR := build-pkg
 SCREENSHOTS_DIR := docs/screenshots
 
@@ -48,7 +52,7 @@ SANITIZER_ENV := env \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 help:
-	@sed -n '2,14s/^# \{0,1\}//p' Makefile
+	@sed -n '2,20s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones.
@@ -107,6 +111,24 @@ test-windows: deps
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
 	  bash -c 'cmake --build $(WINDOWS_DIR) && cd $(WINDOWS_DIR) && $(CTEST)'
 
+# Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
+# toolchain adds that Qt to the MinGW one.
+windows: deps
+	qt="$$(tools/windows/build-qt.sh)"; \
+	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DQUELVARO_BUILD_TESTS=OFF -DQUELVARO_BUILD_BENCH=OFF
+	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
+
+# The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
+# of the sales window, a sale through mouse and keyboard, the files byte for byte.
+test-windows-gui: windows
+	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
+	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
+
 bench: deps
 	@echo "Cores (nproc): $(NPROC)"
 	$(CMAKE_CONFIGURE) -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUELVARO_BUILD_TESTS=OFF
@@ -131,4 +153,4 @@ screenshots: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR)
