@@ -47,7 +47,7 @@ constexpr Mapping kMappings[] = {
     {1117, EIO},          // ERROR_IO_DEVICE
     {1224, EBUSY},        // ERROR_USER_MAPPED_FILE
     {1295, ENOSPC},       // ERROR_DISK_QUOTA_EXCEEDED
-    {1392, EIO},          // ERROR_FILE_CORRUPT
+    {1392, EBADMSG},      // ERROR_FILE_CORRUPT
     {1393, EIO},          // ERROR_DISK_CORRUPT
     {1920, EBUSY},        // ERROR_CANT_ACCESS_FILE
 };

@@ -234,6 +234,7 @@ class WindowsFileSystem final : public FileSystem {
     std::wstring wide_to;
     if (Status s = WideName(from, FileOperation::kRename, &wide_from); !s.ok()) return s;
     if (Status s = WideName(to, FileOperation::kRename, &wide_to); !s.ok()) return s;
+    if (IsReadOnly(wide_to)) return Status::IOError(to, FileOperation::kRename, EACCES);
     return Retrying(to, FileOperation::kRename, [&] {
       return MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     });
@@ -242,21 +243,22 @@ class WindowsFileSystem final : public FileSystem {
   Status Remove(const std::string& name) override {
     std::wstring wide;
     if (Status s = WideName(name, FileOperation::kRemove, &wide); !s.ok()) return s;
+    if (IsReadOnly(wide)) return Status::IOError(name, FileOperation::kRemove, EACCES);
     return Retrying(name, FileOperation::kRemove, [&] { return DeleteFileW(wide.c_str()); });
   }
 
  private:
+  // The callers have ruled out a read-only file, which refuses for good, not for a moment.
   template <typename Call>
   static Status Retrying(const std::string& name, FileOperation operation, Call call) {
-    std::wstring wide;
-    Widen(name, &wide);
     for (int attempt = 1;; ++attempt) {
       if (call()) return Status::OK();
       DWORD error = GetLastError();
-      if (attempt == kReplaceTries || !IsPassingHold(error) || IsReadOnly(wide)) {
+      if (attempt == kReplaceTries || !IsPassingHold(error)) {
         // Windows refuses to replace or remove a file that another handle still holds
         // open with "access denied"; the user is told it is in use, not forbidden.
-        if (error == ERROR_ACCESS_DENIED && !IsReadOnly(wide) && IsOpenElsewhere(wide)) {
+        std::wstring wide;
+        if (error == ERROR_ACCESS_DENIED && Widen(name, &wide) && IsOpenElsewhere(wide)) {
           return Status::IOError(name, operation, EBUSY);
         }
         return WindowsError(name, operation, error);
@@ -265,7 +267,8 @@ class WindowsFileSystem final : public FileSystem {
     }
   }
 
-  // A read-only file refuses a replace or removal for good, not for a moment.
+  // Windows itself refuses to replace or remove a read-only file; Wine does not, nor do
+  // some network shares, so the attribute is looked at first.
   static bool IsReadOnly(const std::wstring& name) {
     DWORD attributes = GetFileAttributesW(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
