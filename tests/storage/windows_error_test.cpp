@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "storage/status.h"
 
 namespace storage {
@@ -13,6 +16,8 @@ struct WindowsErrorCase {
   uint32_t windows_error;
   const char* reason;
 };
+
+void PrintTo(const WindowsErrorCase& c, std::ostream* out) { *out << "Windows error " << c.windows_error; }
 
 class WindowsErrorReason : public ::testing::TestWithParam<WindowsErrorCase> {};
 
@@ -35,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsErrorCase{206, "el nombre del archivo es demasiado largo"},
                       WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
                       WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
-                      WindowsErrorCase{1234, "error de Windows 1234"}));          // none of the above
+                      WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
+    [](const ::testing::TestParamInfo<WindowsErrorCase>& info) { return std::to_string(info.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
   const Status status = Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
