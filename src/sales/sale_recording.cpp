@@ -24,8 +24,9 @@ Status FormerState(FileSystem& fs, const std::string& name, size_t record_length
   const int64_t record = static_cast<int64_t>(record_length);
   std::vector<uint8_t> tail;
   if (exists) {
+    // Opened for writing, as the sale will: see OpensForWriting.
     RecordFile file(fs);
-    status = file.Open(name, record_length, storage::OpenMode::kReadOnly);
+    status = file.Open(name, record_length);
     if (status.ok()) status = file.Length(&length);
     if (status.ok() && length % record != 0) {
       tail.resize(record_length);
@@ -39,6 +40,19 @@ Status FormerState(FileSystem& fs, const std::string& name, size_t record_length
   journal->RememberFile(name, exists, length);
   if (!tail.empty()) journal->RememberBytes(name, length - length % record, std::move(tail));
   return Status::OK();
+}
+
+// Opens an existing file for writing and closes it again. On Windows another program
+// may hold a file without sharing it; the sale is then refused before anything changes,
+// instead of half way, with an undo that has to wait until that program lets go.
+Status OpensForWriting(FileSystem& fs, const char* name, size_t record_length) {
+  bool exists = false;
+  Status status = fs.Exists(name, &exists);
+  if (!status.ok() || !exists) return status;
+  RecordFile file(fs);
+  status = file.Open(name, record_length);
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
 }
 
 // Opens a file, lets `write` change it, puts it on disk and closes it.
@@ -63,6 +77,7 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   storage::RollbackJournal journal;
   status = FormerState(fs, kVentas, sizeof(storage::RegistroVenta), &journal);
   if (status.ok()) status = FormerState(fs, kDetalle, sizeof(storage::RegistroDetalleVenta), &journal);
+  if (status.ok()) status = OpensForWriting(fs, kProductos, sizeof(storage::RegistroProducto));
   if (!status.ok()) return {status, true};
   journal.RememberFile(kProductos, true, sale.products_length);
   for (size_t k = 0; k < sale.products.size(); ++k) {

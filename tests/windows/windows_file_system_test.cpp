@@ -95,6 +95,25 @@ TEST_F(WindowsFileSystemTest, AFileThatAnotherHandleReadsIsReplacedOnlyOnceItIsC
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
 }
 
+// Some programs (a spreadsheet, a backup) open a file sharing nothing: no one else can
+// open it then. A sale that needs that file is refused as "in use" and changes nothing.
+TEST_F(WindowsFileSystemTest, AFileOpenedElsewhereWithoutSharingStopsTheSaleBeforeAnyChange) {
+  SampleSale sample;
+  sample.WriteFilesBefore();
+  HANDLE exclusive = CreateFileW(L"productos.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  const auto result = sales::RecordSale(fs_, sample.sale());
+  CloseHandle(exclusive);
+
+  ASSERT_FALSE(result.status.ok());
+  EXPECT_TRUE(result.restored);
+  EXPECT_EQ(result.status.error_code(), EBUSY);
+  EXPECT_EQ(result.status.file(), "productos.dat");
+  EXPECT_NE(result.status.Message().find("\"productos.dat\": el archivo está en uso."), std::string::npos)
+      << result.status.Message();
+  sample.ExpectUnchanged();
+}
+
 TEST_F(WindowsFileSystemTest, ANameThatDiffersOnlyInCaseIsTheSameFile) {
   WriteBytes("Clientes.dat", Bytes("antes"));
   bool exists = false;
