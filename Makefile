@@ -3,8 +3,13 @@
 #
 #   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
 #   make run        build, then start the program with datos/ as its working directory
-#   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e
+#   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
+#                   and the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
+#   make test-windows  only the Windows part of `make test` (build-windows/)
+#   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
+#                   first run cross-builds Qt into ~/.cache/quelvaro, which takes long)
+#   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
@@ -15,7 +20,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan bench package screenshots clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -23,19 +28,25 @@ PACKAGES_FILE := packages.txt
 BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
+WINDOWS_DIR := build-windows
+WINDOWS_APP_DIR := build-windows-app
 PKG_DIR := build-pkg
 SCREENSHOTS_DIR := docs/screenshots
 
 # The configurations are CMake presets (CMakePresets.json): plain (build/), sanitized
 # (build-asan/, whose test preset carries the sanitizer settings and leaves out the
-# e2e label), bench (build-bench/) and the package preset (build-pkg/).
+# e2e label), bench (build-bench/), windows (build-windows/: MinGW-w64, no Qt) and the
+# package preset (build-pkg/).
+CMAKE_CONFIGURE := cmake -G Ninja -S .
+# Wine with its HOME and prefix inside the given folder and one wineserver kept running.
+WITH_WINE := $(CURDIR)/tools/windows/with-wine.sh
 
 # Tests run as they do on CI: without any display.
 NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
 help:
-	@sed -n '2,14s/^# \{0,1\}//p' Makefile
+	@sed -n '2,20s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones.
@@ -74,17 +85,22 @@ run: build
 	mkdir -p datos
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
 
-# The sanitized build and its tests run beside the plain tests, which mostly wait on
-# the program under test; niced, so that the running windows keep their pace. Its
+# The sanitized pass and the Windows pass run beside the plain tests, which mostly wait
+# on the program under test; niced, so that the running windows keep their pace. Their
 # output follows the plain pass's.
 SANITIZED_LOG := $(BUILD_DIR)/sanitized-pass.log
+WINDOWS_LOG := $(BUILD_DIR)/windows-pass.log
 
 test: build
 	@nice -n 10 $(MAKE) --no-print-directory test-asan > $(SANITIZED_LOG) 2>&1 & sanitized=$$!; \
+	nice -n 10 $(MAKE) --no-print-directory test-windows > $(WINDOWS_LOG) 2>&1 & windows=$$!; \
 	status=0; $(MAKE) --no-print-directory test-plain || status=$$?; \
-	sanitized_status=0; wait $$sanitized || sanitized_status=$$?; \
-	echo "== sanitized pass (build-asan/, log in $(SANITIZED_LOG))"; cat $(SANITIZED_LOG); \
-	if [ $$sanitized_status -ne 0 ]; then echo "The sanitized pass failed." >&2; status=1; fi; \
+	for pass in sanitized windows; do \
+	  if [ $$pass = sanitized ]; then pid=$$sanitized log=$(SANITIZED_LOG); else pid=$$windows log=$(WINDOWS_LOG); fi; \
+	  pass_status=0; wait $$pid || pass_status=$$?; \
+	  echo "== $$pass pass (log in $$log)"; cat $$log; \
+	  if [ $$pass_status -ne 0 ]; then echo "The $$pass pass failed." >&2; status=1; fi; \
+	done; \
 	exit $$status
 
 test-plain:
@@ -94,6 +110,32 @@ test-asan: deps
 	cmake --preset sanitized
 	cmake --build --preset sanitized
 	$(NO_DISPLAY) $(CTEST) --preset sanitized
+
+# The storage layer, the window logic that needs no Qt and their tests, built for
+# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
+# under Wine too: gtest_discover_tests lists each test program's tests.
+test-windows: deps
+	cmake --preset windows
+	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
+	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows'
+
+# Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
+# toolchain adds that Qt to the MinGW one.
+windows: deps
+	qt="$$(tools/windows/build-qt.sh)"; \
+	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+	  -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
+	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
+
+# The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
+# of the sales window, a sale through mouse and keyboard, the files byte for byte.
+test-windows-gui: windows
+	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
+	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 bench: deps
 	@echo "Cores (nproc): $(NPROC)"
@@ -122,4 +164,4 @@ screenshots: build
 	$(SCREENSHOTS) --scale 2 --windows Ventas
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR)

@@ -21,3 +21,9 @@ endif()
 
 add_library(quelvaro_options INTERFACE)
 target_link_libraries(quelvaro_options INTERFACE quelvaro_warnings quelvaro_sanitizers)
+
+# Windows without Qt: nothing shares the compiler's runtime, so each program carries its
+# own and starts without libgcc's or libstdc++'s DLL beside it.
+if(WIN32 AND NOT QUELVARO_WITH_QT)
+  target_link_options(quelvaro_options INTERFACE -static)
+endif()

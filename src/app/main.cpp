@@ -24,12 +24,16 @@
 namespace {
 
 bool HasDisplay() {
+#ifdef _WIN32
+  return true;  // Windows always has its desktop
+#else
   // A platform chosen by hand (offscreen, for instance) needs no display server.
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
     if (value && *value) return true;
   }
   return false;
+#endif
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ Status AppendImage(FileSystem& fs, const RecordLayout& layout, size_t count, Bef
   Status status = BeforeImage::Take(fs, layout.file_name, image);
   if (!status.ok() || !image->existed()) return status;
   const int64_t at = (storage::AppendPosition(image->length(), layout.length) - 1) * static_cast<int64_t>(layout.length);
+  // Opened for writing, as the sale will open it: on Windows another program may hold a
+  // file without sharing it, and the sale is then refused before anything changes rather
+  // than half way, with an undo that would have to wait until that program lets go.
   std::unique_ptr<File> file;
-  status = fs.Open(layout.file_name, storage::OpenMode::kReadOnly, &file);
+  status = fs.Open(layout.file_name, storage::OpenMode::kOpenOrCreate, &file);
   if (!status.ok()) return status;
   status = image->Cover(*file, at, count * layout.length);
   Status closed = file->Close();
@@ -75,7 +78,8 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   const RecordLayout& detalle = storage::DetalleVentaLayout();
   const RecordLayout& productos = storage::ProductoLayout();
 
-  // The stock is worked out from the products file as it stands now.
+  // The stock is worked out from the products file as it stands now (opened for writing
+  // too, as above).
   std::vector<uint8_t> products;
   int32_t count = 0;
   status = storage::ReadImage(fs, productos.file_name, productos.length, &products, &count);

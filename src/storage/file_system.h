@@ -60,7 +60,8 @@ class FileSystem {
   virtual Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 };
 
-// The working directory of the running program, through POSIX calls.
+// The working directory of the running program, through the calls of its system
+// (posix_file_system.cpp, windows_file_system.cpp).
 FileSystem& RealFileSystem();
 
 // Forwards every call to another file system; a test double overrides what it needs.

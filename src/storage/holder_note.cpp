@@ -57,8 +57,7 @@ HolderNote ParseHolderNote(std::string_view text) {
 }
 
 std::string SinceText(std::time_t moment) {
-  std::tm local{};
-  localtime_r(&moment, &local);
+  const std::tm local = LocalTime(moment);
   char time[16];
   std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
   return DateText(moment) + " a las " + time;

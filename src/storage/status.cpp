@@ -16,7 +16,9 @@ std::string SpanishErrorReason(int error_code) {
     case EPERM:
       return "no tiene permiso para usar el archivo o la carpeta";
     case ENOSPC:
+#ifdef EDQUOT  // no disk quotas in the C library of MinGW
     case EDQUOT:
+#endif
       return "no queda espacio en el disco";
     case EFBIG:
       return "el archivo alcanzó el tamaño máximo permitido";
@@ -52,6 +54,7 @@ std::string SpanishErrorReason(int error_code) {
     case EOPNOTSUPP:
       return "el sistema de archivos no admite bloqueos";
     default:
+      if (error_code >= kWindowsErrorBase) return "error de Windows " + std::to_string(error_code - kWindowsErrorBase);
       return "error del sistema " + std::to_string(error_code) + " (" + std::strerror(error_code) + ")";
   }
 }

@@ -47,6 +47,10 @@ class Status {
   int error_code_ = 0;
 };
 
+// Codes from kWindowsErrorBase on carry a Windows error code that has no errno
+// counterpart (see windows_error.h); errno codes are far below it.
+inline constexpr int kWindowsErrorBase = 0x10000;
+
 // The Spanish reason for a system error code.
 std::string SpanishErrorReason(int error_code);
 

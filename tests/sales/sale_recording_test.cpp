@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "sample_sale.h"
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
@@ -11,86 +12,24 @@
 namespace sales {
 namespace {
 
-using storage::RegistroDetalleVenta;
-using storage::RegistroProducto;
-using storage::RegistroVenta;
 using testing_support::Call;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::FilesHere;
 using testing_support::ReadBytes;
+using testing_support::SampleSale;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
-template <typename Record>
-std::vector<uint8_t> Image(const std::vector<Record>& records) {
-  std::vector<uint8_t> out;
-  for (const auto& r : records) {
-    auto b = storage::RecordBytes(r);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
-}
-
-RegistroProducto Producto(const std::string& detalle, const std::string& stock) {
-  RegistroProducto p;
-  p.Codigo.Assign("C");
-  p.Detalle.Assign(detalle);
-  p.Precio.Assign("3");
-  p.Stock.Assign(stock);
-  p.StockMinimo.Assign("");
-  p.Vencimiento.Assign("");
-  p.CodigoProveedor.Assign("");
-  return p;
-}
-
-// A sale of invoice 2 with two lines, the second product's stock going from 10 to 8.
+// The sample sale in a fresh working folder of its own.
 class RecordSaleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegistroVenta first;
-    first.NumFactura.Assign("1");
-    for (auto* f : {&first.Fecha, &first.CodigoCliente, &first.FormaPago, &first.Total}) f->Assign("");
-    ventas_ = Image(std::vector<RegistroVenta>{first});
-    productos_ = Image(std::vector<RegistroProducto>{Producto("Collar", "4"), Producto("Vacuna", "10")});
-    WriteBytes("ventas.dat", ventas_);
-    WriteBytes("productos.dat", productos_);
-
-    sale_.venta.NumFactura.Assign("2");
-    sale_.venta.Fecha.Assign("22/12/2026");
-    sale_.venta.CodigoCliente.Assign("7");
-    sale_.venta.FormaPago.Assign("Efectivo");
-    sale_.venta.Total.Assign("6");
-    for (const char* name : {"Vacuna", "Ninguno"}) {
-      RegistroDetalleVenta line;
-      line.NumFactura.Assign("2");
-      line.Producto.Assign(name);
-      line.Cantidad.Assign("2");
-      sale_.lines.push_back(line);
-      sale_.stock.push_back({name, "2"});
-    }
-  }
-
-  void ExpectUnchanged(const std::string& context) {
-    EXPECT_EQ(ReadBytes("ventas.dat"), ventas_) << context;
-    EXPECT_EQ(ReadBytes("productos.dat"), productos_) << context;
-    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"productos.dat", "ventas.dat"})) << context;
-  }
-
-  void ExpectRecorded() {
-    auto ventas = ventas_;
-    auto added = storage::RecordBytes(sale_.venta);
-    ventas.insert(ventas.end(), added.begin(), added.end());
-    EXPECT_EQ(ReadBytes("ventas.dat"), ventas);
-    EXPECT_EQ(ReadBytes("detalleventas.dat"), Image(sale_.lines));
-    EXPECT_EQ(ReadBytes("productos.dat"),
-              Image(std::vector<RegistroProducto>{Producto("Collar", "4"), Producto("Vacuna", "8")}));
-    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"detalleventas.dat", "productos.dat", "ventas.dat"}));
-  }
+  void SetUp() override { sample_.WriteFilesBefore(); }
+  void ExpectUnchanged(const std::string& context) { sample_.ExpectUnchanged(context); }
+  void ExpectRecorded() { sample_.ExpectRecorded(); }
 
   ScratchDir dir_;
-  std::vector<uint8_t> ventas_;
-  std::vector<uint8_t> productos_;
-  SaleWrite sale_;
+  SampleSale sample_;
+  const SaleWrite& sale_ = sample_.sale();
 };
 
 TEST_F(RecordSaleTest, WritesAllThreeFilesAndLeavesNoJournal) {
@@ -106,8 +45,7 @@ TEST_F(RecordSaleTest, AFailureAtAnyCallLeavesAllThreeFilesAsTheyWere) {
   int injected = 0;
   for (int error : {EACCES, ENOSPC, EIO}) {
     for (int64_t k = 1;; ++k) {
-      WriteBytes("ventas.dat", ventas_);
-      WriteBytes("productos.dat", productos_);
+      sample_.WriteFilesBefore();
       std::remove("detalleventas.dat");
       FaultInjectingFileSystem fs;
       fs.FailCall(Call::kAny, k, error, 5);
@@ -134,11 +72,11 @@ TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
   // A journal on disk means the program stopped in the middle of a sale; it is that
   // sale's only way back, so a new sale refuses to start until the gate has undone it.
   storage::RollbackJournal journal;
-  journal.RememberFile("ventas.dat", true, static_cast<int64_t>(ventas_.size()));
+  journal.RememberFile("ventas.dat", true, static_cast<int64_t>(sample_.ventas_before().size()));
   journal.RememberFile("detalleventas.dat", false, 0);
   ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
   const auto written = ReadBytes(storage::kJournalFile);
-  auto half = ventas_;
+  auto half = sample_.ventas_before();
   half.resize(half.size() + 20, 'x');
   WriteBytes("ventas.dat", half);
 
@@ -147,7 +85,7 @@ TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
   EXPECT_EQ(result.status.file(), storage::kJournalFile);
   EXPECT_EQ(ReadBytes(storage::kJournalFile), written);
   EXPECT_EQ(ReadBytes("ventas.dat"), half);
-  EXPECT_EQ(ReadBytes("productos.dat"), productos_);
+  EXPECT_EQ(ReadBytes("productos.dat"), sample_.productos_before());
 
   ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem()).ok());
   ASSERT_TRUE(RecordSale(storage::RealFileSystem(), sale_).status.ok());
@@ -157,17 +95,18 @@ TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
 // The stock is taken from the products file as it stands when the sale is written, and
 // a file ending in a partial record gets it back on undo.
 TEST_F(RecordSaleTest, AFailedSaleGivesBackAPartialLastRecord) {
-  auto ragged = ventas_;
+  auto ragged = sample_.ventas_before();
   ragged.resize(ragged.size() + 12, 'z');  // rounds down: the sale's record goes over these bytes
-  ventas_ = ragged;
-  WriteBytes("ventas.dat", ventas_);
+  WriteBytes("ventas.dat", ragged);
   FaultInjectingFileSystem fs;
   fs.FailCall(Call::kWrite, 3, EIO);  // after the journal and the sale record: the first line
   const SaleResult result = RecordSale(fs, sale_);
   ASSERT_TRUE(fs.fault_fired());
   ASSERT_FALSE(result.status.ok());
   EXPECT_TRUE(result.restored);
-  ExpectUnchanged("partial last record");
+  EXPECT_EQ(ReadBytes("ventas.dat"), ragged);
+  EXPECT_EQ(ReadBytes("productos.dat"), sample_.productos_before());
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"productos.dat", "ventas.dat"}));
 }
 
 TEST_F(RecordSaleTest, WhenTheUndoItselfFailsTheJournalStaysForTheNextChance) {

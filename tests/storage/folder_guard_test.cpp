@@ -1,9 +1,12 @@
 #include "storage/folder_guard.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -98,8 +101,10 @@ TEST(FolderGuard, HolderWritesItsNoteOverAnOldOneAndKeepsOthersOutUntilReleased)
   EXPECT_EQ(LockFileText(), FormatHolderNote(kOther));
 }
 
+#ifndef _WIN32
 // A child process takes the folder; the parent is kept out while the child lives, and
-// gets the folder as soon as the child is killed outright.
+// gets the folder as soon as the child is killed outright. (On Windows:
+// tests/windows/second_program_test.cpp.)
 TEST(FolderGuard, AnotherProcessIsKeptOutAndAKilledHolderLeavesNoGuard) {
   ScratchDir dir;
   int ready[2];
@@ -138,6 +143,7 @@ TEST(FolderGuard, AnotherProcessIsKeptOutAndAKilledHolderLeavesNoGuard) {
   EXPECT_EQ(guard.Take(kMe), GuardOutcome::kTaken);
   EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
 }
+#endif
 
 TEST(HolderNote, ReadsWhatItWroteAndLeavesOutWhatItCannotRead) {
   const HolderNote odd{"equipo\nraro", "ana=maría", 12, 1766390100};

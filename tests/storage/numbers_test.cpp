@@ -101,8 +101,13 @@ TEST(LimitToFinite, OverflowingArithmeticKeepsItsSign) {
 }
 
 TEST(DateText, IsDayMonthFourDigitYear) {
+#ifdef _WIN32
+  _putenv_s("TZ", "UTC");
+  _tzset();
+#else
   setenv("TZ", "UTC", 1);
   tzset();
+#endif
   EXPECT_EQ(DateText(0), "01/01/1970");
   EXPECT_EQ(DateText(1798070400), "24/12/2026");
   EXPECT_EQ(TodayText().size(), 10u);

@@ -70,7 +70,7 @@ class FaultInjectingFile final : public storage::File {
         if (offset + static_cast<int64_t>(data.size()) <= length) return target_->WriteAt(offset, data);
         // What lies inside the file's former length still fits.
         if (offset < length) (void)target_->WriteAt(offset, data.first(static_cast<size_t>(length - offset)));
-        error = ENOSPC;
+        if (error == 0) error = ENOSPC;
         break;
       }
       case Verdict::kDoThenFail: {

@@ -7,7 +7,8 @@
 //   kDoneThenFail  the call takes place, then reports a failure (a rename whose folder
 //                  cannot be synced afterwards, a flush that the disk did not confirm);
 //   kDiskFull      from that call on, every write that would make a file longer puts
-//                  what fits (nothing past the former end) and fails with ENOSPC;
+//                  what fits (nothing past the former end) and fails with the
+//                  fault's error (ENOSPC when it gives none);
 //                  everything else still works;
 //   kDiskGone      from that call on, every call fails with the error.
 // Calls are counted from 1 when the fault is armed: all calls, or those of one kind.

@@ -1,18 +1,34 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace testing_support {
 
-ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quelvaro-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
+namespace {
+
+// A new folder under the temporary one; create_directory is false when the name is
+// taken, so parallel test programs never share a folder (mkdtemp is POSIX only).
+std::filesystem::path MakeUniqueFolder() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("quelvaro-test-" + std::to_string(random() % 1000000000));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) return candidate;
+  }
+  ADD_FAILURE() << "no free name for a scratch folder";
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()), path_(MakeUniqueFolder()) {
   std::filesystem::current_path(path_);
 }
 

@@ -1,0 +1,52 @@
+# The program for Windows as one folder that a user copies to a Windows computer, and
+# the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
+# plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
+# Spanish strings and a qt.conf that points Qt at them beside the program.
+#   cmake --build <folder> --target windows_bundle      (make windows)
+
+set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
+set(_bundle "${CMAKE_BINARY_DIR}/${QUELVARO_BUNDLE_NAME}")
+
+set(_runtime_dlls "")
+set(_runtime_names "")
+foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${_dll}
+                  OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
+    message(FATAL_ERROR "The compiler's runtime ${_dll} was not found (${CMAKE_CXX_COMPILER}).")
+  endif()
+  list(APPEND _runtime_dlls "${_path}")
+  list(APPEND _runtime_names "${_dll}")
+endforeach()
+
+set(QUELVARO_QT_SPANISH "/usr/share/qt6/translations/qtbase_es.qm"
+    CACHE FILEPATH "Qt's own Spanish strings (Debian: qt6-translations-l10n)")
+if(NOT EXISTS "${QUELVARO_QT_SPANISH}")
+  message(FATAL_ERROR "${QUELVARO_QT_SPANISH} is missing: install qt6-translations-l10n.")
+endif()
+
+set(_stripped "")
+foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ${_runtime_names} plugins/platforms/qwindows.dll
+              plugins/styles/qwindowsvistastyle.dll)
+  list(APPEND _stripped "${_bundle}/${_file}")
+endforeach()
+
+# Without it Qt looks for its plugins and translations where it was built.
+file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
+
+add_custom_target(windows_bundle
+  COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_bundle}" "${_bundle}.zip"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
+          "${_bundle}/translations"
+  COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
+          $<TARGET_FILE:Qt6::Widgets> ${_runtime_dlls} "${CMAKE_BINARY_DIR}/qt.conf" "${_bundle}"
+  COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
+  COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"
+  # Debug symbols are no use on the front desk and triple the download.
+  COMMAND "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
+  COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
+  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+  DEPENDS quelvaro
+  COMMENT "The Windows folder ${_bundle} and ${_bundle}.zip"
+  VERBATIM)

@@ -1,0 +1,190 @@
+// The window logic, without Qt, on the Windows file system: a catalog sorted, added to
+// and deleted from (each sort and deletion replaces the data file, which Windows refuses
+// while any handle, the program's own included, holds it open), and a sale from the
+// sales window.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "catalogs/catalog_window.h"
+#include "sales/frm_ventas.h"
+#include "storage/file_system.h"
+#include "storage/records.h"
+#include "support/fake_controls.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_message_box.h"
+
+namespace windows_tests {
+namespace {
+
+using controls::MessageAnswer;
+using storage::RegistroCliente;
+using storage::RegistroDetalleVenta;
+using storage::RegistroProducto;
+using storage::RegistroVenta;
+using testing_support::FakeComboBox;
+using testing_support::FakeLabel;
+using testing_support::FakeListBox;
+using testing_support::FakeTextBox;
+using testing_support::FilesHere;
+using testing_support::ReadBytes;
+using testing_support::ScratchDir;
+using testing_support::ScriptedMessageBox;
+using testing_support::WriteBytes;
+
+RegistroCliente Cliente(const std::string& codigo, const std::string& apellido) {
+  RegistroCliente c;
+  c.Codigo.Assign(codigo);
+  c.Nombre.Assign("Ana");
+  c.Apellido.Assign(apellido);
+  c.Animal.Assign("Toby");
+  c.Fecha.Assign("03/05/2021");
+  c.Notas.Assign("");
+  return c;
+}
+
+RegistroProducto Producto(const std::string& detalle, const std::string& precio, const std::string& stock) {
+  RegistroProducto p;
+  p.Codigo.Assign("P");
+  p.Detalle.Assign(detalle);
+  p.Precio.Assign(precio);
+  p.Stock.Assign(stock);
+  p.StockMinimo.Assign("1");
+  p.Vencimiento.Assign("");
+  p.CodigoProveedor.Assign("PR01");
+  return p;
+}
+
+template <typename... Records>
+std::vector<uint8_t> Image(const Records&... records) {
+  std::vector<uint8_t> out;
+  for (const auto& bytes : {storage::RecordBytes(records)...}) out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+class ClientesWindowTest : public ::testing::Test {
+ protected:
+  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), storage::RealFileSystem()) {}
+
+  catalogs::CatalogControls Controls() {
+    catalogs::CatalogControls c{&list_, {}, &messages_};
+    for (auto& box : boxes_) c.Text1.push_back(&box);
+    return c;
+  }
+
+  void Type(const RegistroCliente& cliente) {
+    const std::vector<std::string> fields = {cliente.Codigo.Trimmed(), "Ana", cliente.Apellido.Trimmed(), "Toby",
+                                             "03/05/2021", ""};
+    for (size_t i = 0; i < fields.size(); ++i) boxes_[i].SetText(fields[i]);
+  }
+
+  // Chooses the list entry of a surname, as a click on it does.
+  void Choose(const std::string& apellido) {
+    for (int32_t i = 0; i < list_.Count(); ++i) {
+      if (storage::Trim(list_.Item(i)) == apellido) list_.SetSelectedIndex(i);
+    }
+    window_.List1_Click();
+  }
+
+  ScratchDir dir_;
+  FakeListBox list_;
+  FakeTextBox boxes_[6];
+  ScriptedMessageBox messages_;
+  catalogs::CatalogWindow window_;
+};
+
+TEST_F(ClientesWindowTest, SortsAddsAndDeletesThroughTheReplace) {
+  WriteBytes("clientes.dat", Image(Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")));
+  window_.Form_Load();
+  Type(Cliente("C3", "Gomez"));
+  window_.cmdAltas_Click();
+  Choose("Benitez");
+  messages_.answers.push_back(MessageAnswer::kYes);
+  window_.cmdBajas_Click();
+
+  ASSERT_EQ(messages_.shown.size(), 1u) << messages_.prompts().back();
+  EXPECT_EQ(ReadBytes("clientes.dat"), Image(Cliente("C3", "Gomez"), Cliente("C1", "Zuniga")));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
+}
+
+TEST_F(ClientesWindowTest, ADeletionWhileAnotherProgramHoldsTheFileChangesNothing) {
+  const auto before = Image(Cliente("C2", "Benitez"), Cliente("C1", "Zuniga"));
+  WriteBytes("clientes.dat", before);
+  window_.Form_Load();
+  Choose("Benitez");
+  std::unique_ptr<storage::File> other;
+  ASSERT_TRUE(storage::RealFileSystem().Open("clientes.dat", storage::OpenMode::kReadOnly, &other).ok());
+  messages_.answers.push_back(MessageAnswer::kYes);
+  window_.cmdBajas_Click();
+
+  ASSERT_EQ(messages_.shown.size(), 2u);
+  EXPECT_NE(messages_.shown[1].prompt.find("\"clientes.dat\": el archivo está en uso."), std::string::npos)
+      << messages_.shown[1].prompt;
+  EXPECT_EQ(ReadBytes("clientes.dat"), before);
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
+}
+
+class VentasWindowTest : public ::testing::Test {
+ protected:
+  VentasWindowTest() {
+    sales::VentasControls c{&numero_, &fecha_, &clientes_, &codigos_, &formapago_, {}, {}, &lista_, {}, {},
+                            &total_, &messages_};
+    for (int i = 0; i < sales::kLines; ++i) {
+      c.txtCantidad[i] = &cantidades_[i];
+      c.cmbProductos[i] = &productos_[i];
+      c.lblUnitario[i] = &unitarios_[i];
+      c.lblSubtotal[i] = &subtotales_[i];
+    }
+    controls_ = c;
+  }
+
+  ScratchDir dir_;
+  FakeLabel numero_, fecha_, total_;
+  FakeComboBox clientes_, codigos_{false}, formapago_{false};
+  FakeTextBox cantidades_[sales::kLines];
+  FakeComboBox productos_[sales::kLines];
+  testing_support::FakeSharedComboList lista_{{&productos_[0], &productos_[1], &productos_[2], &productos_[3],
+                                              &productos_[4], &productos_[5], &productos_[6], &productos_[7],
+                                              &productos_[8], &productos_[9]}};
+  FakeLabel unitarios_[sales::kLines], subtotales_[sales::kLines];
+  ScriptedMessageBox messages_;
+  sales::VentasControls controls_;
+};
+
+TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
+  WriteBytes("clientes.dat", Image(Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")));
+  WriteBytes("productos.dat", Image(Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")));
+  sales::frmVentas form(controls_, storage::RealFileSystem(), nullptr, [] { return std::string("22/12/2026"); });
+  form.Form_Load();
+  ASSERT_TRUE(clientes_.Pick("Zuniga"));
+  form.cmbClientes_Click();
+  ASSERT_TRUE(productos_[0].Pick("Vacuna"));
+  cantidades_[0].SetText("3");
+  ASSERT_TRUE(productos_[1].Pick("Collar"));
+  cantidades_[1].SetText("2");
+  form.cmdCalcularcosto_Click();
+  EXPECT_EQ(total_.Caption(), "45");
+  form.cmdVender_Click();
+
+  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{});
+  EXPECT_EQ(numero_.Caption(), "2");
+  RegistroVenta venta;
+  venta.NumFactura.Assign("1");
+  venta.Fecha.Assign("22/12/2026");
+  venta.CodigoCliente.Assign("C1");
+  venta.FormaPago.Assign("Efectivo");
+  venta.Total.Assign("45");
+  EXPECT_EQ(ReadBytes("ventas.dat"), Image(venta));
+  RegistroDetalleVenta vacuna, collar;
+  for (auto [line, name, quantity] : {std::tuple{&vacuna, "Vacuna", "3"}, std::tuple{&collar, "Collar", "2"}}) {
+    line->NumFactura.Assign("1");
+    line->Producto.Assign(name);
+    line->Cantidad.Assign(quantity);
+  }
+  EXPECT_EQ(ReadBytes("detalleventas.dat"), Image(vacuna, collar));
+  EXPECT_EQ(ReadBytes("productos.dat"), Image(Producto("Vacuna", "12.5", "7"), Producto("Collar", "3.75", "18")));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"}));
+}
+
+}  // namespace
+}  // namespace windows_tests

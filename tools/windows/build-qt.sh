@@ -1,0 +1,83 @@
+#!/bin/bash
+# Cross-builds Qt for Windows (Core, Gui, Widgets, the Windows platform plugin and the
+# Vista style) from Debian's own qt6-base source with the MinGW-w64 compilers, once:
+# the result is cached outside every build folder, under a name made of the Qt version
+# and a hash of the options below, and reused while both stay the same.
+# Prints the install prefix, and only that, on standard output.
+#
+# apt-get source needs a deb-src line; a private source list and apt state folder are
+# used for it, so the system's apt configuration is left as it is.
+set -euo pipefail
+# Everything but the prefix goes to standard error, so that callers can take stdout.
+exec 3>&1 1>&2
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+version=6.4.2
+cores="$(nproc)"
+jobs="${JOBS:-$((cores < 8 ? cores : 8))}"
+
+options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=ON
+  -DQT_HOST_PATH=/usr
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DQT_BUILD_EXAMPLES=OFF
+  -DQT_BUILD_TESTS=OFF
+  -DFEATURE_sql=OFF
+  -DFEATURE_dbus=OFF
+  -DFEATURE_network=OFF
+  -DFEATURE_printsupport=OFF
+  -DFEATURE_icu=OFF
+  # Debian's source leaves out wintab, which tablet events need on Windows.
+  -DFEATURE_tabletevent=OFF
+  # OpenGL stays on: 6.4.2's Windows platform plugin does not build without it.
+  -DINPUT_opengl=desktop
+  -DFEATURE_system_zlib=OFF
+  -DFEATURE_system_png=OFF
+  -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+
+# The toolchain file counts without its comments, so rewording them keeps the cache.
+hash="$( (printf '%s\n' "$version" "${options[@]}"; grep -v '^#' "$repo/cmake/mingw-w64.cmake") \
+  | sha256sum | cut -c1-12)"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
+prefix="$cache/qt-$version-mingw-$hash"
+
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix" >&3
+  exit 0
+fi
+
+work="$cache/qt-$version-mingw-$hash.work"
+mkdir -p "$work"
+
+if [ ! -d "$work/src" ]; then
+  apt_dir="$work/apt"
+  mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,parts}
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    > "$apt_dir/sources.list"
+  apt_options=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+  )
+  apt-get "${apt_options[@]}" update
+  (cd "$work" && apt-get "${apt_options[@]}" source --download-only qt6-base)
+  (cd "$work" && dpkg-source -x qt6-base_"$version"*.dsc src)
+fi
+
+cmake -G Ninja -S "$work/src" -B "$work/build" \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  "${options[@]}"
+cmake --build "$work/build" -j "$jobs"
+cmake --install "$work/build"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix" >&3
