@@ -26,7 +26,7 @@ if(NOT EXISTS "${QUELVARO_QT_SPANISH}")
 endif()
 
 set(_stripped "")
-foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll ${_runtime_names} plugins/platforms/qwindows.dll
+foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll
               plugins/styles/qwindowsvistastyle.dll)
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
@@ -39,7 +39,7 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> ${_runtime_dlls} "${CMAKE_BINARY_DIR}/qt.conf" "${_bundle}"
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} "${CMAKE_BINARY_DIR}/qt.conf" "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"

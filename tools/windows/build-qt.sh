@@ -1,8 +1,9 @@
 #!/bin/bash
-# Cross-builds Qt for Windows (Core, Gui, Widgets, the Windows platform plugin and the
-# Vista style) from Debian's own qt6-base source with the MinGW-w64 compilers, once:
-# the result is cached outside every build folder, under a name made of the Qt version
-# and a hash of the options below, and reused while both stay the same.
+# Cross-builds Qt for Windows (Core, Gui, Widgets, Network for the local socket that hands
+# a second start over to the first, the Windows platform plugin and the Vista style) from
+# Debian's own qt6-base source with the MinGW-w64 compilers, once: the result is cached
+# outside every build folder, under a name made of the Qt version and a hash of the
+# options below, and reused while both stay the same.
 # Prints the install prefix, and only that, on standard output.
 #
 # apt-get source needs a deb-src line; a private source list and apt state folder are
@@ -26,7 +27,7 @@ options=(
   -DQT_BUILD_TESTS=OFF
   -DFEATURE_sql=OFF
   -DFEATURE_dbus=OFF
-  -DFEATURE_network=OFF
+  -DFEATURE_ssl=OFF
   -DFEATURE_printsupport=OFF
   -DFEATURE_icu=OFF
   # Debian's source leaves out wintab, which tablet events need on Windows.
