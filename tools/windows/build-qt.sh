@@ -28,6 +28,7 @@ options=(
   -DFEATURE_sql=OFF
   -DFEATURE_dbus=OFF
   -DFEATURE_ssl=OFF
+  -DFEATURE_schannel=OFF
   -DFEATURE_printsupport=OFF
   -DFEATURE_icu=OFF
   # Debian's source leaves out wintab, which tablet events need on Windows.
