@@ -8,6 +8,8 @@
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
+#   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
+#   make soak       long random sessions of the program, stopped at random calls
 #   make deps       only the package installation
 #   make clean      remove the build folders above
 
@@ -15,7 +17,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan bench package screenshots clean help
+.PHONY: deps build run test test-plain test-asan bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -24,6 +26,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 PKG_DIR := build-pkg
+FUZZ_DIR := build-fuzz
 SCREENSHOTS_DIR := docs/screenshots
 
 CMAKE_CONFIGURE := cmake -G Ninja -S .
@@ -41,7 +44,7 @@ SANITIZER_ENV := env \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 help:
-	@sed -n '2,14s/^# \{0,1\}//p' Makefile
+	@sed -n '2,16s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones.
@@ -114,5 +117,27 @@ screenshots: build
 	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
+# Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
+# target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
+# build-fuzz/corpus/<target> (the committed seeds in tests/fuzz/corpus stay as they
+# are), findings to build-fuzz/findings/, the statistics to build-fuzz/logs/.
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?= numbers record_files name_sort journal
+fuzz: deps
+	CC=clang CXX=clang++ $(CMAKE_CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARO_FUZZ=ON
+	cmake --build $(FUZZ_DIR)
+	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/logs/$$t; \
+	  echo "== fuzz_$$t: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) job(s)"; \
+	  (cd $(FUZZ_DIR)/logs/$$t && "$(CURDIR)/$(FUZZ_DIR)/bin/fuzz_$$t" \
+	    "$(CURDIR)/$(FUZZ_DIR)/corpus/$$t" "$(CURDIR)/tests/fuzz/corpus/$$t" \
+	    -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -max_len=4096 -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$(CURDIR)/$(FUZZ_DIR)/findings/$$t-" \
+	    $(FUZZ_ARGS) > run.log 2>&1) || { tail -n 40 $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null; exit 1; }; \
+	  cat $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null | grep -E '^stat::(number_of_executed_units|new_units_added)|cov: ' | tail -n 3; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(FUZZ_DIR)
