@@ -1,7 +1,9 @@
 // Every file-system call of every catalog action made to fail in turn, with each of
 // three errors: the data file stays byte for byte as it was before the click (or as a
 // step that was completed left it), exactly one message tells which file failed and
-// why, no temporary file is left, and the list and the boxes stay as they were.
+// why, no temporary file is left, and the list and the boxes stay as they were. A
+// listing that cannot look for a sale's journal is the one exception: it shows the
+// file as it stands, in file order, rewrites nothing, and the action ends.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <cerrno>
 
 #include "catalog_fixture.h"
+#include "storage/layouts.h"
+#include "storage/record_file.h"
 #include "storage/status.h"
 
 namespace catalog_testing {
@@ -109,6 +113,17 @@ std::vector<std::string> ApplicationMessages(const CatalogFixture& f) {
   return prompts;
 }
 
+// The list as it shows a file in file order: each record's name field as stored.
+std::vector<std::string> NamesInFileOrder(Catalog catalog, const std::vector<uint8_t>& file) {
+  const storage::RecordLayout& layout = *SettingsOf(catalog).layout;
+  std::vector<std::string> names;
+  for (size_t k = 1; k * layout.length <= file.size(); ++k) {
+    names.push_back(storage::FieldText(layout, storage::RecordOfImage(file, static_cast<int64_t>(k), layout.length),
+                                       layout.name_field));
+  }
+  return names;
+}
+
 class Failures : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failures, EveryCallFailingLeavesTheFileAndTheWindowAsTheyWere) {
@@ -153,7 +168,11 @@ TEST_P(Failures, EveryCallFailingLeavesTheFileAndTheWindowAsTheyWere) {
       EXPECT_THAT(told[0], HasSubstr(storage::SpanishErrorReason(error)));
       EXPECT_EQ(FilesHere(), std::vector<std::string>{f.DataFile()});
 
-      if (told[0].find(kStepDoneButNotListed) != std::string::npos) {
+      if (told[0].rfind(catalogs::kUnsortedListing, 0) == 0) {
+        EXPECT_EQ(f.DataBytes(), start.step_done);
+        EXPECT_EQ(f.Entries(), NamesInFileOrder(catalog, start.step_done));
+        EXPECT_EQ(f.Boxes(), action == Action::kVerLista ? boxes : std::vector<std::string>(boxes.size()));
+      } else if (told[0].find(kStepDoneButNotListed) != std::string::npos) {
         EXPECT_EQ(f.DataBytes(), start.step_done);
         EXPECT_EQ(f.Entries(), start.entries_after_step);
         if (action == Action::kAltas || action == Action::kModificar) {
