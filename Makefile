@@ -9,7 +9,7 @@
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
-#   make soak       long random sessions of the program, stopped at random calls
+#   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
 #   make clean      remove the build folders above
 
@@ -138,6 +138,18 @@ fuzz: deps
 	    $(FUZZ_ARGS) > run.log 2>&1) || { tail -n 40 $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null; exit 1; }; \
 	  cat $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null | grep -E '^stat::(number_of_executed_units|new_units_added)|cov: ' | tail -n 3; \
 	done
+
+# Long random sessions of the built program (tests/reliability/soak_test.py), each start
+# stopped dead at a random call that changes a file and judged after the next start;
+# SOAK_WORKERS sessions side by side, each on a private Xvfb. SOAK_SEED (default: the
+# clock) is the first session's seed; every stop prints its session and number.
+SOAK_STOPS ?= 1000
+SOAK_WORKERS ?= 8
+SOAK_SEED ?=
+soak: build
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/reliability/soak_test.py \
+	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
+	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(FUZZ_DIR)
