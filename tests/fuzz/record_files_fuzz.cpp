@@ -130,8 +130,10 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
       Check(boxes[i].text == storage::Trim(storage::FieldText(*s.layout, record, i)), "a box does not show its field");
     }
   }
+  // Judged by what each message is, not by its words: a name in the file may hold any text.
   for (const auto& m : messages.shown) {
-    Check(m.prompt.find("No se pudo") == std::string::npos, "a listing without faults told of a failure");
+    Check(m.title == catalogs::kStockTitle || m.prompt == catalogs::kStockDone,
+          "a listing without faults showed a message other than the stock check's");
   }
 }
 
