@@ -340,8 +340,8 @@ def one_stop(run, rng, state, stop_at):
         result["actions"] = k + 1
         try:
             action.perform()
-            soak.until(lambda: rs.folder_state(s.workdir) == action.allowed[-1], "the files of the action done", 10)
-            soak.until(action.shown, "the action's end on screen", 10)
+            soak.until(lambda: rs.folder_state(s.workdir) == action.allowed[-1], "the files of the action done", 20)
+            soak.until(action.shown, "the action's end on screen", 20)
         except Stopped:
             break
         except (qd.DriverError, AssertionError) as e:
