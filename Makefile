@@ -120,7 +120,8 @@ screenshots: build
 # Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
 # target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
 # build-fuzz/corpus/<target> (the committed seeds in tests/fuzz/corpus stay as they
-# are), findings to build-fuzz/findings/, the statistics to build-fuzz/logs/.
+# are), findings to build-fuzz/findings/, the statistics to build-fuzz/logs/; each
+# target's line sums the executions of its jobs and gives the best coverage reached.
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?= numbers record_files name_sort journal
@@ -129,14 +130,17 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR)
 	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; \
 	for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/logs/$$t; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/logs/$$t; rm -f $(FUZZ_DIR)/logs/$$t/*.log; \
 	  echo "== fuzz_$$t: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) job(s)"; \
 	  (cd $(FUZZ_DIR)/logs/$$t && "$(CURDIR)/$(FUZZ_DIR)/bin/fuzz_$$t" \
 	    "$(CURDIR)/$(FUZZ_DIR)/corpus/$$t" "$(CURDIR)/tests/fuzz/corpus/$$t" \
 	    -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -max_len=4096 -timeout=10 \
 	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$(CURDIR)/$(FUZZ_DIR)/findings/$$t-" \
 	    $(FUZZ_ARGS) > run.log 2>&1) || { tail -n 40 $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null; exit 1; }; \
-	  cat $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null | grep -E '^stat::(number_of_executed_units|new_units_added)|cov: ' | tail -n 3; \
+	  logs="$$(ls $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null || echo $(FUZZ_DIR)/logs/$$t/run.log)"; \
+	  cat $$logs | awk '/^stat::number_of_executed_units/ { n += $$2 } \
+	    /\tDONE / { for (i = 1; i < NF; i++) { if ($$i == "cov:" && $$(i+1) > c) c = $$(i+1); if ($$i == "ft:" && $$(i+1) > f) f = $$(i+1) } } \
+	    END { printf "   executions in all jobs: %d; coverage: cov %d, ft %d\n", n, c, f }'; \
 	done
 
 # Long random sessions of the built program (tests/reliability/soak_test.py), each start

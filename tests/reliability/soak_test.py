@@ -278,6 +278,7 @@ class Soak:
         records = [rs.read_record(products, k, 80) for k in range(1, rs.count(products, 80) + 1)]
         names = sorted({rs.decode(r[10:35]).strip() for r in records} - {""})
         if not unique or not names:
+            # No client to tell apart by surname or nothing to sell: a listing instead.
             return self.listing(state, BY_TITLE["Productos"]) if "Productos" in self.open else \
                 self.open_window(state, BY_TITLE["Clientes" if "Clientes" not in self.open else "Productos"])
         surname, code = rng.choice(unique)
