@@ -13,6 +13,8 @@
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
+#   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
+#   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
 #   make clean      remove the build folders above
 
@@ -20,7 +22,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -31,6 +33,7 @@ BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 WINDOWS_APP_DIR := build-windows-app
 PKG_DIR := build-pkg
+FUZZ_DIR := build-fuzz
 SCREENSHOTS_DIR := docs/screenshots
 
 # The configurations are CMake presets (CMakePresets.json): plain (build/), sanitized
@@ -163,5 +166,43 @@ screenshots: build
 	$(SCREENSHOTS)
 	$(SCREENSHOTS) --scale 2 --windows Ventas
 
+# Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
+# target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
+# build-fuzz/corpus/<target> (the committed seeds in tests/fuzz/corpus stay as they
+# are), findings to build-fuzz/findings/, the statistics to build-fuzz/logs/; each
+# target's line sums the executions of its jobs and gives the best coverage reached.
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?= numbers record_files name_sort journal
+fuzz: deps
+	CC=clang CXX=clang++ $(CMAKE_CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARO_FUZZ=ON
+	cmake --build $(FUZZ_DIR)
+	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/logs/$$t; rm -f $(FUZZ_DIR)/logs/$$t/*.log; \
+	  echo "== fuzz_$$t: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) job(s)"; \
+	  (cd $(FUZZ_DIR)/logs/$$t && "$(CURDIR)/$(FUZZ_DIR)/bin/fuzz_$$t" \
+	    "$(CURDIR)/$(FUZZ_DIR)/corpus/$$t" "$(CURDIR)/tests/fuzz/corpus/$$t" \
+	    -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -max_len=4096 -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$(CURDIR)/$(FUZZ_DIR)/findings/$$t-" \
+	    $(FUZZ_ARGS) > run.log 2>&1) || { tail -n 40 $(FUZZ_DIR)/logs/$$t/run.log $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null; exit 1; }; \
+	  logs="$$(ls $(FUZZ_DIR)/logs/$$t/fuzz-*.log 2>/dev/null || echo $(FUZZ_DIR)/logs/$$t/run.log)"; \
+	  cat $$logs | awk '/^stat::number_of_executed_units/ { n += $$2 } \
+	    /\tDONE / { for (i = 1; i < NF; i++) { if ($$i == "cov:" && $$(i+1) > c) c = $$(i+1); if ($$i == "ft:" && $$(i+1) > f) f = $$(i+1) } } \
+	    END { printf "   executions in all jobs: %d; coverage: cov %d, ft %d\n", n, c, f }'; \
+	done
+
+# Long random sessions of the built program (tests/reliability/soak_test.py), each start
+# stopped dead at a random call that changes a file and judged after the next start;
+# SOAK_WORKERS sessions side by side, each on a private Xvfb. SOAK_SEED (default: the
+# clock) is the first session's seed; every stop prints its session and number.
+SOAK_STOPS ?= 1000
+SOAK_WORKERS ?= 8
+SOAK_SEED ?=
+soak: build
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/reliability/soak_test.py \
+	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
+	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

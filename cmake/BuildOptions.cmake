@@ -4,16 +4,23 @@
 #
 #   quelvaro_warnings    -Wall -Wextra, for the project's own code
 #   quelvaro_sanitizers  AddressSanitizer and UndefinedBehaviorSanitizer when
-#                        QUELVARO_SANITIZE is on; empty otherwise
+#                        QUELVARO_SANITIZE is on, with libFuzzer's coverage hooks too
+#                        when QUELVARO_FUZZ is on; empty otherwise
 #   quelvaro_options     both
 
 option(QUELVARO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QUELVARO_FUZZ "Build only the libFuzzer targets (clang; `make fuzz`)" OFF)
 
 add_library(quelvaro_warnings INTERFACE)
 target_compile_options(quelvaro_warnings INTERFACE -Wall -Wextra)
 
 add_library(quelvaro_sanitizers INTERFACE)
-if(QUELVARO_SANITIZE)
+if(QUELVARO_FUZZ)
+  # The libraries under test carry libFuzzer's coverage hooks; the targets link its main.
+  target_compile_options(quelvaro_sanitizers INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quelvaro_sanitizers INTERFACE -fsanitize=address,undefined)
+elseif(QUELVARO_SANITIZE)
   target_compile_options(quelvaro_sanitizers INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(quelvaro_sanitizers INTERFACE -fsanitize=address,undefined)

@@ -134,7 +134,8 @@ std::vector<uint8_t> RollbackJournal::Serialize() const {
   return std::move(w.out());
 }
 
-bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal) {
+bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal,
+                            const std::string& journal_name) {
   if (bytes.size() < sizeof kMagic + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
   const size_t body = bytes.size() - 8;
   Reader trailer(bytes, bytes.size());
@@ -158,8 +159,8 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* 
     BeforeImage state(std::string(name.begin(), name.end()), existed == 1, static_cast<int64_t>(length));
     // Only what an action could have written down is undone: a bare name of the folder,
     // each once, and former bytes that lie inside the former length.
-    if (!IsBareName(state.name()) || !names.insert(state.name()).second || existed > 1 || length > kLargestLength ||
-        (!state.existed() && (length != 0 || regions != 0))) {
+    if (!IsBareName(state.name()) || state.name() == journal_name || !names.insert(state.name()).second ||
+        existed > 1 || length > kLargestLength || (!state.existed() && (length != 0 || regions != 0))) {
       return false;
     }
     for (uint64_t k = 0; k < regions; ++k) {
@@ -205,7 +206,7 @@ Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::
   status = ReadJournal(fs, journal_name, &bytes, &too_long);
   if (!status.ok()) return status;
   RollbackJournal journal;
-  if (too_long || !RollbackJournal::Parse(bytes, &journal)) {
+  if (too_long || !RollbackJournal::Parse(bytes, &journal, journal_name)) {
     // Nothing can be undone from it; the files stay as they are and the program goes on.
     status = SetAside(fs, journal_name, &found.set_aside_as);
   } else {

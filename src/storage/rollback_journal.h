@@ -35,8 +35,9 @@ class RollbackJournal {
 
   std::vector<uint8_t> Serialize() const;
   // False when the bytes are not a whole journal, or one that names a file twice, a
-  // file outside the folder, or bytes outside a file's former length.
-  static bool Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal);
+  // file outside the folder, the journal itself, or bytes outside a file's former length.
+  static bool Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal,
+                    const std::string& journal_name = kJournalFile);
 
   const std::vector<BeforeImage>& files() const { return files_; }
 

@@ -90,6 +90,7 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
       {"a path", [](RollbackJournal& j) { j.RememberFile("../a.dat", true, 4); }},
       {"a folder's name", [](RollbackJournal& j) { j.RememberFile("..", true, 4); }},
       {"an empty name", [](RollbackJournal& j) { j.RememberFile("", true, 4); }},
+      {"the journal itself", [](RollbackJournal& j) { j.RememberFile(kJournalFile, false, 0); }},
       {"a NUL in the name", [](RollbackJournal& j) { j.RememberFile(std::string("a\0b", 3), true, 4); }},
       {"a name twice",
        [](RollbackJournal& j) {
