@@ -156,13 +156,14 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* 
         !r.U64(&regions)) {
       return false;
     }
-    BeforeImage state(std::string(name.begin(), name.end()), existed == 1, static_cast<int64_t>(length));
+    std::string file_name(name.begin(), name.end());
     // Only what an action could have written down is undone: a bare name of the folder,
     // each once, and former bytes that lie inside the former length.
-    if (!IsBareName(state.name()) || state.name() == journal_name || !names.insert(state.name()).second ||
-        existed > 1 || length > kLargestLength || (!state.existed() && (length != 0 || regions != 0))) {
+    if (!IsBareName(file_name) || file_name == journal_name || !names.insert(file_name).second || existed > 1 ||
+        length > kLargestLength || (existed == 0 && (length != 0 || regions != 0))) {
       return false;
     }
+    BeforeImage state(std::move(file_name), existed == 1, static_cast<int64_t>(length));
     for (uint64_t k = 0; k < regions; ++k) {
       uint64_t offset = 0, region_size = 0;
       std::vector<uint8_t> bytes;
