@@ -3,35 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "storage/records.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 
 namespace testing_support {
 namespace {
 
 using storage::RegistroDetalleVenta;
-using storage::RegistroProducto;
-using storage::RegistroVenta;
 
-template <typename Record>
-std::vector<uint8_t> Image(const std::vector<Record>& records) {
-  std::vector<uint8_t> out;
-  for (const auto& r : records) {
-    auto b = storage::RecordBytes(r);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
-}
-
-RegistroProducto Producto(const std::string& detalle, const std::string& stock) {
-  RegistroProducto p;
-  p.Codigo.Assign("C");
-  p.Detalle.Assign(detalle);
-  p.Precio.Assign("3");
-  p.Stock.Assign(stock);
-  p.StockMinimo.Assign("");
-  p.Vencimiento.Assign("");
-  p.CodigoProveedor.Assign("");
-  return p;
+std::vector<uint8_t> Producto(const std::string& detalle, const std::string& stock) {
+  return Record(storage::ProductoLayout(), {"C", detalle, "3", stock});
 }
 
 std::vector<uint8_t> ReadIfThere(const std::string& name, const std::vector<std::string>& names) {
@@ -44,12 +25,9 @@ std::vector<uint8_t> ReadIfThere(const std::string& name, const std::vector<std:
 }  // namespace
 
 SampleSale::SampleSale() {
-  RegistroVenta first;
-  first.NumFactura.Assign("1");
-  for (auto* f : {&first.Fecha, &first.CodigoCliente, &first.FormaPago, &first.Total}) f->Assign("");
-  ventas_ = Image(std::vector<RegistroVenta>{first});
-  productos_ = Image(std::vector<RegistroProducto>{Producto("Collar", "4"), Producto("Vacuna", "10")});
-  productos_after_ = Image(std::vector<RegistroProducto>{Producto("Collar", "4"), Producto("Vacuna", "8")});
+  ventas_ = Record(storage::VentaLayout(), {"1"});
+  productos_ = Join({Producto("Collar", "4"), Producto("Vacuna", "10")});
+  productos_after_ = Join({Producto("Collar", "4"), Producto("Vacuna", "8")});
 
   sale_.venta.NumFactura.Assign("2");
   sale_.venta.Fecha.Assign("22/12/2026");
@@ -62,6 +40,7 @@ SampleSale::SampleSale() {
     line.Producto.Assign(name);
     line.Cantidad.Assign("2");
     sale_.lines.push_back(line);
+    detalle_after_.push_back(Record(storage::DetalleVentaLayout(), {"2", name, "2"}));
     sale_.stock.push_back({name, "2"});
   }
 }
@@ -83,10 +62,10 @@ SampleSale::Files SampleSale::Here() {
 SampleSale::Files SampleSale::Before() const { return {ventas_, {}, productos_, {"productos.dat", "ventas.dat"}}; }
 
 SampleSale::Files SampleSale::After() const {
-  Files files{ventas_, Image(sale_.lines), productos_after_, {"detalleventas.dat", "productos.dat", "ventas.dat"}};
-  auto added = storage::RecordBytes(sale_.venta);
-  files.ventas.insert(files.ventas.end(), added.begin(), added.end());
-  return files;
+  return {Join({ventas_, Record(storage::VentaLayout(), {"2", "22/12/2026", "7", "Efectivo", "6"})}),
+          Join(detalle_after_),
+          productos_after_,
+          {"detalleventas.dat", "productos.dat", "ventas.dat"}};
 }
 
 void SampleSale::ExpectEqual(const Files& expected, const std::string& context) {

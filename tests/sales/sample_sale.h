@@ -40,6 +40,7 @@ class SampleSale {
   std::vector<uint8_t> ventas_;
   std::vector<uint8_t> productos_;
   std::vector<uint8_t> productos_after_;
+  std::vector<std::vector<uint8_t>> detalle_after_;  // the lines' records as stored
   sales::SaleWrite sale_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "storage/records.h"
 #include "support/case_name.h"
+#include "support/record_builder.h"
 
 namespace sales {
 namespace {
@@ -32,20 +33,12 @@ struct StockCase {
 };
 
 std::vector<uint8_t> ProductsFile(const std::vector<Product>& products) {
-  std::vector<uint8_t> bytes;
+  std::vector<std::vector<uint8_t>> records;
   for (size_t k = 0; k < products.size(); ++k) {
-    storage::RegistroProducto record;
-    record.Codigo.Assign("P" + std::to_string(k + 1));
-    record.Detalle.Assign(products[k].detalle);
-    record.Precio.Assign("3");
-    record.Stock.Assign(products[k].stock);
-    record.StockMinimo.Assign("1");
-    record.Vencimiento.Assign("01/2027");
-    record.CodigoProveedor.Assign("S9");
-    auto view = storage::RecordBytes(record);
-    bytes.insert(bytes.end(), view.begin(), view.end());
+    records.push_back(testing_support::Record(
+        storage::ProductoLayout(), {"P" + std::to_string(k + 1), products[k].detalle, "3", products[k].stock, "1", "01/2027", "S9"}));
   }
-  return bytes;
+  return testing_support::Join(records);
 }
 
 const StockCase kCases[] = {

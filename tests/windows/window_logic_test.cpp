@@ -11,6 +11,7 @@
 #include "storage/file_system.h"
 #include "storage/records.h"
 #include "support/fake_controls.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 
@@ -18,48 +19,24 @@ namespace windows_tests {
 namespace {
 
 using controls::MessageAnswer;
-using storage::RegistroCliente;
-using storage::RegistroDetalleVenta;
-using storage::RegistroProducto;
-using storage::RegistroVenta;
 using testing_support::FakeComboBox;
 using testing_support::FakeLabel;
 using testing_support::FakeListBox;
 using testing_support::FakeTextBox;
 using testing_support::FilesHere;
+using testing_support::Join;
 using testing_support::ReadBytes;
+using testing_support::Record;
 using testing_support::ScratchDir;
 using testing_support::ScriptedMessageBox;
 using testing_support::WriteBytes;
 
-RegistroCliente Cliente(const std::string& codigo, const std::string& apellido) {
-  RegistroCliente c;
-  c.Codigo.Assign(codigo);
-  c.Nombre.Assign("Ana");
-  c.Apellido.Assign(apellido);
-  c.Animal.Assign("Toby");
-  c.Fecha.Assign("03/05/2021");
-  c.Notas.Assign("");
-  return c;
+std::vector<uint8_t> Cliente(const std::string& codigo, const std::string& apellido) {
+  return Record(storage::ClienteLayout(), {codigo, "Ana", apellido, "Toby", "03/05/2021", ""});
 }
 
-RegistroProducto Producto(const std::string& detalle, const std::string& precio, const std::string& stock) {
-  RegistroProducto p;
-  p.Codigo.Assign("P");
-  p.Detalle.Assign(detalle);
-  p.Precio.Assign(precio);
-  p.Stock.Assign(stock);
-  p.StockMinimo.Assign("1");
-  p.Vencimiento.Assign("");
-  p.CodigoProveedor.Assign("PR01");
-  return p;
-}
-
-template <typename... Records>
-std::vector<uint8_t> Image(const Records&... records) {
-  std::vector<uint8_t> out;
-  for (const auto& bytes : {storage::RecordBytes(records)...}) out.insert(out.end(), bytes.begin(), bytes.end());
-  return out;
+std::vector<uint8_t> Producto(const std::string& detalle, const std::string& precio, const std::string& stock) {
+  return Record(storage::ProductoLayout(), {"P", detalle, precio, stock, "1", "", "PR01"});
 }
 
 class ClientesWindowTest : public ::testing::Test {
@@ -72,9 +49,8 @@ class ClientesWindowTest : public ::testing::Test {
     return c;
   }
 
-  void Type(const RegistroCliente& cliente) {
-    const std::vector<std::string> fields = {cliente.Codigo.Trimmed(), "Ana", cliente.Apellido.Trimmed(), "Toby",
-                                             "03/05/2021", ""};
+  void Type(const std::string& codigo, const std::string& apellido) {
+    const std::vector<std::string> fields = {codigo, "Ana", apellido, "Toby", "03/05/2021", ""};
     for (size_t i = 0; i < fields.size(); ++i) boxes_[i].SetText(fields[i]);
   }
 
@@ -94,21 +70,21 @@ class ClientesWindowTest : public ::testing::Test {
 };
 
 TEST_F(ClientesWindowTest, SortsAddsAndDeletesThroughTheReplace) {
-  WriteBytes("clientes.dat", Image(Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")));
+  WriteBytes("clientes.dat", Join({Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")}));
   window_.Form_Load();
-  Type(Cliente("C3", "Gomez"));
+  Type("C3", "Gomez");
   window_.cmdAltas_Click();
   Choose("Benitez");
   messages_.answers.push_back(MessageAnswer::kYes);
   window_.cmdBajas_Click();
 
   ASSERT_EQ(messages_.shown.size(), 1u) << messages_.prompts().back();
-  EXPECT_EQ(ReadBytes("clientes.dat"), Image(Cliente("C3", "Gomez"), Cliente("C1", "Zuniga")));
+  EXPECT_EQ(ReadBytes("clientes.dat"), Join({Cliente("C3", "Gomez"), Cliente("C1", "Zuniga")}));
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
 }
 
 TEST_F(ClientesWindowTest, ADeletionWhileAnotherProgramHoldsTheFileChangesNothing) {
-  const auto before = Image(Cliente("C2", "Benitez"), Cliente("C1", "Zuniga"));
+  const auto before = Join({Cliente("C2", "Benitez"), Cliente("C1", "Zuniga")});
   WriteBytes("clientes.dat", before);
   window_.Form_Load();
   Choose("Benitez");
@@ -152,8 +128,8 @@ class VentasWindowTest : public ::testing::Test {
 };
 
 TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
-  WriteBytes("clientes.dat", Image(Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")));
-  WriteBytes("productos.dat", Image(Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")));
+  WriteBytes("clientes.dat", Join({Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")}));
+  WriteBytes("productos.dat", Join({Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")}));
   sales::frmVentas form(controls_, storage::RealFileSystem(), nullptr, [] { return std::string("22/12/2026"); });
   form.Form_Load();
   ASSERT_TRUE(clientes_.Pick("Zuniga"));
@@ -168,21 +144,10 @@ TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
 
   EXPECT_EQ(messages_.prompts(), std::vector<std::string>{});
   EXPECT_EQ(numero_.Caption(), "2");
-  RegistroVenta venta;
-  venta.NumFactura.Assign("1");
-  venta.Fecha.Assign("22/12/2026");
-  venta.CodigoCliente.Assign("C1");
-  venta.FormaPago.Assign("Efectivo");
-  venta.Total.Assign("45");
-  EXPECT_EQ(ReadBytes("ventas.dat"), Image(venta));
-  RegistroDetalleVenta vacuna, collar;
-  for (auto [line, name, quantity] : {std::tuple{&vacuna, "Vacuna", "3"}, std::tuple{&collar, "Collar", "2"}}) {
-    line->NumFactura.Assign("1");
-    line->Producto.Assign(name);
-    line->Cantidad.Assign(quantity);
-  }
-  EXPECT_EQ(ReadBytes("detalleventas.dat"), Image(vacuna, collar));
-  EXPECT_EQ(ReadBytes("productos.dat"), Image(Producto("Vacuna", "12.5", "7"), Producto("Collar", "3.75", "18")));
+  EXPECT_EQ(ReadBytes("ventas.dat"), Record(storage::VentaLayout(), {"1", "22/12/2026", "C1", "Efectivo", "45"}));
+  EXPECT_EQ(ReadBytes("detalleventas.dat"), Join({Record(storage::DetalleVentaLayout(), {"1", "Vacuna", "3"}),
+                                                  Record(storage::DetalleVentaLayout(), {"1", "Collar", "2"})}));
+  EXPECT_EQ(ReadBytes("productos.dat"), Join({Producto("Vacuna", "12.5", "7"), Producto("Collar", "3.75", "18")}));
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"}));
 }
 
