@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Windows program (make windows) under Wine on a private Xvfb with openbox: a picture
 of the sales window into docs/screenshots/, a sale recorded through the mouse and the
-keyboard, then the data files compared byte for byte with the records they must hold.
+keyboard, then the data files compared byte for byte with the records they must hold;
+then a second start in the folder, which must bring the first forward and end.
 Wine gives no accessibility tree, so controls are found at the places of their design and
 the sale's end is seen in the files. Run inside tools/windows/with-wine.sh.
 
@@ -78,6 +79,18 @@ class WindowsProgram(unittest.TestCase):
                     wanted = b"".join(qd.record(file_name, *row) for row in rows)
                     self.assertEqual(qd.read_data_file(s.workdir, file_name), wanted)
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the sale")
+
+            # A second start in the same folder hands over to the first (a named pipe on
+            # Windows) and ends, opening nothing and writing nothing.
+            ventas = s.minimize("Ventas")
+            files_before = {name: qd.read_data_file(s.workdir, name) for name in expected}
+            second = s.launch_another(program_prefix=["wine"], env={"QT_QPA_PLATFORM": "windows"})
+            self.assertEqual(second.wait(30), 0, "exit code of a second start")
+            s.wait_for(lambda: s.active_window() == ventas.id, "the first program's sales window to be active")
+            self.assertEqual([w.id for w in s.windows("Ventas")], [ventas.id])
+            self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the second start")
+            self.assertEqual({name: qd.read_data_file(s.workdir, name) for name in expected}, files_before)
+            self.assertEqual(sorted(os.listdir(s.workdir)), sorted([*expected, "quelvaro.lock"]))
 
 
 if __name__ == "__main__":
