@@ -52,8 +52,9 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
   Windows:  windows(title=None) -> [XWindow] mapped, managed windows of the program;
             wait_window(title, timeout) -> XWindow (id, client area on the screen in
             device pixels, frame id); wait_window_gone(title_or_xwindow, timeout);
-            activate(title_or_xwindow); close_window(title) (Alt+F4 to openbox, as a user
-            closes a window); screenshot(title, path) (the window with its frame, PNG);
+            activate(title_or_xwindow); close_window(title) (through openbox, as the
+            frame's close button does); screenshot(title, path) (the window with its
+            frame, PNG);
             active_window() -> the X id of the window that has the focus, or None;
             minimize(title_or_xwindow); window_pid(xwindow_or_id) -> its _NET_WM_PID;
             watch_maps() -> MapWatch, whose stop() gives the ids of the top-level windows
@@ -893,9 +894,11 @@ class Session:
         return MapWatch(self)
 
     def close_window(self, title, timeout=None):
-        """Closes a window as a user does, with Alt+F4 to the window manager."""
+        """Closes a window as its frame's close button does: the window manager is asked
+        (_NET_CLOSE_WINDOW) to close this very window. Alt+F4 would go to whichever window
+        has the focus, and a window just opened may take it after the key was aimed."""
         xwin = self.activate(title)
-        self._x("xdotool", "key", "alt+F4")
+        self._x("wmctrl", "-i", "-c", str(xwin.id))
         self.wait_window_gone(xwin, timeout)
 
     def screenshot(self, title, path, settle=5):
