@@ -322,7 +322,7 @@ class Soak:
 
 
 ACTION_KINDS = ("Efectuar venta", "Dar de alta", "Modificar", "Dar de baja", "Ver la lista", "open", "close",
-                "stock check", "after the last action")
+                "stock check", "the start", "after the last action")
 CATALOG_NAMES = {"Clientes": SURNAMES, "Productos": PRODUCTS, "Proveedores": COMPANIES}
 
 
@@ -334,9 +334,17 @@ def one_stop(run, rng, state, stop_at):
     soak = Soak(run.s, rng)
     s = run.s
     result = {"stop_at": stop_at, "damaged": 0, "undone": 0, "mismatch": "", "actions": 0}
-    run.start(state, stop_at)
-    action = None
-    for k in range(MAX_ACTIONS):
+    try:
+        run.start(state, stop_at)
+        started = True
+    except qd.DriverError:
+        if s.alive():
+            raise
+        # Stopped in the start itself, before the sales window (writing the lock file's
+        # note): the data files must be as they were, and the next start must work.
+        started = False
+    action = Action("the start", [state], None, None)
+    for k in range(MAX_ACTIONS if started else 0):
         action = soak.choose(state)
         result["actions"] = k + 1
         try:
@@ -358,9 +366,10 @@ def one_stop(run, rng, state, stop_at):
             return result
         state = action.allowed[-1]
     else:
-        # No stop in all those actions: killed after the last of them.
-        s.kill()
-        action = Action("after the last action", [state], None, None)
+        if started:
+            # No stop in all those actions: killed after the last of them.
+            s.kill()
+            action = Action("after the last action", [state], None, None)
     code = s.wait_exit(20)
     if code != -signal.SIGKILL:
         result["mismatch"] = f"the program ended with {code}, not by the stop"
