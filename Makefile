@@ -116,7 +116,10 @@ test-asan: deps
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
 # Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
-# under Wine too: gtest_discover_tests lists each test program's tests.
+# under Wine too: gtest_discover_tests lists each test program's tests. Under Wine a test
+# program was once seen to end as it started, with no output at all (one run in thirty,
+# while the other passes loaded the machine; never again in as many tries), so the
+# windows test preset runs a failed test once more: only a test that fails twice fails.
 test-windows: deps
 	cmake --preset windows
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
