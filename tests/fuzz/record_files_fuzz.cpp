@@ -10,9 +10,9 @@
 #include "catalogs/catalog_settings.h"
 #include "catalogs/catalog_window.h"
 #include "fuzz_support.h"
-#include "plain_controls.h"
 #include "storage/records.h"
 #include "support/exchange_loop.h"
+#include "support/fake_controls.h"
 #include "support/in_memory_file_system.h"
 #include "support/scripted_message_box.h"
 
@@ -88,8 +88,8 @@ void ReadEveryWay(FaultInjectingFileSystem& fs, const RecordLayout& layout, cons
 
 void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& folder, const catalogs::CatalogSettings& s,
                           const Image* bytes, uint8_t click) {
-  fuzzing::PlainListBox list;
-  std::vector<fuzzing::PlainTextBox> boxes(s.layout->fields.size());
+  testing_support::FakeListBox list;
+  std::vector<testing_support::FakeTextBox> boxes(s.layout->fields.size());
   testing_support::ScriptedMessageBox messages;
   catalogs::CatalogControls controls{&list, {}, &messages};
   for (auto& box : boxes) controls.Text1.push_back(&box);
@@ -125,9 +125,9 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
     Check(list.Item(k) == testing_support::KeyText(record, key), "an entry is not its record's name as stored");
   }
   if (list.Count() > 0) {
-    const Image record = testing_support::ReadRecord(sorted, list.selected + 1, s.layout->length);
+    const Image record = testing_support::ReadRecord(sorted, list.SelectedIndex() + 1, s.layout->length);
     for (size_t i = 0; i < boxes.size(); ++i) {
-      Check(boxes[i].text == storage::Trim(storage::FieldText(*s.layout, record, i)), "a box does not show its field");
+      Check(boxes[i].Text() == storage::Trim(storage::FieldText(*s.layout, record, i)), "a box does not show its field");
     }
   }
   // Judged by what each message is, not by its words: a name in the file may hold any text.

@@ -1,6 +1,6 @@
 #pragma once
-// Controls without any window system, for the window logic on systems where its Qt
-// tests do not run (the Windows build). They hold what the logic puts in them; a test
+// Controls without any window system, for the window logic where its Qt tests do not
+// run (the Windows build, the fuzz targets). They hold what the logic puts in them; a test
 // plays the user by setting texts and selections and calling the event handlers. A
 // sorted combo sorts by the bytes of the texts, which is the collation for ASCII.
 
