@@ -44,7 +44,8 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
 
   Attributes: workdir, display (":N"), scale, process (the program's Popen, or None),
     scratch (the scratch folder), log_dir.
-  Program:  launch(), alive(), wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
+  Program:  launch(), alive(), ended(grace) (gone, or going within grace seconds),
+            wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
             program_log() -> what the program wrote to stdout and stderr;
             launch_another(workdir=None, env=None, program_prefix=(), program=None) -> Popen:
             one more start of the program (or of `program`) on this display (in `workdir`,
@@ -765,6 +766,19 @@ class Session:
 
     def alive(self):
         return self.process is not None and self.process.poll() is None
+
+    def ended(self, grace=5):
+        """True when the program has ended or ends within `grace` seconds. A program
+        killed outright stops answering (its windows and its accessibility connection
+        go) a moment before the system reports it gone: a query that failed just then is
+        told apart from a real failure by this."""
+        if self.process is None:
+            return True
+        try:
+            self.process.wait(grace)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
 
     def wait_exit(self, timeout=DEFAULT_TIMEOUT):
         """Waits for the program to end by itself and returns its exit code."""

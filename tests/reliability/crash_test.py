@@ -88,7 +88,7 @@ def baja_act(s):
     try:
         message.answer("Sí")
     except qd.DriverError:
-        if s.alive():
+        if not s.ended():
             raise  # stopped while the box went away: the stop is what is checked
 
 
@@ -332,7 +332,7 @@ def main():
                     act(s_)
                     s_.wait_for(lambda: done(s_) or not s_.alive(), "the action to end")
                 except (qd.DriverError, AssertionError):
-                    if s_.alive():
+                    if not s_.ended():
                         raise
             code = s_.wait_exit(20)
             assert code == -signal.SIGKILL, f"random stop {n}: the program ended with {code}"

@@ -125,7 +125,7 @@ class Soak:
         try:
             return qd.wait_for(look, what, timeout)
         except qd.DriverError:
-            if not self.s.alive():
+            if self.s.ended():
                 raise Stopped()
             raise
 
@@ -338,7 +338,7 @@ def one_stop(run, rng, state, stop_at):
         run.start(state, stop_at)
         started = True
     except qd.DriverError:
-        if s.alive():
+        if not s.ended():
             raise
         # Stopped in the start itself, before the sales window (writing the lock file's
         # note): the data files must be as they were, and the next start must work.
@@ -354,7 +354,7 @@ def one_stop(run, rng, state, stop_at):
         except Stopped:
             break
         except (qd.DriverError, AssertionError) as e:
-            if not s.alive():
+            if s.ended():
                 break
             now = rs.folder_state(s.workdir)
             if now != action.allowed[-1]:
