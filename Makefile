@@ -88,16 +88,18 @@ run: build
 	mkdir -p datos
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
 
-# The sanitized pass and the Windows pass run beside the plain tests, which mostly wait
-# on the program under test; niced, so that the running windows keep their pace. Their
-# output follows the plain pass's.
+# The sanitized pass and the Windows pass run beside the plain build and tests (which
+# mostly wait on the program under test), from the start, so that their builds use what
+# the plain pass leaves of the machine; niced, so that the running windows keep their
+# pace. Their output follows the plain pass's.
 SANITIZED_LOG := $(BUILD_DIR)/sanitized-pass.log
 WINDOWS_LOG := $(BUILD_DIR)/windows-pass.log
 
-test: build
-	@nice -n 10 $(MAKE) --no-print-directory test-asan > $(SANITIZED_LOG) 2>&1 & sanitized=$$!; \
+test: deps
+	@mkdir -p $(BUILD_DIR); \
+	nice -n 10 $(MAKE) --no-print-directory test-asan > $(SANITIZED_LOG) 2>&1 & sanitized=$$!; \
 	nice -n 10 $(MAKE) --no-print-directory test-windows > $(WINDOWS_LOG) 2>&1 & windows=$$!; \
-	status=0; $(MAKE) --no-print-directory test-plain || status=$$?; \
+	status=0; $(MAKE) --no-print-directory build test-plain || status=$$?; \
 	for pass in sanitized windows; do \
 	  if [ $$pass = sanitized ]; then pid=$$sanitized log=$(SANITIZED_LOG); else pid=$$windows log=$(WINDOWS_LOG); fi; \
 	  pass_status=0; wait $$pid || pass_status=$$?; \
