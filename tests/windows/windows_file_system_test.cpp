@@ -47,18 +47,21 @@ Status Replace(const std::string& data_file, const std::string& text) {
   return storage::ReplaceWithImage(RealFileSystem(), data_file, "clientes.tmp", image);
 }
 
-// Wine maps the Unix root folder to drive Z:, so its own process status is readable.
-bool RunningAsRootUnderWine() {
+// Wine keeps the read-only attribute as the Unix write permission, which a process that
+// may override file permissions (root, as a rule) passes. Wine maps the Unix root folder
+// to drive Z:, so its own process status tells: bit 1 of the effective capabilities is
+// CAP_DAC_OVERRIDE.
+bool UnderWineOverridingPermissions() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return false;
   std::ifstream status("Z:\\proc\\self\\status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("Uid:", 0) != 0) continue;
-    std::istringstream fields(line.substr(4));
-    int uid = -1;
-    fields >> uid;
-    return uid == 0;
+    if (line.rfind("CapEff:", 0) != 0) continue;
+    std::istringstream fields(line.substr(7));
+    unsigned long long capabilities = 0;
+    fields >> std::hex >> capabilities;
+    return (capabilities & 0x2) != 0;
   }
   return false;
 }
@@ -133,9 +136,8 @@ TEST_F(WindowsFileSystemTest, ANameThatDiffersOnlyInCaseIsTheSameFile) {
 }
 
 TEST_F(WindowsFileSystemTest, AReadOnlyDataFileIsReadButNeverChanged) {
-  // Wine keeps the attribute as the Unix write permission, which root passes; the
-  // windows_tests_as_user test runs this one as a normal user.
-  if (RunningAsRootUnderWine()) GTEST_SKIP() << "Wine run as root ignores the read-only attribute";
+  // The windows_tests_without_overrides test runs this one where root would skip it.
+  if (UnderWineOverridingPermissions()) GTEST_SKIP() << "Wine with CAP_DAC_OVERRIDE ignores the read-only attribute";
   WriteBytes("clientes.dat", Bytes("antes"));
   ASSERT_TRUE(SetFileAttributesW(L"clientes.dat", FILE_ATTRIBUTE_READONLY));
 

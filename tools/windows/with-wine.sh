@@ -24,8 +24,11 @@ mkdir -p "$HOME"
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "with-wine: making the Wine prefix $WINEPREFIX" >&2
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
+  if ! wineboot --init >"$folder/wineboot.log" 2>&1 || ! wineserver -w; then
+    echo "with-wine: wineboot --init failed:" >&2
+    cat "$folder/wineboot.log" >&2
+    exit 1
+  fi
 fi
 
 wineserver -p
