@@ -284,10 +284,15 @@ UNPRIVILEGED_USER = "quelvaro-e2e"
 
 def unprivileged_user():
     """The pwd entry of UNPRIVILEGED_USER, made once (a system account with a home)."""
+    import fcntl
     import pwd
-    if subprocess.run(["id", UNPRIVILEGED_USER], capture_output=True).returncode != 0:
-        subprocess.run(["useradd", "--system", "--create-home", "--home-dir", f"/var/lib/{UNPRIVILEGED_USER}",
-                        "--shell", "/bin/sh", UNPRIVILEGED_USER], check=True)
+    # Tests run side by side: the first to come makes the account, the others wait for it
+    # (two useradd at once fail on the lock of /etc/passwd).
+    with open(os.path.join(tempfile.gettempdir(), f"{UNPRIVILEGED_USER}.useradd.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if subprocess.run(["id", UNPRIVILEGED_USER], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--system", "--create-home", "--home-dir", f"/var/lib/{UNPRIVILEGED_USER}",
+                            "--shell", "/bin/sh", UNPRIVILEGED_USER], check=True)
     return pwd.getpwnam(UNPRIVILEGED_USER)
 
 
@@ -1026,7 +1031,27 @@ class Session:
         return [n.name for n in c.node.children if n.role == "list item"]
 
     def wait_for(self, predicate, what, timeout=None):
-        return wait_for(predicate, what, timeout or self.timeout)
+        """Calls predicate until it returns a true value. A query that fails while the
+        program runs is asked again (under load the accessibility tree was once seen
+        without the sales window for a moment, as the window changed after a sale); once
+        the program has ended, or when the time is up, the failure is raised."""
+        failed = []
+
+        def attempt():
+            try:
+                return predicate()
+            except DriverError as e:
+                if not self.alive():
+                    code = self.process.poll() if self.process is not None else None
+                    raise DriverError(f"the program is not running (exit code {code}) while waiting for {what}: {e}")
+                failed[:] = [e]
+                return None
+        try:
+            return wait_for(attempt, what, timeout or self.timeout)
+        except DriverError as e:
+            if failed:
+                raise DriverError(f"{e}; the last query failed: {failed[0]}") from failed[0]
+            raise
 
     def _click_at(self, rect_or_point, button=1):
         if len(rect_or_point) == 4:
