@@ -28,6 +28,5 @@ if (( (16#$effective & 2) != 0 )); then
   echo "CAP_DAC_OVERRIDE stays after setpriv (CapEff $effective)" >&2
   exit 1
 fi
-mkdir -p "$folder"
 exec "${without[@]}" bash "$here/../../tools/windows/with-wine.sh" "$folder/wine" \
   wine "$program" --gtest_filter="$filter"

@@ -25,7 +25,7 @@ mkdir -p "$HOME"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "with-wine: making the Wine prefix $WINEPREFIX" >&2
   if ! wineboot --init >"$folder/wineboot.log" 2>&1 || ! wineserver -w; then
-    echo "with-wine: wineboot --init failed:" >&2
+    echo "with-wine: making the Wine prefix failed; wineboot said:" >&2
     cat "$folder/wineboot.log" >&2
     exit 1
   fi
