@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "storage/durable_names.h"
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
@@ -62,7 +63,7 @@ Status Change(FileSystem& fs, const RecordLayout& layout, Write write) {
 // Removes a journal that is on disk; nothing else has changed when this is called.
 void RemoveJournal(FileSystem& fs) {
   bool left = false;
-  if (fs.Exists(storage::kJournalFile, &left).ok() && left) (void)fs.Remove(storage::kJournalFile);
+  if (fs.Exists(storage::kJournalFile, &left).ok() && left) (void)storage::RemoveDurably(fs, storage::kJournalFile);
 }
 
 }  // namespace
@@ -121,13 +122,13 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
     });
   }
   // The sale counts as done only once its journal is gone; until then it is undone.
-  if (status.ok()) status = fs.Remove(storage::kJournalFile);
+  if (status.ok()) status = storage::RemoveDurably(fs, storage::kJournalFile);
   if (status.ok()) return {};
 
   Status back = journal.RollBack(fs);
   bool left = false;
   if (back.ok()) back = fs.Exists(storage::kJournalFile, &left);
-  if (back.ok() && left) back = fs.Remove(storage::kJournalFile);
+  if (back.ok() && left) back = storage::RemoveDurably(fs, storage::kJournalFile);
   return {status, back.ok()};
 }
 

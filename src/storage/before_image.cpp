@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "storage/durable_names.h"
+
 namespace storage {
 
 Status BeforeImage::Take(FileSystem& fs, const std::string& name, BeforeImage* image) {
@@ -56,8 +58,10 @@ Status BeforeImage::Restore(FileSystem& fs) const {
     bool exists = true;
     Status checked = fs.Exists(name_, &exists);
     if (checked.ok() && !exists) return checked;
-    Status removed = fs.Remove(name_);
-    if (removed.ok() || removed.error_code() == ENOENT) return Status::OK();
+    Status removed = RemoveDurably(fs, name_);
+    if (removed.ok() || (removed.operation() == FileOperation::kRemove && removed.error_code() == ENOENT)) {
+      return Status::OK();
+    }
     return removed;
   }
   std::unique_ptr<File> file;

@@ -47,10 +47,14 @@ class FileSystem {
   virtual Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) = 0;
   // True only for a plain file (a folder of that name is not one).
   virtual Status Exists(const std::string& name, bool* exists) = 0;
-  // Replaces `to` by `from` in one atomic step and makes the change durable.
+  // Replaces `to` by `from` in one atomic step. The new name survives a power cut only
+  // once SyncFolder has succeeded after it (durable_names.h does both).
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
-  // Removes a file, durably.
+  // Removes a file; like a rename, only made durable by a SyncFolder after it.
   virtual Status Remove(const std::string& name) = 0;
+  // Puts the folder itself on the disk, with every rename and removal made in it so far.
+  // A failure names `changed`, the file whose name was changed last.
+  virtual Status SyncFolder(const std::string& changed) = 0;
   // Opens `name` (created if missing) and takes an exclusive advisory lock on it that
   // lasts until the FileLock is destroyed or the process ends in any way, a kill or a
   // crash included. Fails with EAGAIN when another open file holds the lock (also when
@@ -74,6 +78,7 @@ class FileSystemWrapper : public FileSystem {
   Status Exists(const std::string& name, bool* exists) override { return target_.Exists(name, exists); }
   Status Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
   Status Remove(const std::string& name) override { return target_.Remove(name); }
+  Status SyncFolder(const std::string& changed) override { return target_.SyncFolder(changed); }
   Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
     return target_.LockExclusive(name, lock);
   }

@@ -168,7 +168,9 @@ void PermuteRecords(std::span<uint8_t> records, const std::vector<int32_t>& orde
 }  // namespace
 
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
-                      const RecordLayout& layout, std::vector<uint8_t>* image_after, int32_t* count_after) {
+                      const RecordLayout& layout, std::vector<uint8_t>* image_after, int32_t* count_after,
+                      bool* replaced) {
+  if (replaced) *replaced = false;
   const size_t length = layout.length;
   std::vector<uint8_t> image;
   int32_t count = 0;
@@ -192,15 +194,18 @@ Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::s
       // that stays at the end stays half.
       PermuteRecords(std::span<uint8_t>(image).first(counted), order, length);
       if (original_length < counted && order[count - 1] == count - 1) image.resize(original_length);
-      status = ReplaceWithImage(fs, file_name, temp_file, image);
-      if (!status.ok()) return status;
+      bool sorted_in_place = false;
+      status = ReplaceWithImage(fs, file_name, temp_file, image, &sorted_in_place);
+      if (replaced) *replaced = sorted_in_place;
+      // Only a sorted file that has not taken the data file's place leaves it as it was.
+      if (!status.ok() && !sorted_in_place) return status;
     } else {
       image.resize(original_length);
     }
   }
   if (image_after) image_after->swap(image);
   if (count_after) *count_after = count;
-  return Status::OK();
+  return status;
 }
 
 }  // namespace storage

@@ -26,9 +26,11 @@ std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks, bool skip
 
 // Sorts the catalog's data file (created empty when missing) through its temporary file.
 // When image_after is given it receives the file's bytes as they stand afterwards, and
-// count_after, when given, their record count.
+// count_after, when given, their record count: after success, and after a failure that
+// came once the sorted file had taken the data file's place (*replaced set, as for
+// ReplaceWithImage).
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
                       const RecordLayout& layout, std::vector<uint8_t>* image_after = nullptr,
-                      int32_t* count_after = nullptr);
+                      int32_t* count_after = nullptr, bool* replaced = nullptr);
 
 }  // namespace storage

@@ -165,12 +165,27 @@ class PosixFileSystem final : public FileSystem {
 
   Status Rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return Status::IOError(to, FileOperation::kRename, errno);
-    return SyncWorkingDirectory(to);
+    return Status::OK();
   }
 
   Status Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) return Status::IOError(name, FileOperation::kRemove, errno);
-    return SyncWorkingDirectory(name);
+    return Status::OK();
+  }
+
+  // A new or vanished name is only safe from a power cut once the folder itself is on disk.
+  Status SyncFolder(const std::string& changed) override {
+    int dir;
+    do {
+      dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dir < 0 && errno == EINTR);
+    if (dir < 0) return Status::IOError(changed, FileOperation::kSyncFolder, errno);
+    int rc = ::fsync(dir);
+    int error = errno;
+    ::close(dir);
+    // Some file systems cannot sync a folder at all; that is no failure of ours.
+    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(changed, FileOperation::kSyncFolder, error);
+    return Status::OK();
   }
 
  private:
@@ -202,18 +217,6 @@ class PosixFileSystem final : public FileSystem {
     ::close(fd);
     if (rc == 0 && probe.l_type != F_UNLCK) return Status::IOError(name, FileOperation::kLock, EAGAIN);
     return failed;
-  }
-
-  // A new or vanished name is only safe from a power cut once the folder itself is on disk.
-  static Status SyncWorkingDirectory(const std::string& changed) {
-    int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return Status::IOError(changed, FileOperation::kFlush, errno);
-    int rc = ::fsync(dir);
-    int error = errno;
-    ::close(dir);
-    // Some file systems cannot sync a folder at all; that is no failure of ours.
-    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(changed, FileOperation::kFlush, error);
-    return Status::OK();
   }
 };
 

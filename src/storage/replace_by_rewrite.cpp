@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storage/before_image.h"
+#include "storage/durable_names.h"
 #include "storage/record_file.h"
 
 namespace storage {
@@ -12,31 +13,35 @@ namespace {
 // Writes the image into the open, empty temporary file, puts it on disk, closes it and
 // renames it over the data file. Whatever fails, the temporary file is gone afterwards.
 Status Commit(FileSystem& fs, std::unique_ptr<File> temp, const std::string& temp_file, const std::string& data_file,
-              std::span<const uint8_t> image) {
+              std::span<const uint8_t> image, bool* replaced) {
   Status status;
   if (!image.empty()) status = temp->WriteAt(0, image);
   if (status.ok()) status = temp->Flush();
   Status closed = temp->Close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = fs.Rename(temp_file, data_file);
+  bool renamed = false;
+  if (status.ok()) status = RenameDurably(fs, temp_file, data_file, &renamed);
+  if (replaced) *replaced = renamed;
   // The temporary file did not exist before (a leftover of that name counts as nothing);
-  // when only the folder's sync failed, the rename has happened and nothing is left.
-  if (!status.ok()) (void)BeforeImage(temp_file, false, 0).Restore(fs);
+  // once renamed, it is the data file and nothing is left.
+  if (!renamed) (void)BeforeImage(temp_file, false, 0).Restore(fs);
   return status;
 }
 
 }  // namespace
 
 Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
-                        std::span<const uint8_t> image) {
+                        std::span<const uint8_t> image, bool* replaced) {
+  if (replaced) *replaced = false;
   std::unique_ptr<File> temp;
   Status status = fs.Open(temp_file, OpenMode::kCreateEmpty, &temp);
   if (!status.ok()) return status;
-  return Commit(fs, std::move(temp), temp_file, data_file, image);
+  return Commit(fs, std::move(temp), temp_file, data_file, image, replaced);
 }
 
 Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
-                        size_t record_length, const RecordDecision& decide) {
+                        size_t record_length, const RecordDecision& decide, bool* replaced) {
+  if (replaced) *replaced = false;
   RecordFile data(fs);
   Status status = data.Open(data_file, record_length);
   if (!status.ok()) return status;
@@ -69,7 +74,7 @@ Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std:
 
   status = data.Close();
   if (!status.ok()) return abandon(status);
-  return Commit(fs, std::move(temp), temp_file, data_file, kept);
+  return Commit(fs, std::move(temp), temp_file, data_file, kept, replaced);
 }
 
 }  // namespace storage

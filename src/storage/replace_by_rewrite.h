@@ -16,14 +16,17 @@ using RecordDecision = std::function<Decision(int32_t number, std::span<const ui
 // Rewrites a data file without the records that the decision drops. The kept records
 // go, in their order, to the temporary file (any leftover of that name is discarded),
 // which is flushed and then renamed over the data file in one atomic step. The
-// decision is asked for every record in order while both files are open. On failure
-// the data file is left as it was and no temporary file remains.
+// decision is asked for every record in order while both files are open. No temporary
+// file remains afterwards. On failure the data file is left as it was, unless
+// *replaced (when given) is set: the rewritten file has taken the data file's place,
+// and only making that durable failed (durable_names.h); the change is then there.
 Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
-                        size_t record_length, const RecordDecision& decide);
+                        size_t record_length, const RecordDecision& decide, bool* replaced = nullptr);
 
 // Writes a whole new image of a data file through the temporary file and renames it
-// over the data file; shared by the deletion and the name sort.
+// over the data file; shared by the deletion, the name sort and the journal. Failures
+// and *replaced as for ReplaceByRewrite.
 Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
-                        std::span<const uint8_t> image);
+                        std::span<const uint8_t> image, bool* replaced = nullptr);
 
 }  // namespace storage

@@ -63,39 +63,42 @@ std::string Status::Reason() const { return ok() ? std::string() : SpanishErrorR
 
 namespace {
 
-const char* Verb(FileOperation operation) {
+// What could not be done, up to the file's name.
+const char* WhatFailed(FileOperation operation) {
   switch (operation) {
     case FileOperation::kExists:
-      return "comprobar";
+      return "comprobar el archivo";
     case FileOperation::kOpen:
-      return "abrir";
+      return "abrir el archivo";
     case FileOperation::kRead:
     case FileOperation::kLength:
-      return "leer";
+      return "leer el archivo";
     case FileOperation::kWrite:
     case FileOperation::kTruncate:
-      return "escribir";
+      return "escribir el archivo";
     case FileOperation::kFlush:
-      return "guardar en el disco";
+      return "guardar en el disco el archivo";
     case FileOperation::kClose:
-      return "cerrar";
+      return "cerrar el archivo";
     case FileOperation::kRename:
-      return "reemplazar";
+      return "reemplazar el archivo";
     case FileOperation::kRemove:
-      return "eliminar";
+      return "eliminar el archivo";
+    case FileOperation::kSyncFolder:
+      return "asegurar en el disco el cambio del archivo";
     case FileOperation::kLock:
-      return "reservar";
+      return "reservar el archivo";
     case FileOperation::kNone:
       break;
   }
-  return "usar";
+  return "usar el archivo";
 }
 
 }  // namespace
 
 std::string Status::Message() const {
   if (ok()) return std::string();
-  return std::string("No se pudo ") + Verb(operation_) + " el archivo \"" + file_ + "\": " + Reason() + ".";
+  return std::string("No se pudo ") + WhatFailed(operation_) + " \"" + file_ + "\": " + Reason() + ".";
 }
 
 }  // namespace storage

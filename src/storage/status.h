@@ -19,6 +19,7 @@ enum class FileOperation {
   kClose,
   kRename,
   kRemove,
+  kSyncFolder,
   kLock,
 };
 

@@ -247,6 +247,10 @@ class WindowsFileSystem final : public FileSystem {
     return Retrying(name, FileOperation::kRemove, [&] { return DeleteFileW(wide.c_str()); });
   }
 
+  // Windows offers a normal user no flush of a folder: the move above is written through
+  // already, and a removal is as durable as the file system's own log makes it.
+  Status SyncFolder(const std::string&) override { return Status::OK(); }
+
  private:
   // The callers have ruled out a read-only file, which refuses for good, not for a moment.
   template <typename Call>

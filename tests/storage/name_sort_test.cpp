@@ -168,7 +168,10 @@ TEST(NameSort, ExchangeOrderOfRanksMatchesTheLoopIncludingTheShortenedLastStep) 
 }
 
 // Each call of the sort failed in turn: the file keeps its former bytes, no temporary file stays.
-TEST(NameSort, AFailureAtAnyCallLeavesTheFileAsItWas) {
+// A failure at any call leaves the file as it was; only one that comes after the
+// sorted copy has taken the file's place (the folder's flush) leaves it sorted, says
+// so, and still hands back the file as it now stands.
+TEST(NameSort, AFailureAtAnyCallLeavesTheFileAsItWasOrSaysItIsSorted) {
   ScratchDir dir;
   const auto before = ClientsFile({"Ruiz", "Abad", "Mora"});
   const auto sorted = ReferenceExchangeSort(before, ClienteLayout());
@@ -177,7 +180,10 @@ TEST(NameSort, AFailureAtAnyCallLeavesTheFileAsItWas) {
       WriteBytes("clientes.dat", before);
       FaultInjectingFileSystem fs;
       fs.FailCall(Call::kAny, k, error, 100);
-      Status status = OrdenarArchivo(fs, "clientes.dat", "temp.tmp", ClienteLayout());
+      std::vector<uint8_t> image;
+      int32_t count = -1;
+      bool replaced = true;
+      Status status = OrdenarArchivo(fs, "clientes.dat", "temp.tmp", ClienteLayout(), &image, &count, &replaced);
       if (!fs.fault_fired()) {
         ASSERT_TRUE(status.ok());
         EXPECT_EQ(ReadBytes("clientes.dat"), sorted);
@@ -186,7 +192,12 @@ TEST(NameSort, AFailureAtAnyCallLeavesTheFileAsItWas) {
       }
       EXPECT_FALSE(status.ok()) << "call " << k;
       EXPECT_EQ(status.error_code(), error);
-      EXPECT_EQ(ReadBytes("clientes.dat"), before) << "call " << k;
+      EXPECT_EQ(replaced, fs.fired_call().call == Call::kSyncFolder) << "call " << k;
+      EXPECT_EQ(ReadBytes("clientes.dat"), replaced ? sorted : before) << "call " << k;
+      if (replaced) {
+        EXPECT_EQ(image, sorted);
+        EXPECT_EQ(count, 3);
+      }
       EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"}) << "call " << k;
     }
   }

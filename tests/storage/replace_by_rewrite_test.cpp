@@ -70,46 +70,71 @@ TEST(ReplaceByRewrite, MissingDataFileIsCreatedAndStaysEmpty) {
 }
 
 // Every call the rewrite makes, failed in turn with each error the system can give:
-// the data file keeps its bytes (or, when only the folder sync after the rename
-// failed, holds the completed result) and no temporary file is left.
-TEST(ReplaceByRewrite, AFailureAtAnyCallLeavesTheDataFileAsItWas) {
+// the data file keeps its bytes and no temporary file is left, except for a failure
+// that comes once the rename has happened (the folder's flush after it): the data file
+// then holds the completed result, and the caller is told that it does.
+TEST(ReplaceByRewrite, AFailureAtAnyCallLeavesTheDataFileAsItWasOrSaysItIsReplaced) {
   ScratchDir dir;
   const auto before = Bytes("XXXXXYYYYYZZZZZ");
   const auto after = Bytes("XXXXXZZZZZ");
   int failures = 0;
+  int after_rename = 0;
   for (int error : {EACCES, ENOSPC, EIO}) {
     for (int64_t k = 1;; ++k) {
       WriteBytes("datos.dat", before);
       FaultInjectingFileSystem fs;
       fs.FailCall(Call::kAny, k, error, 3);
-      Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(2));
+      bool replaced = true;
+      Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(2), &replaced);
       if (!fs.fault_fired()) {
         ASSERT_TRUE(status.ok());
+        EXPECT_TRUE(replaced);
         EXPECT_EQ(ReadBytes("datos.dat"), after);
         break;
       }
       ++failures;
-      const auto got = ReadBytes("datos.dat");
       EXPECT_FALSE(status.ok()) << "call " << k;
       EXPECT_FALSE(status.Message().empty());
-      EXPECT_EQ(got, before) << "call " << k << ": " << status.Message();
+      EXPECT_EQ(replaced, fs.fired_call().call == Call::kSyncFolder) << "call " << k;
+      if (replaced) ++after_rename;
+      EXPECT_EQ(ReadBytes("datos.dat"), replaced ? after : before) << "call " << k << ": " << status.Message();
       EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"}) << "call " << k;
     }
   }
   EXPECT_GT(failures, 15);
+  EXPECT_EQ(after_rename, 3);
 }
 
-TEST(ReplaceByRewrite, RenameFailureKeepsTheFormerFile) {
-  ScratchDir dir;
-  WriteBytes("datos.dat", Bytes("XXXXXYYYYY"));
-  FaultInjectingFileSystem fs;
-  fs.FailCall(Call::kRename, 1, EACCES);
-  Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(1));
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.operation(), FileOperation::kRename);
-  EXPECT_EQ(status.file(), "datos.dat");
-  EXPECT_EQ(ReadBytes("datos.dat"), Bytes("XXXXXYYYYY"));
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
+// The rename itself reports how it went: refused, it leaves the former file; taken
+// place though reported as failed, or followed by a folder that cannot be put on the
+// disk, it is a replacement, and the failure names the data file.
+TEST(ReplaceByRewrite, TheRenameDecidesWhetherTheFileIsReplaced) {
+  struct {
+    const char* what;
+    testing_support::Fault fault;
+    bool replaced;
+    FileOperation reported;
+  } const cases[] = {
+      {"refused", {testing_support::FaultKind::kFailOnce, 1, EACCES, 0, Call::kRename}, false, FileOperation::kRename},
+      {"done, then reported failed", {testing_support::FaultKind::kDoneThenFail, 1, EIO, 0, Call::kRename}, true,
+       FileOperation::kRename},
+      {"folder not flushed", {testing_support::FaultKind::kFailOnce, 1, EIO, 0, Call::kSyncFolder}, true,
+       FileOperation::kSyncFolder},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    WriteBytes("datos.dat", Bytes("XXXXXYYYYY"));
+    FaultInjectingFileSystem fs;
+    fs.Arm(c.fault);
+    bool replaced = !c.replaced;
+    Status status = ReplaceByRewrite(fs, "datos.dat", "temp.tmp", L, DropNumber(1), &replaced);
+    ASSERT_FALSE(status.ok()) << c.what;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+    EXPECT_EQ(status.operation(), c.reported) << c.what;
+    EXPECT_EQ(status.file(), "datos.dat") << c.what;
+    EXPECT_EQ(ReadBytes("datos.dat"), c.replaced ? Bytes("YYYYY") : Bytes("XXXXXYYYYY")) << c.what;
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"}) << c.what;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const char* CallName(Call call) {
     case Call::kExists: return "exists";
     case Call::kRename: return "rename";
     case Call::kRemove: return "remove";
+    case Call::kSyncFolder: return "sync folder";
     case Call::kRead: return "read";
     case Call::kWrite: return "write";
     case Call::kLength: return "length";
@@ -36,6 +37,16 @@ const char* FaultKindName(FaultKind kind) {
     case FaultKind::kDiskGone: return "disk gone from";
   }
   return "?";
+}
+
+std::string NameChangesNotMadeDurable(const std::vector<CallRecord>& log) {
+  std::string found;
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i].call != Call::kRename && log[i].call != Call::kRemove) continue;
+    const bool flushed = i + 1 < log.size() && log[i + 1].call == Call::kSyncFolder && log[i + 1].file == log[i].file;
+    if (!flushed) found += std::string("call ") + std::to_string(i + 1) + ": " + CallName(log[i].call) + " " + log[i].file + "\n";
+  }
+  return found;
 }
 
 namespace {
@@ -141,6 +152,7 @@ void FaultInjectingFileSystem::FailCall(Call kind, int64_t k, int error, size_t 
   sticky_kind_ = false;
   fired_ = false;
   fired_error_ = 0;
+  failed_files_.clear();
 }
 
 void FaultInjectingFileSystem::FailFrom(Call kind, int64_t k, int error) {
@@ -161,6 +173,7 @@ void FaultInjectingFileSystem::ResetCounts() {
   sticky_kind_ = false;
   fired_ = false;
   fired_error_ = 0;
+  failed_files_.clear();
 }
 
 Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* error) {
@@ -189,6 +202,7 @@ Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* 
 }
 
 Status FaultInjectingFileSystem::Fired(Call call, const std::string& file, FileOperation operation, int error) {
+  failed_files_.insert(file);
   if (!fired_) {
     fired_ = true;
     fired_call_ = {call, file};
@@ -245,6 +259,14 @@ Status FaultInjectingFileSystem::Remove(const std::string& name) {
     if (!done.ok()) return done;
   }
   return Fired(Call::kRemove, name, FileOperation::kRemove, error);
+}
+
+Status FaultInjectingFileSystem::SyncFolder(const std::string& changed) {
+  int error = 0;
+  const Verdict verdict = Next(Call::kSyncFolder, changed, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().SyncFolder(changed);
+  if (verdict == Verdict::kDoThenFail) (void)target().SyncFolder(changed);
+  return Fired(Call::kSyncFolder, changed, FileOperation::kSyncFolder, error);
 }
 
 Status FaultInjectingFileSystem::LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) {

@@ -4,8 +4,8 @@
 //   kFailOnce      the call fails with an error and does nothing;
 //   kShortWrite    a write puts its first bytes on the disk, then fails (other calls
 //                  simply fail);
-//   kDoneThenFail  the call takes place, then reports a failure (a rename whose folder
-//                  cannot be synced afterwards, a flush that the disk did not confirm);
+//   kDoneThenFail  the call takes place, then reports a failure (a flush that the disk
+//                  did not confirm, a rename answered twice on a network mount);
 //   kDiskFull      from that call on, every write that would make a file longer puts
 //                  what fits (nothing past the former end) and fails with the
 //                  fault's error (ENOSPC when it gives none);
@@ -14,6 +14,7 @@
 // Calls are counted from 1 when the fault is armed: all calls, or those of one kind.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,21 @@
 
 namespace testing_support {
 
-enum class Call { kAny, kOpen, kExists, kRename, kRemove, kRead, kWrite, kLength, kFlush, kTruncate, kClose, kLock };
+enum class Call {
+  kAny,
+  kOpen,
+  kExists,
+  kRename,
+  kRemove,
+  kSyncFolder,
+  kRead,
+  kWrite,
+  kLength,
+  kFlush,
+  kTruncate,
+  kClose,
+  kLock,
+};
 inline constexpr int kCallKinds = static_cast<int>(Call::kLock) + 1;
 const char* CallName(Call call);
 
@@ -41,6 +56,10 @@ struct CallRecord {
   std::string file;  // the name a failure of this call reports
 };
 
+// The renames and removals of a log that are not followed at once by a flush of the
+// folder for the same name, one line each; empty when there is none.
+std::string NameChangesNotMadeDurable(const std::vector<CallRecord>& log);
+
 class FaultInjectingFileSystem : public storage::FileSystemWrapper {
  public:
   explicit FaultInjectingFileSystem(storage::FileSystem& target = storage::RealFileSystem());
@@ -58,6 +77,8 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   // The first call that went wrong since the fault was armed, and its error.
   const CallRecord& fired_call() const { return fired_call_; }
   int fired_error() const { return fired_error_; }
+  // Every file that a call went wrong on since the fault was armed.
+  const std::set<std::string>& failed_files() const { return failed_files_; }
   int64_t calls(Call kind = Call::kAny) const;
   const std::vector<CallRecord>& log() const { return log_; }
   void ResetCounts();
@@ -67,6 +88,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   storage::Status Exists(const std::string& name, bool* exists) override;
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;
+  storage::Status SyncFolder(const std::string& changed) override;
   // Fails as a whole (any kind of fault fails it with its error); the calls on the locked
   // file itself go to the real file and are not counted.
   storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
@@ -85,6 +107,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   bool fired_ = false;
   CallRecord fired_call_{Call::kAny, {}};
   int fired_error_ = 0;
+  std::set<std::string> failed_files_;
   int64_t counts_[kCallKinds] = {};
   std::vector<CallRecord> log_;
 };

@@ -22,6 +22,8 @@ class InMemoryFileSystem : public storage::FileSystem {
   storage::Status Exists(const std::string& name, bool* exists) override;
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;
+  // Names held in memory need no flush.
+  storage::Status SyncFolder(const std::string&) override { return storage::Status::OK(); }
   storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
 
   // Every file and its bytes, by name.

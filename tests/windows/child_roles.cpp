@@ -88,6 +88,10 @@ class StoppingFileSystem final : public storage::FileSystemWrapper {
     stop_.Tick();
     return target().Remove(name);
   }
+  Status SyncFolder(const std::string& changed) override {
+    stop_.Tick();
+    return target().SyncFolder(changed);
+  }
 
  private:
   StopBeforeCall stop_;
