@@ -7,24 +7,46 @@ namespace gate {
 using controls::kApplicationTitle;
 using controls::MessageButtons;
 
-bool FolderGate::Pass(const std::string& failure_lead, Undone undone) {
+namespace {
+
+std::string Led(const std::string& lead, const std::string& prompt) { return lead.empty() ? prompt : lead + " " + prompt; }
+
+// A damaged journal that could not be renamed: nothing of it can be undone, and it
+// stays in the journal's place, where no sale may write over it.
+std::string NotSetAsideMessage(const storage::Recovery& recovery, const storage::Status& status) {
+  std::string prompt = "El diario de la última venta (\"" + std::string(storage::kJournalFile) +
+                       "\") está dañado y no se pudo apartar";
+  if (!recovery.set_aside_as.empty()) prompt += " como \"" + recovery.set_aside_as + "\"";
+  return prompt + ". " + status.Message();
+}
+
+}  // namespace
+
+void FolderGate::Tell(const std::string& prompt) { messages_->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
+
+bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back) {
   storage::Recovery recovery;
   const storage::Status status = storage::RollBackInterruptedAction(fs_, &recovery);
-  if (!status.ok()) {
-    std::string prompt = failure_lead.empty() ? "" : failure_lead + " ";
-    prompt += "La última venta quedó a medias y no se pudo deshacer todavía. " + status.Message();
-    messages_->Show(prompt, kApplicationTitle, MessageButtons::kOk);
-    return false;
+  // What happened is told, and then what the disk reported after it, if anything.
+  const std::string disk_after = status.ok() ? "" : " " + status.Message();
+  std::string blocked;
+  if (recovery.damaged && !recovery.set_aside) {
+    blocked = NotSetAsideMessage(recovery, status);
+  } else if (recovery.damaged) {
+    // A damaged journal is told of by whichever action finds it; it is gone afterwards.
+    Tell(storage::SetAsideMessage(recovery.set_aside_as) + disk_after);
+  } else if (recovery.rolled_back) {
+    if (undone == Undone::kTell || !status.ok()) Tell(kSaleUndone + disk_after);
+  } else if (!status.ok()) {
+    blocked = std::string(kSaleNotUndoneYet) + disk_after;
   }
-  // A damaged journal is told of by whichever action finds it; it is gone afterwards.
-  if (!recovery.set_aside_as.empty()) {
-    messages_->Show(storage::SetAsideMessage(recovery.set_aside_as), kApplicationTitle, MessageButtons::kOk);
+  if (blocked.empty()) return true;
+  if (held_back) {
+    *held_back = Led(failure_lead, blocked);
+  } else {
+    Tell(Led(failure_lead, blocked));
   }
-  if (recovery.rolled_back && undone == Undone::kTell) {
-    messages_->Show("La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.",
-                   kApplicationTitle, MessageButtons::kOk);
-  }
-  return true;
+  return false;
 }
 
 }  // namespace gate

@@ -22,13 +22,22 @@ class FolderGate {
   enum class Undone { kQuiet, kTell };
 
   // True when the folder is ready: no sale is left half done. False when one is and
-  // cannot be undone now; the user has then been told `failure_lead`, that the last
-  // sale is half done, and the system's reason.
-  bool Pass(const std::string& failure_lead, Undone undone = Undone::kQuiet);
+  // cannot be undone now, or when a damaged journal cannot be set aside; the user has
+  // then been told `failure_lead`, what stands in the way, and the system's reason.
+  // With `held_back`, that last message is not shown but left there, whole, for an
+  // action that tells it only once its own result is shown.
+  bool Pass(const std::string& failure_lead, Undone undone = Undone::kQuiet, std::string* held_back = nullptr);
 
  private:
+  void Tell(const std::string& prompt);
+
   storage::FileSystem& fs_;
   controls::MessageBox* messages_;
 };
+
+// The sentences of the gate, for the windows that build on them.
+inline constexpr const char* kSaleNotUndoneYet = "La última venta quedó a medias y no se pudo deshacer todavía.";
+inline constexpr const char* kSaleUndone =
+    "La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.";
 
 }  // namespace gate

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "storage/durable_names.h"
 #include "storage/replace_by_rewrite.h"
 
 namespace storage {
@@ -84,17 +85,17 @@ Status ReadJournal(FileSystem& fs, const std::string& journal_name, std::vector<
 }
 
 // Renames a damaged journal to the first free name of its kind, so that one set aside
-// earlier is never replaced.
-Status SetAside(FileSystem& fs, const std::string& journal_name, std::string* set_aside_as) {
+// earlier is never replaced. *name is the name it was to take (empty when none could be
+// looked for), *renamed whether it took it.
+Status SetAside(FileSystem& fs, const std::string& journal_name, std::string* name, bool* renamed) {
+  *renamed = false;
   for (int n = 1;; ++n) {
-    const std::string name = journal_name + ".danado-" + std::to_string(n);
+    *name = journal_name + ".danado-" + std::to_string(n);
     bool taken = false;
-    Status status = fs.Exists(name, &taken);
+    Status status = fs.Exists(*name, &taken);
     if (!status.ok()) return status;
     if (taken) continue;
-    status = fs.Rename(journal_name, name);
-    if (status.ok()) *set_aside_as = name;
-    return status;
+    return RenameDurably(fs, journal_name, *name, renamed);
   }
 }
 
@@ -209,14 +210,23 @@ Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::
   RollbackJournal journal;
   if (too_long || !RollbackJournal::Parse(bytes, &journal, journal_name)) {
     // Nothing can be undone from it; the files stay as they are and the program goes on.
-    status = SetAside(fs, journal_name, &found.set_aside_as);
+    found.damaged = true;
+    status = SetAside(fs, journal_name, &found.set_aside_as, &found.set_aside);
   } else {
     status = journal.RollBack(fs);
-    if (status.ok()) status = fs.Remove(journal_name);
-    found.rolled_back = status.ok();
+    if (status.ok()) status = RemoveDurably(fs, journal_name, &found.rolled_back);
   }
-  if (status.ok() && recovery) *recovery = found;
+  if (recovery) *recovery = found;
   return status;
+}
+
+bool ReadPendingJournal(FileSystem& fs, RollbackJournal* journal, const std::string& journal_name) {
+  bool exists = false;
+  if (!fs.Exists(journal_name, &exists).ok() || !exists) return false;
+  std::vector<uint8_t> bytes;
+  bool too_long = false;
+  if (!ReadJournal(fs, journal_name, &bytes, &too_long).ok() || too_long) return false;
+  return RollbackJournal::Parse(bytes, journal, journal_name);
 }
 
 std::string SetAsideMessage(const std::string& set_aside_as) {

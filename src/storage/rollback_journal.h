@@ -49,20 +49,30 @@ class RollbackJournal {
 // rewrites every record of the largest products file takes about 3 MiB) and is not read.
 inline constexpr int64_t kLargestJournal = int64_t{16} << 20;
 
-// What the recovery found.
+// What the recovery found; filled in also when it fails, as far as it got.
 struct Recovery {
-  bool rolled_back = false;  // a journal was there; its action is undone and it is gone
-  // Set when the journal was there but is no journal (damaged, cut, foreign): it now
-  // goes by this name, and the files were left as they stand.
+  // A journal was there; its action is undone and the journal is gone (after a
+  // failure too, when only making the removal durable failed).
+  bool rolled_back = false;
+  // The journal was there but is no journal (damaged, cut, foreign); the files were
+  // left as they stand. It was to be set aside as `set_aside_as` (empty when no free
+  // name could be looked for), and `set_aside` tells whether it now goes by that name.
+  bool damaged = false;
+  bool set_aside = false;
   std::string set_aside_as;
 };
 
 // Rolls back an action that a stop interrupted, if its journal is there, and removes
 // the journal. A journal that cannot be parsed is set aside under a name of its own
 // (journal_name + ".danado-N", the first N from 1 that is free), so that it neither
-// stops the program nor is lost. On failure the journal stays where it is.
+// stops the program nor is lost. On a failure that leaves `recovery` without
+// rolled_back or set_aside, the journal stays where it is.
 Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery = nullptr,
                                  const std::string& journal_name = kJournalFile);
+
+// The journal of an action that is not undone yet, as it would undo it: false when
+// there is none, or it cannot be read, or it is no journal.
+bool ReadPendingJournal(FileSystem& fs, RollbackJournal* journal, const std::string& journal_name = kJournalFile);
 
 // What the user is told once a damaged journal has been set aside.
 std::string SetAsideMessage(const std::string& set_aside_as);

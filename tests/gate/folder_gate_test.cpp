@@ -27,61 +27,106 @@ struct Case {
   const char* name;
   Journal journal;
   FolderGate::Undone undone;
-  bool writes_fail;  // the undo cannot write: the disk is gone
+  // The kind of call that fails from its first on (kAny: none), with EIO.
+  Call fails;
   bool passes;
   std::vector<std::string> told;  // the start of each message, in order
+  // A file that the last message names beside the system's reason.
+  const char* names;
   bool journal_left;
   bool ventas_undone;
+  bool set_aside;
 };
 
 const Case kCases[] = {
-    {"no_journal", Journal::kNone, FolderGate::Undone::kTell, false, true, {}, false, false},
-    {"half_sale_quiet", Journal::kHalfSale, FolderGate::Undone::kQuiet, false, true, {}, false, true},
-    {"half_sale_told", Journal::kHalfSale, FolderGate::Undone::kTell, false, true,
-     {"La última venta no llegó a registrarse por completo y se deshizo."}, false, true},
-    {"damaged_journal", Journal::kDamaged, FolderGate::Undone::kQuiet, false, true,
-     {"El diario de la última venta (\"ventas.jnl\") estaba dañado"}, false, false},
-    {"undo_fails", Journal::kHalfSale, FolderGate::Undone::kTell, true, false,
-     {"No se pudo hacer esto. La última venta quedó a medias y no se pudo deshacer todavía."}, true, false},
+    {"no_journal", Journal::kNone, FolderGate::Undone::kTell, Call::kAny, true, {}, nullptr, false, false, false},
+    {"half_sale_quiet", Journal::kHalfSale, FolderGate::Undone::kQuiet, Call::kAny, true, {}, nullptr, false, true,
+     false},
+    {"half_sale_told", Journal::kHalfSale, FolderGate::Undone::kTell, Call::kAny, true, {kSaleUndone}, nullptr, false,
+     true, false},
+    {"damaged_journal", Journal::kDamaged, FolderGate::Undone::kQuiet, Call::kAny, true,
+     {"El diario de la última venta (\"ventas.jnl\") estaba dañado"}, nullptr, false, false, true},
+    {"undo_fails", Journal::kHalfSale, FolderGate::Undone::kTell, Call::kTruncate, false,
+     {"No se pudo hacer esto. La última venta quedó a medias y no se pudo deshacer todavía."}, "ventas.dat", true,
+     false, false},
+    // The undo is done and the journal gone, but the folder could not be put on the disk:
+    // told even where a quiet undo was asked for, with the disk's reason.
+    {"half_sale_undone_not_safe", Journal::kHalfSale, FolderGate::Undone::kQuiet, Call::kSyncFolder, true,
+     {kSaleUndone}, "ventas.jnl", false, true, false},
+    // A damaged journal that cannot be renamed stays where it is: it says so, with both
+    // names and the reason, and the action waits.
+    {"damaged_not_set_aside", Journal::kDamaged, FolderGate::Undone::kQuiet, Call::kRename, false,
+     {"No se pudo hacer esto. El diario de la última venta (\"ventas.jnl\") está dañado y no se pudo apartar como "
+      "\"ventas.jnl.danado-1\"."},
+     "ventas.jnl.danado-1", true, false, false},
+    {"damaged_set_aside_not_safe", Journal::kDamaged, FolderGate::Undone::kQuiet, Call::kSyncFolder, true,
+     {"El diario de la última venta (\"ventas.jnl\") estaba dañado"}, "ventas.jnl.danado-1", false, false, true},
 };
 
 class FolderGateTest : public ::testing::TestWithParam<Case> {};
 
+// Builds the folder of the case in memory, with its calls failing as the case says.
+class CaseFolder {
+ public:
+  explicit CaseFolder(const Case& c) {
+    folder.Put("ventas.dat", kVentas);
+    if (c.journal == Journal::kHalfSale) {
+      storage::RollbackJournal journal;
+      journal.RememberFile("ventas.dat", true, static_cast<int64_t>(kVentas.size()));
+      EXPECT_TRUE(journal.Write(folder).ok());
+      auto half = kVentas;
+      half.insert(half.end(), kHalfSale.begin(), kHalfSale.end());
+      folder.Put("ventas.dat", half);
+    } else if (c.journal == Journal::kDamaged) {
+      folder.Put(storage::kJournalFile, {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
+    }
+    if (c.fails != Call::kAny) fs.FailFrom(c.fails, 1, EIO);
+  }
+  InMemoryFileSystem folder;
+  FaultInjectingFileSystem fs{folder};
+};
+
 TEST_P(FolderGateTest, UndoesAHalfSaleFirstAndTellsWhatItFound) {
   const Case& c = GetParam();
-  InMemoryFileSystem folder;
-  folder.Put("ventas.dat", kVentas);
-  if (c.journal == Journal::kHalfSale) {
-    storage::RollbackJournal journal;
-    journal.RememberFile("ventas.dat", true, static_cast<int64_t>(kVentas.size()));
-    ASSERT_TRUE(journal.Write(folder).ok());
-    auto half = kVentas;
-    half.insert(half.end(), kHalfSale.begin(), kHalfSale.end());
-    folder.Put("ventas.dat", half);
-  } else if (c.journal == Journal::kDamaged) {
-    folder.Put(storage::kJournalFile, {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
-  }
-  FaultInjectingFileSystem fs(folder);
-  if (c.writes_fail) fs.FailFrom(Call::kTruncate, 1, EIO);
+  CaseFolder f(c);
   ScriptedMessageBox messages;
 
-  EXPECT_EQ(FolderGate(fs, &messages).Pass("No se pudo hacer esto.", c.undone), c.passes);
+  EXPECT_EQ(FolderGate(f.fs, &messages).Pass("No se pudo hacer esto.", c.undone), c.passes);
 
   ASSERT_EQ(messages.shown.size(), c.told.size()) << ::testing::PrintToString(messages.prompts());
   for (size_t i = 0; i < c.told.size(); ++i) {
     EXPECT_EQ(messages.shown[i].prompt.rfind(c.told[i], 0), 0u) << messages.shown[i].prompt;
     EXPECT_EQ(messages.shown[i].title, controls::kApplicationTitle);
   }
-  if (c.writes_fail) {
-    EXPECT_NE(messages.shown[0].prompt.find("ventas.dat"), std::string::npos);
+  if (c.names) {
+    const std::string& last = messages.shown.back().prompt;
+    EXPECT_NE(last.find(std::string("\"") + c.names + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("error de lectura o escritura en el disco"), std::string::npos) << last;
   }
-  const auto files = folder.contents();
+  const auto files = f.folder.contents();
   EXPECT_EQ(files.count(storage::kJournalFile), c.journal_left ? 1u : 0u);
   if (c.ventas_undone) {
     EXPECT_EQ(files.at("ventas.dat"), kVentas);
   }
-  if (c.journal == Journal::kDamaged) {
-    EXPECT_EQ(files.count("ventas.jnl.danado-1"), 1u);
+  EXPECT_EQ(files.count("ventas.jnl.danado-1"), c.set_aside ? 1u : 0u);
+}
+
+// An action that tells what the gate found only after its own result (a listing) is
+// handed the message, whole, and nothing is shown meanwhile.
+TEST_P(FolderGateTest, HeldBackLeavesTheMessageToTheAction) {
+  const Case& c = GetParam();
+  CaseFolder f(c);
+  ScriptedMessageBox messages;
+  std::string held_back;
+
+  EXPECT_EQ(FolderGate(f.fs, &messages).Pass("No se pudo hacer esto.", c.undone, &held_back), c.passes);
+
+  if (c.passes) {
+    EXPECT_EQ(held_back, "");
+    EXPECT_EQ(messages.shown.size(), c.told.size());
+  } else {
+    EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.prompts());
+    EXPECT_EQ(held_back.rfind(c.told.back(), 0), 0u) << held_back;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 
 #include "storage/records.h"
@@ -147,8 +148,10 @@ TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNot
   EXPECT_NE(message.find("la última venta"), std::string::npos) << message;
 }
 
-// Setting aside fails at some call: the journal stays where it was, whole, and the
-// failure is reported; nothing else changes.
+// Setting aside fails at some call: the journal stays where it was, whole, the
+// failure is reported, and the recovery says which name it was to take; nothing else
+// changes. Only a failure after the rename (the folder's flush) leaves it set aside,
+// and the recovery says so.
 TEST_F(RollbackJournalTest, ADamagedJournalThatCannotBeSetAsideStaysAndIsReported) {
   Change();
   for (int64_t k = 1;; ++k) {
@@ -163,9 +166,17 @@ TEST_F(RollbackJournalTest, ADamagedJournalThatCannotBeSetAsideStaysAndIsReporte
       break;
     }
     EXPECT_FALSE(status.ok()) << k;
-    EXPECT_EQ(recovery.set_aside_as, "") << k;
-    EXPECT_EQ(ReadBytes(kJournalFile), Bytes("garbage")) << k;
-    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", kJournalFile})) << k;
+    // Known damaged once read whole; until then nothing is known of it.
+    const bool read = fs.fired_call().file != kJournalFile;
+    EXPECT_EQ(recovery.damaged, read) << k;
+    EXPECT_FALSE(recovery.rolled_back) << k;
+    const bool after_rename = fs.fired_call().call == Call::kSyncFolder;
+    EXPECT_EQ(recovery.set_aside, after_rename) << k;
+    const std::string kept = recovery.set_aside ? "ventas.jnl.danado-1" : kJournalFile;
+    EXPECT_EQ(ReadBytes(kept), Bytes("garbage")) << k;
+    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", kept})) << k;
+    EXPECT_EQ(recovery.set_aside_as, read ? "ventas.jnl.danado-1" : "") << k;
+    std::remove("ventas.jnl.danado-1");
   }
 }
 
