@@ -45,8 +45,10 @@ void CatalogWindow::cmdVerlista_Click() { VerLista("No se pudo mostrar la lista.
 CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) {
   // A sale's journal holds former bytes of "productos.dat" at their offsets: a sort
   // before that sale is undone would move records under them. So a listing that cannot
-  // undo it shows the file as it stands, in file order, and rewrites nothing.
-  const bool may_sort = gate_.Pass(kUnsortedListing);
+  // undo it shows the file as it stands, in file order, rewrites nothing, and says so
+  // once the list is there.
+  std::string unsorted;
+  const bool may_sort = gate_.Pass(kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
     Status status = storage::FileExists(fs_, settings_.data_file, &exists);
@@ -63,9 +65,11 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   const storage::RecordLayout& layout = *settings_.layout;
   std::vector<uint8_t> image;
   int32_t count = 0;
-  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image, &count)
+  bool sorted_in_place = false;
+  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image,
+                                                     &count, &sorted_in_place)
                            : ReadImage(&image, &count);
-  if (!status.ok()) {
+  if (!status.ok() && !sorted_in_place) {
     ShowFailure(failure_lead, status);
     return Listing::kFailed;
   }
@@ -78,6 +82,9 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   }
   c_.List1->Clear();
   c_.List1->AddItems(entries);
+  // The sorted file has taken the data file's place; only making that safe failed.
+  if (!status.ok()) ShowFailure(kSortedButNotSafe, status);
+  if (!may_sort) Tell(unsorted);
   return Listing::kListed;
 }
 
@@ -150,11 +157,15 @@ void CatalogWindow::cmdBajas_Click() {
               MessageAnswer::kYes;
     return dropped ? Decision::kDrop : Decision::kKeep;
   };
+  bool replaced = false;
   Status status = storage::ReplaceByRewrite(fs_, settings_.data_file, settings_.temp_file, settings_.layout->length,
-                                            decide);
-  if (!status.ok()) {
+                                            decide, &replaced);
+  if (!status.ok() && !replaced) {
     return ShowFailure(dropped ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
   }
+  // The rewritten file is the data file now, though the disk could not make that safe:
+  // the window goes on from the file as it stands.
+  if (!status.ok()) ShowFailure(dropped ? kDeletedButNotSafe : kRewrittenButNotSafe, status);
 
   const Listing listing = VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista."
                                            : "No se pudo actualizar la lista.");

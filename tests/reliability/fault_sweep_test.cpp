@@ -421,28 +421,42 @@ Shown ShownBy(const World& w) { return {w.Entries(), w.Selected(), w.Boxes()}; }
 // "Modificar" cannot write the boxes over it. Where the action's own step was done and
 // only the listing after it failed, the window shows that step: the boxes emptied
 // after an addition or a modification, the deleted record's entry gone from the list.
-// A listing that could not look for a sale's journal goes on unsorted: the window is
-// then as the action leaves it without a fault (`done_boxes`), its list the file in
-// file order; where the disk is gone and that reading fails too, as after a failed
-// listing.
+// Where a rewritten file took the data file's place and only making that safe failed,
+// the change is there: the window goes on as it does without a fault, its list the
+// file as it now stands. A listing that could not look for a sale's journal goes on
+// unsorted: the window is then as the action leaves it without a fault (`done_boxes`),
+// its list the file in file order; where the disk is gone and that reading fails too,
+// as after a failed listing. Whatever the window shows, each entry stands for the
+// record of its place in the file as it now is (a modified record under its former name).
 void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown& after,
                              const std::vector<std::string>& done_boxes, const std::string& told, bool disk_gone,
-                             const std::string& context) {
-  const bool unsorted = told.rfind(catalogs::kUnsortedListing, 0) == 0;
-  const bool step_done = unsorted || told.find("pero no se pudo actualizar la lista") != std::string::npos;
+                             const Image& file_now, const std::string& context) {
+  const std::string file = DataFileOf(s.window);
+  const std::vector<std::string> file_entries = NameEntries(file_now, RecordLengthOf(file), NameFieldOf(file));
+  auto starts = [&](const char* lead) { return told.rfind(lead, 0) == 0; };
+  const bool unsorted = starts(catalogs::kUnsortedListing);
+  const bool replaced = starts(catalogs::kSortedButNotSafe) || starts(catalogs::kDeletedButNotSafe) ||
+                        starts(catalogs::kRewrittenButNotSafe) ||
+                        told.find(catalogs::kSortedButNotSafe) != std::string::npos;
+  const bool step_done = unsorted || replaced || told.find("pero no se pudo actualizar la lista") != std::string::npos;
   if (!step_done) {
     EXPECT_EQ(after.entries, before.entries) << context;
     EXPECT_EQ(after.selected, s.action == Action::kClick ? -1 : before.selected) << context;
     EXPECT_EQ(after.boxes, before.boxes) << context;
     return;
   }
-  if (unsorted && !disk_gone) {
-    const std::string file = DataFileOf(s.window);
-    EXPECT_EQ(after.entries, NameEntries(ReadDataFiles().at(file), RecordLengthOf(file), NameFieldOf(file)))
-        << context << ": the unsorted list";
-    EXPECT_EQ(after.boxes, done_boxes) << context << ": the boxes beside the unsorted list";
+  EXPECT_LE(after.entries.size(), file_entries.size()) << context << ": the list has entries past the file's records";
+  for (size_t k = 0; k < std::min(after.entries.size(), file_entries.size()); ++k) {
+    // A modified record keeps its former name in the list until the next listing.
+    if (s.action == Action::kModificar && static_cast<int>(k) == before.selected) continue;
+    EXPECT_EQ(after.entries[k], file_entries[k]) << context << ": entry " << k << " stands for another record";
+  }
+  if ((unsorted || replaced) && !disk_gone) {
+    EXPECT_EQ(after.entries, file_entries) << context << ": the list after the step";
+    EXPECT_EQ(after.boxes, done_boxes) << context << ": the boxes after the step";
     return;
   }
+  if (replaced) return;  // the disk went away after the change: what could be shown is checked above
   std::vector<std::string> entries = before.entries;
   if (s.action == Action::kBajasYes) entries.erase(entries.begin() + before.selected);
   EXPECT_EQ(after.entries, entries) << context << ": the list after the step";
@@ -547,12 +561,20 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
     for (const auto& m : told) ADD_FAILURE() << "  told: " << m.prompt;
   } else {
     EXPECT_EQ(told[0].title, kApplicationTitle) << context;
-    EXPECT_NE(told[0].prompt.find("\"" + first.file + "\""), std::string::npos) << context << ": " << told[0].prompt;
+    // A disk that stays gone fails every call after the first; the message may name any of them.
+    const bool names_a_failed_file =
+        disk_gone ? std::any_of(w.fs.failed_files().begin(), w.fs.failed_files().end(),
+                                [&](const std::string& f) { return told[0].prompt.find("\"" + f + "\"") != std::string::npos; })
+                  : told[0].prompt.find("\"" + first.file + "\"") != std::string::npos;
+    EXPECT_TRUE(names_a_failed_file) << context << ": " << told[0].prompt;
     for (const auto& m : told) {
       EXPECT_NE(m.prompt.find(storage::SpanishErrorReason(w.fs.fired_error())), std::string::npos)
           << context << ": " << m.prompt;
     }
-    if (catalog) CheckWindowAfterFailure(s, shown_before, ShownBy(w), base.boxes, told[0].prompt, disk_gone, context);
+    if (catalog) {
+      CheckWindowAfterFailure(s, shown_before, ShownBy(w), base.boxes, told[0].prompt, disk_gone,
+                              ReadDataFiles().at(DataFileOf(s.window)), context);
+    }
   }
   // The action's own messages, in their order, and no other.
   size_t next = 0;
@@ -582,7 +604,11 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   // The fault is gone: the same click again, where nothing of it was done, does what
   // it does without any fault. A listing that could not look for a sale's journal
   // shows the file in its order and lets the action end: there is nothing to redo.
-  const bool went_on = !told.empty() && told[0].prompt.rfind(catalogs::kUnsortedListing, 0) == 0;
+  // Nor is there after a rewrite that took the data file's place (its bytes may be the
+  // same as before) and only could not be made safe.
+  auto told_starts = [&](const char* lead) { return !told.empty() && told[0].prompt.rfind(lead, 0) == 0; };
+  const bool went_on = told_starts(catalogs::kUnsortedListing) || told_starts(catalogs::kRewrittenButNotSafe) ||
+                       told_starts(catalogs::kDeletedButNotSafe);
   if (!went_on && (left == e.before || journal_left)) {
     w.messages.shown.clear();
     Act(w, s);
@@ -628,6 +654,8 @@ Baseline RunWithoutFault(const Scenario& s) {
   EXPECT_EQ(base.after, e.allowed.back()) << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
   for (const auto& m : base.messages) EXPECT_EQ(m.prompt.find("No se pudo"), std::string::npos) << m.prompt;
   EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << ScenarioName(s);
+  // A name changed and not put on the disk can come back after a power cut.
+  EXPECT_EQ(testing_support::NameChangesNotMadeDurable(base.calls), "") << ScenarioName(s);
   return base;
 }
 
