@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "sales/last_sale.h"
 #include "sales/sale_recording.h"
 #include "storage/records.h"
 
@@ -12,7 +13,6 @@ using controls::MessageButtons;
 using storage::FormatNumber;
 using storage::LimitToFinite;
 using storage::ParseNumber;
-using storage::RecordFile;
 using storage::Status;
 
 namespace {
@@ -40,8 +40,9 @@ void frmVentas::cmdRefresh_Click() { Refresh(); }
 
 void frmVentas::Refresh() {
   // A sale that a stop or a failed undo left half done is undone before anything reads
-  // the files, so that the window never shows its invoice number as taken.
-  gate_.Pass("", gate::FolderGate::Undone::kTell);
+  // the files, so that the window never shows its invoice number as taken. One that
+  // cannot be undone now is told of, and the number shown is the one its undo leaves.
+  const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
   CargarClientes();
   c_.cmbFormapago->Clear();
@@ -56,7 +57,7 @@ void frmVentas::Refresh() {
   }
   c_.lblTotal->SetCaption("");
   CargarProductos();
-  ProximaFactura();
+  ProximaFactura(sale_pending);
 }
 
 bool frmVentas::ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
@@ -111,16 +112,11 @@ void frmVentas::CargarProductos() {
   c_.listaProductos->SetEntries(names);
 }
 
-void frmVentas::ProximaFactura() {
-  // The number follows the last record; only that one needs reading, whatever the file's size.
-  RecordFile file(fs_);
+void frmVentas::ProximaFactura(bool sale_pending) {
+  // The number follows the last record; a file without records leaves NUL characters,
+  // which read as 0.
   storage::RegistroVenta venta;
-  int32_t count = 0;
-  Status status = file.Open(storage::VentaLayout().file_name, sizeof venta);
-  if (status.ok()) status = file.Count(&count);
-  if (status.ok() && count > 0) status = file.Read(count, venta);
-  Status closed = file.Close();
-  if (status.ok()) status = closed;
+  const Status status = sale_pending ? LastSaleBeforePendingSale(fs_, &venta) : LastSale(fs_, &venta);
   if (!status.ok()) return ShowFailure("No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
 }

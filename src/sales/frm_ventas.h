@@ -60,7 +60,8 @@ class frmVentas {
   void Refresh();
   void CargarClientes();
   void CargarProductos();
-  void ProximaFactura();
+  // With a sale left half done, the number as the undo of that sale will leave it.
+  void ProximaFactura(bool sale_pending);
   // Reads the file behind a list into memory; false, with the user told why, when it cannot.
   bool ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
                     std::vector<uint8_t>* image, int32_t* count);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "gate/folder_gate.h"
+#include "storage/rollback_journal.h"
 #include "support/fault_injecting_file_system.h"
 #include "ventas_fixture.h"
 
@@ -335,6 +337,79 @@ TEST_F(VentasTest, DamagedJournalIsSetAsideAtTheStartAndToldOnce) {
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "8"}}));
   EXPECT_EQ(caption("lblNumfactura"), "6");
+}
+
+// A sale that a stop cut short: ventas.dat holds its record 5 and the products its
+// stock, and its journal says how they were before it.
+class HalfSale : public VentasTest {
+ protected:
+  void SetUp() override {
+    WriteBytes("clientes.dat", {});
+    storage::RollbackJournal journal;
+    journal.RememberFile("ventas.dat", true, static_cast<int64_t>(ventas_before.size()));
+    journal.RememberFile("detalleventas.dat", false, 0);
+    journal.RememberFile("productos.dat", true, static_cast<int64_t>(products_before.size()));
+    journal.RememberBytes("productos.dat", 0, products_before);
+    ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+    WriteBytes("ventas.dat", VentasFile({"4", "5"}));
+    WriteBytes("detalleventas.dat", Bytes(std::string(27, 'd')));
+    WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "7"}}));
+  }
+  void ExpectUndone() {
+    EXPECT_EQ(ReadBytes("ventas.dat"), ventas_before);
+    EXPECT_EQ(ReadBytes("productos.dat"), products_before);
+    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "productos.dat", "ventas.dat"}));
+  }
+  const std::vector<uint8_t> ventas_before = VentasFile({"4"});
+  const std::vector<uint8_t> products_before = ProductosFile({{"Vacuna", "12.5", "10"}});
+};
+
+// The refresh undoes it before it reads anything, and says so: the user learns that
+// the sale is not recorded, and the number shown is the one it would have had.
+TEST_F(HalfSale, IsUndoneByTheRefreshAndTold) {
+  Open();
+  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{gate::kSaleUndone});
+  ExpectUndone();
+  EXPECT_EQ(caption("lblNumfactura"), "5");
+}
+
+// The disk refuses to cut the files back now: the refresh says so, and the number it
+// shows is the one that the undo leaves, not the one after the half sale's. Once the
+// disk works, the next sale undoes the half one first and takes that number: none is
+// skipped.
+TEST_F(HalfSale, ThatCannotBeUndoneIsToldAndNotCountedByTheRefresh) {
+  FaultInjectingFileSystem fs;
+  fs.FailFrom(Call::kTruncate, 1, EIO);
+  Open(fs);
+  ASSERT_EQ(messages_.shown.size(), 1u) << testing::PrintToString(messages_.prompts());
+  EXPECT_EQ(messages_.shown[0].prompt.rfind(gate::kSaleNotUndoneYet, 0), 0u) << messages_.shown[0].prompt;
+  EXPECT_NE(messages_.shown[0].prompt.find("error de lectura o escritura en el disco"), std::string::npos);
+  EXPECT_EQ(caption("lblNumfactura"), "5");
+
+  fs.ClearFaults();
+  messages_.shown.clear();
+  TypeLine(0, "2", "Vacuna");
+  Click("cmdVender");
+  EXPECT_TRUE(messages_.shown.empty()) << testing::PrintToString(messages_.prompts());
+  const auto sale = storage::RecordFromBytes<storage::RegistroVenta>(storage::RecordOfImage(ReadBytes("ventas.dat"), 2, 50));
+  EXPECT_EQ(sale.NumFactura.Trimmed(), "5");
+  EXPECT_EQ(ReadBytes("ventas.dat").size(), 100u);
+  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "8"}}));
+  EXPECT_EQ(caption("lblNumfactura"), "6");
+}
+
+// The total adds the subtotals as they are shown: two lines whose products are each
+// shown as 0.1 add up to 0.2, not to the sum of the two exact products.
+TEST_F(VentasTest, TotalAddsTheSubtotalsAsShown) {
+  WriteBytes("productos.dat", ProductosFile({{"Gasa", "1", "10"}}));
+  WriteBytes("clientes.dat", {});
+  Open();
+  TypeLine(0, "0.1000000000000004", "Gasa");
+  TypeLine(1, "0.1000000000000004", "Gasa");
+  Click("cmdCalcularcosto");
+  EXPECT_EQ(caption("lblSubtotal", 0), "0.1");
+  EXPECT_EQ(caption("lblSubtotal", 1), "0.1");
+  EXPECT_EQ(caption("lblTotal"), "0.2");
 }
 
 }  // namespace
