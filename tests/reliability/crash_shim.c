@@ -48,6 +48,13 @@ static const char* FolderFile(int fd, char* name, size_t size) {
   return name;
 }
 
+/* Whether fd is the working folder itself. */
+static int WorkingFolder(int fd) {
+  struct stat st, cwd;
+  return fd >= 0 && fd != log_fd && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && stat(".", &cwd) == 0 &&
+         st.st_dev == cwd.st_dev && st.st_ino == cwd.st_ino;
+}
+
 static int BareName(const char* path) { return path && *path && !strchr(path, '/'); }
 
 static void Count(const char* call, const char* file) {
@@ -106,7 +113,11 @@ int ftruncate64(int fd, off64_t length) {
 int fsync(int fd) {
   REAL(fsync);
   char name[PATH_MAX];
-  if (FolderFile(fd, name, sizeof name)) Count("fsync", name);
+  if (FolderFile(fd, name, sizeof name)) {
+    Count("fsync", name);
+  } else if (WorkingFolder(fd)) {
+    Count("fsync", ".");
+  }
   return real(fd);
 }
 
