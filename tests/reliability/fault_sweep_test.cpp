@@ -430,7 +430,7 @@ Shown ShownBy(const World& w) { return {w.Entries(), w.Selected(), w.Boxes()}; }
 // record of its place in the file as it now is (a modified record under its former name).
 void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown& after,
                              const std::vector<std::string>& done_boxes, const std::string& told, bool disk_gone,
-                             const Image& file_now, const std::string& context) {
+                             const Image& file_before, const Image& file_now, const std::string& context) {
   const std::string file = DataFileOf(s.window);
   const std::vector<std::string> file_entries = NameEntries(file_now, RecordLengthOf(file), NameFieldOf(file));
   auto starts = [&](const char* lead) { return told.rfind(lead, 0) == 0; };
@@ -439,17 +439,21 @@ void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown
                         starts(catalogs::kRewrittenButNotSafe) ||
                         told.find(catalogs::kSortedButNotSafe) != std::string::npos;
   const bool step_done = unsorted || replaced || told.find("pero no se pudo actualizar la lista") != std::string::npos;
+  // A file that the action changed is never shown as it was: each entry stands for the
+  // record of its place in the file as it now is.
+  if (file_now != file_before || step_done) {
+    EXPECT_LE(after.entries.size(), file_entries.size()) << context << ": the list has entries past the file's records";
+    for (size_t k = 0; k < std::min(after.entries.size(), file_entries.size()); ++k) {
+      // A modified record keeps its former name in the list until the next listing.
+      if (s.action == Action::kModificar && static_cast<int>(k) == before.selected) continue;
+      EXPECT_EQ(after.entries[k], file_entries[k]) << context << ": entry " << k << " stands for another record";
+    }
+  }
   if (!step_done) {
     EXPECT_EQ(after.entries, before.entries) << context;
     EXPECT_EQ(after.selected, s.action == Action::kClick ? -1 : before.selected) << context;
     EXPECT_EQ(after.boxes, before.boxes) << context;
     return;
-  }
-  EXPECT_LE(after.entries.size(), file_entries.size()) << context << ": the list has entries past the file's records";
-  for (size_t k = 0; k < std::min(after.entries.size(), file_entries.size()); ++k) {
-    // A modified record keeps its former name in the list until the next listing.
-    if (s.action == Action::kModificar && static_cast<int>(k) == before.selected) continue;
-    EXPECT_EQ(after.entries[k], file_entries[k]) << context << ": entry " << k << " stands for another record";
   }
   if ((unsorted || replaced) && !disk_gone) {
     EXPECT_EQ(after.entries, file_entries) << context << ": the list after the step";
@@ -573,7 +577,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
     }
     if (catalog) {
       CheckWindowAfterFailure(s, shown_before, ShownBy(w), base.boxes, told[0].prompt, disk_gone,
-                              ReadDataFiles().at(DataFileOf(s.window)), context);
+                              e.before.at(DataFileOf(s.window)), ReadDataFiles().at(DataFileOf(s.window)), context);
     }
   }
   // The action's own messages, in their order, and no other.
