@@ -658,8 +658,8 @@ Baseline RunWithoutFault(const Scenario& s) {
   EXPECT_EQ(base.after, e.allowed.back()) << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
   for (const auto& m : base.messages) EXPECT_EQ(m.prompt.find("No se pudo"), std::string::npos) << m.prompt;
   EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << ScenarioName(s);
-  // A name changed and not put on the disk can come back after a power cut.
-  EXPECT_EQ(testing_support::NameChangesNotMadeDurable(base.calls), "") << ScenarioName(s);
+  // Nothing that the action made may be lost in a power cut after it told the user.
+  EXPECT_EQ(testing_support::ChangesNotMadeDurable(base.calls), "") << ScenarioName(s);
   return base;
 }
 

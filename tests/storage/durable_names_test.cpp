@@ -55,7 +55,7 @@ TEST(DurableNames, EveryRenameAndRemovalIsFollowedByAFlushOfTheFolder) {
   int64_t changes = fs.calls(Call::kRename) + fs.calls(Call::kRemove);
   EXPECT_EQ(changes, 6);  // sort, deletion, journal written, file and journal removed, journal set aside
   EXPECT_EQ(fs.calls(Call::kSyncFolder), changes);
-  EXPECT_EQ(testing_support::NameChangesNotMadeDurable(fs.log()), "");
+  EXPECT_EQ(testing_support::ChangesNotMadeDurable(fs.log()), "");
 }
 
 // Whether the change is there after a failure: a refused call changes nothing; a call

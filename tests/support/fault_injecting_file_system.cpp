@@ -39,13 +39,35 @@ const char* FaultKindName(FaultKind kind) {
   return "?";
 }
 
-std::string NameChangesNotMadeDurable(const std::vector<CallRecord>& log) {
+std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log) {
   std::string found;
+  auto note = [&](size_t i, const std::string& what) {
+    found += "call " + std::to_string(i + 1) + ": " + what + "\n";
+  };
+  std::set<std::string> unflushed;  // written or cut since their last flush
   for (size_t i = 0; i < log.size(); ++i) {
-    if (log[i].call != Call::kRename && log[i].call != Call::kRemove) continue;
-    const bool flushed = i + 1 < log.size() && log[i + 1].call == Call::kSyncFolder && log[i + 1].file == log[i].file;
-    if (!flushed) found += std::string("call ") + std::to_string(i + 1) + ": " + CallName(log[i].call) + " " + log[i].file + "\n";
+    const CallRecord& c = log[i];
+    switch (c.call) {
+      case Call::kWrite:
+      case Call::kTruncate:
+        unflushed.insert(c.file);
+        break;
+      case Call::kFlush:
+        unflushed.erase(c.file);
+        break;
+      case Call::kRename:
+      case Call::kRemove: {
+        for (const std::string& f : unflushed) note(i, std::string(CallName(c.call)) + " " + c.file + " before " + f + " was flushed");
+        unflushed.clear();  // told once
+        const bool flushed = i + 1 < log.size() && log[i + 1].call == Call::kSyncFolder && log[i + 1].file == c.file;
+        if (!flushed) note(i, std::string(CallName(c.call)) + " " + c.file + " without a flush of the folder after it");
+        break;
+      }
+      default:
+        break;
+    }
   }
+  for (const std::string& f : unflushed) note(log.size() - 1, f + " written and never flushed");
   return found;
 }
 

@@ -56,9 +56,11 @@ struct CallRecord {
   std::string file;  // the name a failure of this call reports
 };
 
-// The renames and removals of a log that are not followed at once by a flush of the
-// folder for the same name, one line each; empty when there is none.
-std::string NameChangesNotMadeDurable(const std::vector<CallRecord>& log);
+// What a log leaves to be lost in a power cut, one line each; empty when nothing: a
+// file written or cut and not flushed before the next rename or removal (which may
+// make that change count) or before the end; a rename or removal not followed at once
+// by a flush of the folder for the same name.
+std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log);
 
 class FaultInjectingFileSystem : public storage::FileSystemWrapper {
  public:
