@@ -139,10 +139,15 @@ windows: deps
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
 
 # The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
-# of the sales window, a sale through mouse and keyboard, the files byte for byte.
+# of the sales window, a sale through mouse and keyboard, the files byte for byte. The
+# driver learns how the program's Qt tells a double click from the Windows build of the
+# tests (tests/windows/style_hints.cpp), run under the same Wine.
 test-windows-gui: windows
+	cmake --preset windows
+	cmake --build --preset windows --target style_hints
 	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
-	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 QUELVARO_WINDOWS_STYLE_HINTS="$(CURDIR)/$(WINDOWS_DIR)/bin/style_hints.exe" \
+	  $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
 	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 bench: deps
