@@ -6,7 +6,8 @@
 
 namespace windows_tests {
 
-// A running copy of this program in the role given, in the same working folder.
+// A running copy of this program in the role given, in the same working folder. A child
+// that does not start, or whose end is not seen, fails the running test with the reason.
 class ChildProcess {
  public:
   ChildProcess(const std::string& role, const std::string& argument = {});
@@ -15,12 +16,13 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return process_ != nullptr; }
-  // Waits for the end and gives the exit code (-1 when it did not end in time).
+  // Waits for the end and gives the exit code (-1 when it did not start or end in time).
   int Wait(unsigned timeout_ms = 30000);
   // Ends it at once, as a crash or the task manager would: no code of its own runs.
   void Kill();
 
  private:
+  std::string name_;  // role and argument, for the failure messages
   void* process_ = nullptr;
 };
 
