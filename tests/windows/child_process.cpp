@@ -36,15 +36,14 @@ ChildProcess::~ChildProcess() {
   CloseHandle(process_);
 }
 
-int ChildProcess::Wait(unsigned timeout_ms) {
+bool ChildProcess::running() const {
+  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+int ChildProcess::Wait() {
   if (process_ == nullptr) return -1;  // the start has said why already
-  const DWORD waited = WaitForSingleObject(process_, timeout_ms);
-  if (waited == WAIT_TIMEOUT) {
-    ADD_FAILURE() << "The child \"" << name_ << "\" did not end within " << timeout_ms << " ms";
-    return -1;
-  }
   DWORD code = 0;
-  if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
+  if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
     ADD_FAILURE() << "The end of the child \"" << name_ << "\" could not be seen: error " << GetLastError();
     return -1;
   }
