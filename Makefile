@@ -117,11 +117,12 @@ test-asan: deps
 	$(NO_DISPLAY) $(CTEST) --preset sanitized
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
-# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
-# under Wine too: gtest_discover_tests lists each test program's tests. Under Wine a test
-# program was once seen to end as it started, with no output at all (one run in thirty,
-# while the other passes loaded the machine; never again in as many tries), so the
-# windows test preset runs a failed test once more: only a test that fails twice fails.
+# Windows (static, GoogleTest from its Debian source) and run under Wine, each test once:
+# a test that fails fails the pass. The build and CTest run inside with-wine.sh, since
+# gtest_discover_tests asks each test program for its tests as CTest starts. with-wine.sh
+# turns address space randomization off: with it, Debian's Wine (which has no preloader)
+# ended about one program start in ten thousand at once, with exit code 1 and nothing
+# printed, or failed the CreateProcess that started it; that was one pass in thirty.
 test-windows: deps
 	cmake --preset windows
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
