@@ -517,11 +517,11 @@ class Message:
         """Clicks the button (caption without its "&") and waits for the box to go."""
         s = self.session
         s.activate(self.xwindow)
-        node = s._find_top(self.title)
+        _, node = s._placed(self.title, xwindow=self.xwindow)
         found = node.find_all(lambda n: n.role == "push button" and n.name.replace("&", "") == button)
         if not found:
             raise DriverError(f"message box {self.prompt!r} has no button {button!r}: {self.buttons}")
-        s._click_at(s._to_device(found[0].extents, self.xwindow, node))
+        s._click_at(s._to_device(found[0].extents))
         s.wait_window_gone(self.xwindow, timeout)
 
 
@@ -1037,34 +1037,55 @@ class Session:
                               (f" with an object at {list(path)}" if path else ""))
         return _node(result)
 
-    def _factor(self, xwin, top):
-        """Device pixels per AT-SPI unit (Qt 6.4 reports logical pixels)."""
-        if top.extents[2] <= 0:
-            return float(self.scale)
-        return xwin.width / top.extents[2]
+    def _to_device(self, extents):
+        """AT-SPI extents in device pixels: Qt 6.4 reports logical pixels, so times the
+        scale factor."""
+        return tuple(round(v * self.scale) for v in extents)
 
-    def _to_device(self, extents, xwin, top):
-        k = self._factor(xwin, top)
-        x, y, w, h = extents
-        return (round(x * k), round(y * k), round(w * k), round(h * k))
+    def _agree(self, xwin, top):
+        """True when the accessibility tree puts the window where the display server has
+        it, at its size (to within a device pixel of rounding at a scale factor)."""
+        shown = (xwin.x, xwin.y, xwin.width, xwin.height)
+        return all(abs(v - d) < max(1, self.scale) for v, d in zip(self._to_device(top.extents), shown))
+
+    def _placed(self, title, depth=3, xwindow=None):
+        """The window of this title (or `xwindow`, read again) and its accessibility tree,
+        once the two agree on its place and size. A window just mapped can still be
+        resized or moved, and the program's tree follows only once it has handled that:
+        a place read while they differ is not where a click lands (on a loaded machine
+        a message box was read at another size than its tree gave a moment later, and
+        the click aimed at its button fell off the screen)."""
+        def read():
+            if xwindow is not None:
+                info = self._window_info(xwindow.id)
+                wins = [XWindow(xwindow.id, xwindow.title, *info)] if info else []
+            else:
+                wins = self.windows(title)
+            if not wins:
+                if self.process is not None and self.process.poll() is not None:
+                    raise DriverError(f"the program ended ({self.process.returncode}) while waiting for {title!r}")
+                return None
+            top = self._find_top(title, depth)
+            return next(((w, top) for w in wins if self._agree(w, top)), None)
+        return self.wait_for(read, f"the window {title!r} and its accessibility tree to agree on its place and size")
 
     # -- controls ---------------------------------------------------------------------
 
     def controls(self, title):
         """Every control of the window's design, found in the running window."""
         design = DESIGNS[title]
-        xwin = self.wait_window(title)
         if self._atspi is None:
+            xwin = self.wait_window(title)
             return {c.name: self._design_control(c, xwin) for c in design.controls}
-        top = self._find_top(title, depth=4)
-        return {c.name: self._match(c, top, xwin) for c in design.controls}
+        _, top = self._placed(title, depth=4)
+        return {c.name: self._match(c, top) for c in design.controls}
 
     def control(self, title, name):
         design = DESIGNS[title].control(name)
-        xwin = self.wait_window(title)
         if self._atspi is None:
-            return self._design_control(design, xwin)
-        found = self._match(design, self._find_top(title, depth=1), xwin)
+            return self._design_control(design, self.wait_window(title))
+        _, top = self._placed(title, depth=1)
+        found = self._match(design, top)
         # The window's children were read in summary; now the control itself, in full.
         found.node = self._find_top(title, depth=3, path=(found.node.index,))
         return found
@@ -1075,7 +1096,7 @@ class Session:
         screen = (xwin.x + round(left * s), xwin.y + round(top * s), round(width * s), round(height * s))
         return Control(design, None, (left, top, width, height), screen, "design")
 
-    def _match(self, design, top, xwin):
+    def _match(self, design, top):
         role = ROLES[design.kind]
         candidates = [n for n in top.children if n.role == role]
         found = [n for n in candidates if design.text is not None and n.name == design.text]
@@ -1095,7 +1116,7 @@ class Session:
         node = found[0]
         x, y, w, h = node.extents
         rect = (x - top.extents[0], y - top.extents[1], w, h)
-        return Control(design, node, rect, self._to_device(node.extents, xwin, top), how, self._factor(xwin, top))
+        return Control(design, node, rect, self._to_device(node.extents), how, float(self.scale))
 
     def text(self, title, name):
         return self.control(title, name).text()
