@@ -13,6 +13,7 @@
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/today.h"
+#include "store/file_store.h"
 #include "ui/application_font.h"
 #include "ui/bring_to_front.h"
 #include "ui/catalog_form_opener.h"
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
   const app::ThisStart me = app::DescribeThisStart();
   if (std::optional<int> exit_code = app::SettleFolder(guard, me, messages)) return *exit_code;
 
-  ui::CatalogFormOpener catalogs(fs, messages);
-  ui::VentasForm ventas(fs, messages, &catalogs, [] { return storage::TodayText(); });
+  store::FileStore data(fs);
+  ui::CatalogFormOpener catalogs(data, messages);
+  ui::VentasForm ventas(data, messages, &catalogs, [] { return storage::TodayText(); });
   // A second start on this folder brings forward the sales window, or, once that one is
   // closed, a catalog window still open.
   app::HandOverServer hand_over([&ventas, &catalogs] {

@@ -41,7 +41,7 @@ std::vector<uint8_t> Producto(const std::string& detalle, const std::string& pre
 
 class ClientesWindowTest : public ::testing::Test {
  protected:
-  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), storage::RealFileSystem()) {}
+  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), data_) {}
 
   catalogs::CatalogControls Controls() {
     catalogs::CatalogControls c{&list_, {}, &messages_};
@@ -63,6 +63,7 @@ class ClientesWindowTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  store::FileStore data_{storage::RealFileSystem()};
   FakeListBox list_;
   FakeTextBox boxes_[6];
   ScriptedMessageBox messages_;
@@ -130,7 +131,8 @@ class VentasWindowTest : public ::testing::Test {
 TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
   WriteBytes("clientes.dat", Join({Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")}));
   WriteBytes("productos.dat", Join({Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")}));
-  sales::frmVentas form(controls_, storage::RealFileSystem(), nullptr, [] { return std::string("22/12/2026"); });
+  store::FileStore data(storage::RealFileSystem());
+  sales::frmVentas form(controls_, data, nullptr, [] { return std::string("22/12/2026"); });
   form.Form_Load();
   ASSERT_TRUE(clientes_.Pick("Zuniga"));
   form.cmbClientes_Click();

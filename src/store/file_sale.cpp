@@ -1,4 +1,4 @@
-#include "sales/sale_recording.h"
+#include "store/file_sale.h"
 
 #include <cerrno>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 using storage::BeforeImage;
@@ -132,4 +132,4 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   return {status, back.ok()};
 }
 
-}  // namespace sales
+}  // namespace store
