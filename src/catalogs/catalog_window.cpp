@@ -30,8 +30,11 @@ void CatalogWindow::Tell(const std::string& prompt) {
 }
 
 void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) {
-  // A record that another desk changed says all there is to say by itself.
-  Tell(status.conflict() ? status.Message() : lead + " " + status.Message());
+  // A record that another desk changed says all there is to say by itself; so does a
+  // change whose fate the server could not confirm, which the user then checks.
+  if (status.conflict()) return Tell(status.Message());
+  if (status.outcome_unknown()) return Tell(status.Message() + " Vea la lista otra vez.");
+  Tell(lead + " " + status.Message());
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }

@@ -26,6 +26,8 @@ frmVentas::frmVentas(const VentasControls& controls, store::Store& data, Catalog
                      std::function<std::string()> today)
     : c_(controls), data_(data), gate_(data, controls.messages), opener_(opener), today_(std::move(today)) {}
 
+void frmVentas::Tell(const std::string& prompt) { c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
+
 void frmVentas::ShowFailure(const std::string& what, const Status& status, const std::string& after) {
   std::string prompt = what + " " + status.Message();
   if (!after.empty()) prompt += " " + after;
@@ -192,6 +194,19 @@ void frmVentas::cmdVender_Click() {
   }
 
   const store::SaleResult result = data_.RecordSale(sale);
+  if (!result.earlier_unknown_sale.empty()) {
+    Tell("La venta de la factura " + result.earlier_unknown_sale +
+         (result.earlier_recorded ? ", de la que no se sabía si había quedado registrada, sí quedó registrada."
+                                  : ", de la que no se sabía si había quedado registrada, no quedó registrada: "
+                                    "hágala de nuevo si hace falta."));
+  }
+  if (result.status.outcome_unknown()) {
+    // Nothing else can be said of it until the server answers; no sale goes through meanwhile.
+    Tell(result.status.Message() + " Es la venta de la factura " + result.unknown_invoice +
+         ": no se registrará otra venta hasta saber si quedó registrada, y se volverá a preguntar al servidor en la "
+         "próxima venta.");
+    return;
+  }
   if (!result.status.ok()) {
     // The invoice stays on screen so that the sale can be tried again.
     const char* restored = result.status.from_server()
@@ -203,10 +218,13 @@ void frmVentas::cmdVender_Click() {
                                   "próxima vez que se abra el programa.");
     return;
   }
+  if (result.recorded_after_lost_answer) {
+    Tell("Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
+         "registrada.");
+  }
   if (!result.renumbered_as.empty()) {
-    c_.messages->Show("Otro puesto registró antes la factura " + storage::Trim(invoice) +
-                          ". Esta venta quedó registrada con el número " + result.renumbered_as + ".",
-                      kApplicationTitle, MessageButtons::kOk);
+    Tell("Otro puesto registró antes la factura " + storage::Trim(invoice) +
+         ". Esta venta quedó registrada con el número " + result.renumbered_as + ".");
   }
   Refresh();
 }

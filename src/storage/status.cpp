@@ -31,8 +31,17 @@ Status Status::BusyElsewhere(std::string server) {
   return status;
 }
 
+Status Status::OutcomeUnknown(std::string server, std::string reason) {
+  Status status(std::move(server), FileOperation::kUpdate, EIO);
+  status.kind_ = Kind::kOutcomeUnknown;
+  status.sqlstate_ = "08006";
+  status.reason_ = std::move(reason);
+  return status;
+}
+
 bool Status::unreachable() const {
-  return kind_ == Kind::kServer && (operation_ == FileOperation::kConnect || sqlstate_.rfind("08", 0) == 0);
+  return (kind_ == Kind::kServer || kind_ == Kind::kOutcomeUnknown) &&
+         (operation_ == FileOperation::kConnect || sqlstate_.rfind("08", 0) == 0);
 }
 
 std::string SpanishErrorReason(int error_code) {
@@ -86,7 +95,9 @@ std::string SpanishErrorReason(int error_code) {
 
 std::string Status::Reason() const {
   if (ok()) return std::string();
-  if (kind_ == Kind::kServer) return reason_.empty() ? "el servidor no dio la razón" : reason_;
+  if (kind_ == Kind::kServer || kind_ == Kind::kOutcomeUnknown) {
+    return reason_.empty() ? "el servidor no dio la razón" : reason_;
+  }
   return SpanishErrorReason(error_code_);
 }
 
@@ -146,6 +157,9 @@ std::string Status::Message() const {
       return "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
     case Kind::kBusyElsewhere:
       return "Otro puesto está guardando datos. Intente otra vez en un momento.";
+    case Kind::kOutcomeUnknown:
+      return "Se perdió la conexión con el servidor de datos \"" + file_ + "\" y no se sabe si el último cambio quedó guardado: " +
+             Reason() + ".";
     case Kind::kServer:
       return std::string("No se pudo ") + WhatFailedOnServer(operation_) + " \"" + file_ + "\": " + Reason() + ".";
     case Kind::kSystem:

@@ -40,6 +40,9 @@ class Status {
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
   static Status BusyElsewhere(std::string server);
+  // The answer to a change sent to the server was lost with the connection: whether the
+  // server made the change is not known. `reason` is libpq's.
+  static Status OutcomeUnknown(std::string server, std::string reason);
 
   bool ok() const { return error_code_ == 0; }
   // The file, or the server, that the failure concerns.
@@ -50,6 +53,7 @@ class Status {
   const std::string& sqlstate() const { return sqlstate_; }
   // The record is not the one listed any more: the user must list again.
   bool conflict() const { return kind_ == Kind::kChangedElsewhere; }
+  bool outcome_unknown() const { return kind_ == Kind::kOutcomeUnknown; }
   // The server could not be reached, or the connection to it was lost (SQLSTATE class 08).
   bool unreachable() const;
 
@@ -59,7 +63,7 @@ class Status {
   std::string Message() const;
 
  private:
-  enum class Kind { kSystem, kServer, kChangedElsewhere, kBusyElsewhere };
+  enum class Kind { kSystem, kServer, kChangedElsewhere, kBusyElsewhere, kOutcomeUnknown };
 
   Status(std::string file, FileOperation operation, int error_code)
       : file_(std::move(file)), operation_(operation), error_code_(error_code) {}
