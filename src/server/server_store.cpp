@@ -85,10 +85,18 @@ ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(se
 Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                 const std::function<Status()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
+  const char* begin =
+      access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
+  const bool was_connected = connection_.connected();
   Status status = connection_.Open();
-  if (!status.ok()) return status;
-  status = connection_.Run(access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
-                                                   : "BEGIN ISOLATION LEVEL READ COMMITTED");
+  if (status.ok()) status = connection_.Run(begin);
+  if (!status.ok() && status.unreachable() && was_connected) {
+    // A connection kept from an earlier action may have died meanwhile (a server that
+    // restarted): nothing was sent yet, so a new one is made and the action goes on.
+    connection_.Close();
+    status = connection_.Open();
+    if (status.ok()) status = connection_.Run(begin);
+  }
   if (status.ok() && access == Access::kWrite && !locked.empty()) {
     // Always in the order of the data files, so that two desks never wait for each other.
     std::string tables;
