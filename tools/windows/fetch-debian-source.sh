@@ -1,0 +1,53 @@
+#!/bin/bash
+# Fetches a Debian 12 source package and unpacks it into a new folder:
+#
+#   tools/windows/fetch-debian-source.sh <package>[=<version>] <folder>
+#
+# apt-get source needs deb-src lines, which the system's sources may lack; a private
+# source list and apt state folder beside <folder> are used for them (and removed
+# afterwards), so the system's apt configuration is left as it is and neither root nor
+# sudo is needed. The security suite is among the sources: a package that it updated
+# (libpq) is installed from there, and its source is only there.
+# Everything it says goes to standard error.
+set -euo pipefail
+exec 1>&2
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <package>[=<version>] <folder>" >&2
+  exit 2
+fi
+package="$1"
+folder="$2"
+if [ -e "$folder" ]; then
+  echo "fetch-debian-source: $folder is there already" >&2
+  exit 1
+fi
+mkdir -p "$(dirname "$folder")"
+work="$(mktemp -d "$folder.fetch.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+apt_dir="$work/apt"
+mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,parts} "$work/download"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+cat > "$apt_dir/sources.list" <<EOF
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+EOF
+apt_options=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/parts"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+)
+apt-get "${apt_options[@]}" update
+(cd "$work/download" && apt-get "${apt_options[@]}" source --download-only "$package")
+
+dsc=("$work/download"/*.dsc)
+if [ ${#dsc[@]} -ne 1 ] || [ ! -f "${dsc[0]}" ]; then
+  echo "fetch-debian-source: expected one .dsc for $package, found: ${dsc[*]}" >&2
+  exit 1
+fi
+# Unpacked aside and then moved, so that a folder that is there is a whole one.
+dpkg-source -x "${dsc[0]}" "$work/source"
+mv "$work/source" "$folder"
