@@ -66,15 +66,15 @@ fi
 work="$prefix.work"
 mkdir -p "$work"
 if [ ! -d "$work/src" ]; then
-  # Debian's archive keeps only the newest version of each suite: once a point release or
-  # security update has replaced the installed one, the newest source of the same
-  # PostgreSQL major is built (libpq keeps its interface within a major).
-  if ! "$here/fetch-debian-source.sh" "$package=$version" "$work/src"; then
-    echo "build-libpq: the source of $package $version could not be fetched; building the newest $package source instead" >&2
-    "$here/fetch-debian-source.sh" "$package" "$work/src"
-  fi
+  # The installed version's source first. Should it be gone (the archive keeps only each
+  # suite's newest) or not be served, the newest source of the same PostgreSQL major that
+  # can be had: libpq keeps its interface within a major.
+  "$here/fetch-debian-source.sh" "$work/src" "$package=$version" "$package" "$package/bookworm"
 fi
 built="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Version)"
+if [ "$built" != "$version" ]; then
+  echo "build-libpq: the source of $package $version could not be had; building $built" >&2
+fi
 
 rm -rf "$work/build" "$prefix"
 mkdir -p "$work/build"

@@ -58,7 +58,7 @@ work="$cache/qt-$version-mingw-$hash.work"
 mkdir -p "$work"
 
 if [ ! -d "$work/src" ]; then
-  "$here/fetch-debian-source.sh" qt6-base "$work/src"
+  "$here/fetch-debian-source.sh" "$work/src" qt6-base
 fi
 
 cmake -G Ninja -S "$work/src" -B "$work/build" \
