@@ -6,9 +6,10 @@
 #   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
 #                   and the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
-#   make test-windows  only the Windows part of `make test` (build-windows/)
+#   make test-windows  only the Windows part of `make test` (build-windows/; the first run
+#                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
-#                   first run cross-builds Qt into ~/.cache/quelvaro, which takes long)
+#                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
@@ -117,25 +118,29 @@ test-asan: deps
 	$(NO_DISPLAY) $(CTEST) --preset sanitized
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
-# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
+# Windows (static, GoogleTest from its Debian source; libpq from
+# tools/windows/build-libpq.sh, built once, then cached) and run under Wine. The build runs
 # under Wine too: gtest_discover_tests lists each test program's tests. Under Wine a test
 # program was once seen to end as it started, with no output at all (one run in thirty,
 # while the other passes loaded the machine; never again in as many tries), so the
 # windows test preset runs a failed test once more: only a test that fails twice fails.
 test-windows: deps
-	cmake --preset windows
+	libpq="$$(tools/windows/build-libpq.sh)"; \
+	cmake --preset windows -DQUELVARO_LIBPQ_PREFIX="$$libpq"
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
 	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows'
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
-# toolchain adds that Qt to the MinGW one.
+# toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
+# tools/windows/build-libpq.sh.
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
+	libpq="$$(tools/windows/build-libpq.sh)"; \
 	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-	  -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
+	  -DQUELVARO_LIBPQ_PREFIX="$$libpq" -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
 
 # The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
