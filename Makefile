@@ -52,7 +52,10 @@ help:
 	@sed -n '2,20s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
-# `apt-get update` once, then `apt-get install` of just the missing ones.
+# `apt-get update` once, then `apt-get install` of just the missing ones. PostgreSQL's
+# server is there for the tests, which start clusters of their own: on a machine that
+# has never had it, Debian's default cluster is turned off before it is installed (the
+# setting that postgresql-common keeps for that, and leaves as it is found).
 deps:
 	@if ! command -v dpkg-query >/dev/null; then \
 	  echo "deps: not a Debian system; install the equivalents of $(PACKAGES_FILE) yourself." >&2; \
@@ -73,6 +76,13 @@ deps:
 	  fi; \
 	  sudo=(sudo); \
 	fi; \
+	case " $${missing[*]} " in *" postgresql-15 "*) \
+	  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then \
+	    echo "deps: postgresql-15 is only for the tests' own clusters: no default cluster (create_main_cluster = false)"; \
+	    "$${sudo[@]}" mkdir -p /etc/postgresql-common; \
+	    echo "create_main_cluster = false" | "$${sudo[@]}" tee /etc/postgresql-common/createcluster.conf > /dev/null; \
+	  fi ;; \
+	esac; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$${missing[@]}"
 

@@ -1,0 +1,88 @@
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "server/server_settings.h"
+#include "support/pg_session.h"
+
+namespace testing_support {
+namespace {
+
+constexpr const char* kClusterVariable = "QUELVARO_PG_CLUSTER";
+
+// cluster.txt of the cluster folder: key=value lines (pg_cluster.py writes it).
+std::map<std::string, std::string> ReadRecord(const std::string& folder) {
+  std::map<std::string, std::string> record;
+  std::ifstream in(folder + "/cluster.txt");
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) record[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return record;
+}
+
+// Unique among the tests of a pass, which run side by side in processes of their own.
+std::string NewName() {
+  static std::atomic<int> made{0};
+  std::random_device device;
+  return "prueba_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_" + std::to_string(device() % 100000);
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase() { Create(); }
+
+void TestDatabase::Create() {
+  const char* folder = std::getenv(kClusterVariable);
+  if (!folder || !*folder) {
+    GTEST_FAIL() << kClusterVariable << " is not set: this test needs the test cluster, which ctest starts "
+                 << "(fixture pgcluster); run it through ctest";
+  }
+  std::map<std::string, std::string> record = ReadRecord(folder);
+  for (const char* key : {"socket", "port", "superuser", "template"}) {
+    if (record[key].empty()) {
+      GTEST_FAIL() << "no test cluster is running in " << folder << " (no " << key << " in its cluster.txt): "
+                   << "start it with `ctest -R pgcluster.start`, or run the tests through ctest";
+    }
+  }
+  server_ = "host=" + record["socket"] + " port=" + record["port"] + " user=" + record["superuser"];
+  name_ = NewName();
+  conninfo_ = ConninfoFor(name_);
+  PgSession admin(ConninfoFor("postgres"));
+  if (!admin.connected()) {
+    const std::string reason = admin.error();
+    name_.clear();
+    GTEST_FAIL() << "the test cluster of " << folder << " does not answer: " << reason;
+  }
+  if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + record["template"])) {
+    const std::string reason = admin.error();
+    name_.clear();
+    GTEST_FAIL() << "could not make the test's database: " << reason;
+  }
+}
+
+TestDatabase::~TestDatabase() {
+  if (name_.empty()) return;
+  PgSession admin(ConninfoFor("postgres"));
+  // FORCE: a store of the test may still hold a connection.
+  if (!admin.Exec("DROP DATABASE " + name_ + " WITH (FORCE)")) {
+    ADD_FAILURE() << "could not drop the test's database " << name_ << ": " << admin.error();
+  }
+}
+
+server::ConnectionSettings TestDatabase::settings() const {
+  const server::ServerChoice choice = server::SettingsFromText(conninfo_);
+  EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal;
+  return choice.settings;
+}
+
+std::string TestDatabase::ConninfoFor(const std::string& database) const { return server_ + " dbname=" + database; }
+
+}  // namespace testing_support

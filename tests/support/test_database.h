@@ -1,0 +1,40 @@
+#pragma once
+// A database of its own for one test, copied from the template of the test cluster
+// (tests/e2e/pg_cluster.py: prepared by `quelvaro-datos preparar`, so it holds the
+// program's tables and no data), and dropped when the test ends.
+//
+// CTest starts the cluster before the tests that need it (the fixture pgcluster) and
+// names its folder in QUELVARO_PG_CLUSTER. Without a running cluster the test fails,
+// saying so: it is never skipped.
+
+#include <string>
+
+#include "server/connection.h"
+
+namespace testing_support {
+
+class TestDatabase {
+ public:
+  // Makes the database; a fatal test failure when it cannot (the test body then does not run).
+  TestDatabase();
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& name() const { return name_; }
+  // "host=... port=... user=... dbname=...": what a desk's quelvaro.servidor holds.
+  const std::string& conninfo() const { return conninfo_; }
+  // The settings as the program takes them from a quelvaro.servidor that holds conninfo().
+  server::ConnectionSettings settings() const;
+  // The same connection string for another database of the cluster.
+  std::string ConninfoFor(const std::string& database) const;
+
+ private:
+  void Create();  // a function of its own, since a fatal failure returns from it
+
+  std::string name_;
+  std::string conninfo_;
+  std::string server_;  // "host=... port=... user=...", without the database
+};
+
+}  // namespace testing_support
