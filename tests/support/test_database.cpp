@@ -37,9 +37,9 @@ std::string NewName() {
 
 }  // namespace
 
-TestDatabase::TestDatabase() { Create(); }
+TestDatabase::TestDatabase(Made made) { Create(made); }
 
-void TestDatabase::Create() {
+void TestDatabase::Create(Made made) {
   const char* folder = std::getenv(kClusterVariable);
   if (!folder || !*folder) {
     GTEST_FAIL() << kClusterVariable << " is not set: this test needs the test cluster, which ctest starts "
@@ -61,7 +61,8 @@ void TestDatabase::Create() {
     name_.clear();
     GTEST_FAIL() << "the test cluster of " << folder << " does not answer: " << reason;
   }
-  if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + record["template"])) {
+  const std::string from = made == Made::kPrepared ? record["template"] : "template0";
+  if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + from)) {
     const std::string reason = admin.error();
     name_.clear();
     GTEST_FAIL() << "could not make the test's database: " << reason;

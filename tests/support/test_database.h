@@ -15,8 +15,13 @@ namespace testing_support {
 
 class TestDatabase {
  public:
+  enum class Made {
+    kPrepared,  // the program's tables, empty: a copy of the cluster's template
+    kEmpty,     // nothing at all, as a new database on a server is
+  };
+
   // Makes the database; a fatal test failure when it cannot (the test body then does not run).
-  TestDatabase();
+  explicit TestDatabase(Made made = Made::kPrepared);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -30,7 +35,7 @@ class TestDatabase {
   std::string ConninfoFor(const std::string& database) const;
 
  private:
-  void Create();  // a function of its own, since a fatal failure returns from it
+  void Create(Made made);  // a function of its own, since a fatal failure returns from it
 
   std::string name_;
   std::string conninfo_;
