@@ -231,13 +231,12 @@ def stop(cluster):
         print(f"no cluster in {cluster}: nothing to stop")
         return
     with open(os.path.join(cluster, "stop.log"), "w") as log:
-        left = ""
+        left = []
         if _postmaster_pid(record["data"]):
             try:
-                left = _psql(record, "postgres", f"SELECT datname FROM pg_database WHERE datname NOT IN "
-                                                  f"('postgres', 'template0', 'template1', '{TEMPLATE}')")
+                left = test_databases(record)
             except ClusterError as e:
-                left = f"(could not list the databases: {e})"
+                left = [f"(could not list the databases: {e})"]
             code = _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-w", "-t", "60", "stop", "-m", "fast"],
                         _server_user(), log, cwd=record["runtime"], check=False)
             if code != 0:
@@ -247,9 +246,9 @@ def stop(cluster):
             shutil.copy(server_log, os.path.join(cluster, "server.log"))
         _take_down(record, log)
     os.remove(os.path.join(cluster, RECORD))
-    if left.strip():
+    if left:
         # A test that was killed leaves its database; one that ended did drop it.
-        print("databases that tests left behind: " + " ".join(left.split()))
+        print("databases that tests left behind: " + " ".join(left))
     print(f"PostgreSQL cluster of {cluster} stopped and removed")
 
 
@@ -267,6 +266,12 @@ def running_record():
         raise ClusterError(f"no PostgreSQL cluster is running in {cluster}: start it with "
                            f"`ctest -R pgcluster.start` or run the tests through ctest")
     return record
+
+
+def test_databases(record):
+    """The names of the databases that tests made and have not dropped."""
+    return _psql(record, "postgres", f"SELECT datname FROM pg_database WHERE datname NOT IN "
+                                     f"('postgres', 'template0', 'template1', '{TEMPLATE}') ORDER BY 1").split()
 
 
 class Database:
