@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <stdexcept>
 
 #include "server/server_settings.h"
 #include "support/pg_session.h"
@@ -37,19 +38,27 @@ std::string NewName() {
 
 }  // namespace
 
-TestDatabase::TestDatabase(Made made) { Create(made); }
+TestDatabase::TestDatabase(Made made) {
+  // The test fails at once, with the reason: an exception ends the test body (or the
+  // fixture's set-up) there, so nothing after it runs without a database of its own.
+  const std::string failure = Create(made);
+  if (!failure.empty()) {
+    name_.clear();
+    throw std::runtime_error(failure);
+  }
+}
 
-void TestDatabase::Create(Made made) {
+std::string TestDatabase::Create(Made made) {
   const char* folder = std::getenv(kClusterVariable);
   if (!folder || !*folder) {
-    GTEST_FAIL() << kClusterVariable << " is not set: this test needs the test cluster, which ctest starts "
-                 << "(fixture pgcluster); run it through ctest";
+    return std::string(kClusterVariable) + " is not set: this test needs the test cluster, which ctest starts " +
+           "(fixture pgcluster); run it through ctest";
   }
   std::map<std::string, std::string> record = ReadRecord(folder);
   for (const char* key : {"socket", "port", "superuser", "template"}) {
     if (record[key].empty()) {
-      GTEST_FAIL() << "no test cluster is running in " << folder << " (no " << key << " in its cluster.txt): "
-                   << "start it with `ctest -R pgcluster.start`, or run the tests through ctest";
+      return "no test cluster is running in " + std::string(folder) + " (its cluster.txt names no " + key +
+             "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
   server_ = "host=" + record["socket"] + " port=" + record["port"] + " user=" + record["superuser"];
@@ -57,16 +66,14 @@ void TestDatabase::Create(Made made) {
   conninfo_ = ConninfoFor(name_);
   PgSession admin(ConninfoFor("postgres"));
   if (!admin.connected()) {
-    const std::string reason = admin.error();
-    name_.clear();
-    GTEST_FAIL() << "the test cluster of " << folder << " does not answer: " << reason;
+    return "the test cluster of " + std::string(folder) + " does not answer (start it with `ctest -R pgcluster.start`): " +
+           admin.error();
   }
   const std::string from = made == Made::kPrepared ? record["template"] : "template0";
   if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + from)) {
-    const std::string reason = admin.error();
-    name_.clear();
-    GTEST_FAIL() << "could not make the test's database: " << reason;
+    return "could not make the test's database on the test cluster of " + std::string(folder) + ": " + admin.error();
   }
+  return {};
 }
 
 TestDatabase::~TestDatabase() {

@@ -20,7 +20,8 @@ class TestDatabase {
     kEmpty,     // nothing at all, as a new database on a server is
   };
 
-  // Makes the database; a fatal test failure when it cannot (the test body then does not run).
+  // Makes the database. When it cannot, throws std::runtime_error with the reason, which
+  // fails the test there (GoogleTest reports it as the test's failure).
   explicit TestDatabase(Made made = Made::kPrepared);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
@@ -35,7 +36,8 @@ class TestDatabase {
   std::string ConninfoFor(const std::string& database) const;
 
  private:
-  void Create(Made made);  // a function of its own, since a fatal failure returns from it
+  // The reason it could not make the database; empty when it did.
+  std::string Create(Made made);
 
   std::string name_;
   std::string conninfo_;
