@@ -175,7 +175,7 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
 // Prepare makes the tables in a new database, once.
 TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
   TestDatabase db(TestDatabase::Made::kEmpty);
-  Connection connection(db.settings());
+  Connection connection(db.owner_settings());
   Refusal refusal;
   Status status = Prepare(connection, &refusal);
   ASSERT_TRUE(status.ok()) << status.Message();

@@ -55,16 +55,18 @@ std::string TestDatabase::Create(Made made) {
            "(fixture pgcluster); run it through ctest";
   }
   std::map<std::string, std::string> record = ReadRecord(folder);
-  for (const char* key : {"socket", "port", "superuser", "template"}) {
+  for (const char* key : {"socket", "port", "superuser", "desk", "template"}) {
     if (record[key].empty()) {
       return "no test cluster is running in " + std::string(folder) + " (its cluster.txt names no " + key +
              "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
-  server_ = "host=" + record["socket"] + " port=" + record["port"] + " user=" + record["superuser"];
+  server_ = "host=" + record["socket"] + " port=" + record["port"];
+  owner_ = record["superuser"];
   name_ = NewName();
-  conninfo_ = ConninfoFor(name_);
-  PgSession admin(ConninfoFor("postgres"));
+  conninfo_ = server_ + " user=" + record["desk"] + " dbname=" + name_;
+  owner_conninfo_ = server_ + " user=" + owner_ + " dbname=" + name_;
+  PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   if (!admin.connected()) {
     return "the test cluster of " + std::string(folder) + " does not answer (start it with `ctest -R pgcluster.start`): " +
            admin.error();
@@ -78,19 +80,24 @@ std::string TestDatabase::Create(Made made) {
 
 TestDatabase::~TestDatabase() {
   if (name_.empty()) return;
-  PgSession admin(ConninfoFor("postgres"));
+  PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   // FORCE: a store of the test may still hold a connection.
   if (!admin.Exec("DROP DATABASE " + name_ + " WITH (FORCE)")) {
     ADD_FAILURE() << "could not drop the test's database " << name_ << ": " << admin.error();
   }
 }
 
-server::ConnectionSettings TestDatabase::settings() const {
-  const server::ServerChoice choice = server::SettingsFromText(conninfo_);
+namespace {
+
+server::ConnectionSettings SettingsOf(const std::string& conninfo) {
+  const server::ServerChoice choice = server::SettingsFromText(conninfo);
   EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal;
   return choice.settings;
 }
 
-std::string TestDatabase::ConninfoFor(const std::string& database) const { return server_ + " dbname=" + database; }
+}  // namespace
+
+server::ConnectionSettings TestDatabase::settings() const { return SettingsOf(conninfo_); }
+server::ConnectionSettings TestDatabase::owner_settings() const { return SettingsOf(owner_conninfo_); }
 
 }  // namespace testing_support
