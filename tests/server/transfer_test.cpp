@@ -24,6 +24,7 @@ namespace {
 
 using storage::Status;
 using testing_support::DataFiles;
+using testing_support::PgSession;
 using testing_support::TestDatabase;
 
 using Bytes = std::vector<uint8_t>;
@@ -168,7 +169,7 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   EXPECT_TRUE(exported.Message().starts_with("No se pudo leer los datos del servidor")) << exported.Message();
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
-  testing_support::PgSession session(db.conninfo());
+  PgSession session(db.conninfo());
   EXPECT_EQ(session.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "0") << session.error();
 }
 
@@ -189,6 +190,19 @@ TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
             "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base de datos "
             "nueva.");
   EXPECT_EQ(testing_support::Exported(db), folder);
+}
+
+// A statement of the import that fails is told with its own reason, not with what the
+// server then says of every statement after it in the failed transaction; nothing is
+// brought in. (The owner's constraint here stands for any refusal of the server's.)
+TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
+  TestDatabase db;
+  PgSession owner(db.owner_conninfo());
+  ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '')")) << owner.error();
+  const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
+  EXPECT_FALSE(outcome.status.ok());
+  EXPECT_NE(outcome.status.Message().find("\"ninguno\""), std::string::npos) << outcome.status.Message();
+  EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
 }
 
 // An export writes into an empty folder only: one that holds a data file or a journal
