@@ -11,8 +11,8 @@ machine is ever used.
 
 CLUSTER is the cluster folder of the build (build/pgcluster); the tests find it in the
 environment variable QUELVARO_PG_CLUSTER. It holds `cluster.txt`, which says where the
-running cluster is (key=value lines: socket, port, superuser, desk, template, runtime,
-data, server_user), the logs of the start and the stop, and after the stop the server's log.
+running cluster is (key=value lines: socket, port, superuser, desk, reports, template,
+runtime, data, server_user), the logs of the start and the stop, and after the stop the server's log.
 The cluster itself (its data folder and its Unix socket) lives in a private folder
 beside, in memory (/dev/shm) where there is room and in the system's temporary folder
 otherwise: a socket's path must be short (about 100 bytes); an unprivileged server must
@@ -197,7 +197,8 @@ def start(cluster, datos):
         user = _server_user()
         runtime = tempfile.mkdtemp(prefix="quelvaro-pg-", dir=_runtime_parent())
         record = {"runtime": runtime, "data": os.path.join(runtime, "data"), "socket": runtime, "port": PORT,
-                  "superuser": SUPERUSER, "desk": DESK_ROLE, "reports": REPORTS_ROLE, "template": TEMPLATE, "server_user": str(user[0] if user else os.geteuid())}
+                  "superuser": SUPERUSER, "desk": DESK_ROLE, "reports": REPORTS_ROLE, "template": TEMPLATE,
+                  "server_user": str(user[0] if user else os.geteuid())}
         # Written before anything runs, so that a run killed from here on is taken down by the next.
         _write_record(cluster, record)
         if user:
