@@ -16,7 +16,7 @@
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
-#   make clean      remove the build folders above
+#   make clean      remove the build folders above (and a test cluster left running)
 
 SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -219,5 +219,10 @@ soak: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
 	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
+# A test cluster that a stopped test run left running (its folder is outside the build
+# folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
+	@for d in $(BUILD_DIR) $(ASAN_DIR); do \
+	  if [ -f $$d/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $$d/pgcluster || true; fi; \
+	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)
