@@ -17,7 +17,7 @@
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
-#   make clean      remove the build folders above
+#   make clean      remove the build folders above (and a test cluster left running)
 
 SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -53,7 +53,10 @@ help:
 	@sed -n '2,20s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
-# `apt-get update` once, then `apt-get install` of just the missing ones.
+# `apt-get update` once, then `apt-get install` of just the missing ones. PostgreSQL's
+# server is there for the tests, which start clusters of their own: on a machine that
+# has never had it, Debian's default cluster is turned off before it is installed (the
+# setting that postgresql-common keeps for that, and leaves as it is found).
 deps:
 	@if ! command -v dpkg-query >/dev/null; then \
 	  echo "deps: not a Debian system; install the equivalents of $(PACKAGES_FILE) yourself." >&2; \
@@ -74,6 +77,13 @@ deps:
 	  fi; \
 	  sudo=(sudo); \
 	fi; \
+	case " $${missing[*]} " in *" postgresql-15 "*) \
+	  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then \
+	    echo "deps: postgresql-15 is only for the tests' own clusters: no default cluster (create_main_cluster = false)"; \
+	    "$${sudo[@]}" mkdir -p /etc/postgresql-common; \
+	    echo "create_main_cluster = false" | "$${sudo[@]}" tee /etc/postgresql-common/createcluster.conf > /dev/null; \
+	  fi ;; \
+	esac; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$${missing[@]}"
 
@@ -214,5 +224,10 @@ soak: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
 	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
+# A test cluster that a stopped test run left running (its folder is outside the build
+# folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
+	@for d in $(BUILD_DIR) $(ASAN_DIR); do \
+	  if [ -f $$d/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $$d/pgcluster || true; fi; \
+	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

@@ -131,7 +131,8 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
     for (const auto& [layout, bytes] : files) {
       s = connection.Run("INSERT INTO archivos VALUES ($1)", {Param::Text(layout->file_name)}, Format::kText, nullptr,
                          FileOperation::kUpdate);
-      if (!s.ok() || bytes.empty()) continue;
+      if (!s.ok()) return s;
+      if (bytes.empty()) continue;
       // The records, cut into their fields by the server, in their order.
       std::string columns = "pos";
       std::string values = "i";
