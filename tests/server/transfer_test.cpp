@@ -134,9 +134,9 @@ const ImportRefusal kImportRefusals[] = {
     {"a file half a record long", {}, {{"detalleventas.dat", Bytes(13, ' ')}},
      "El archivo \"detalleventas.dat\" no tiene un número entero de registros (13 bytes, registros de 27): no se "
      "importa nada."},
-    {"more records than a list can show", {},
-     {{"ventas.dat", Of("ventas.dat", 1)}, {"detalleventas.dat", Of("detalleventas.dat", 32768)}},
-     "El archivo \"detalleventas.dat\" tiene más de 32767 registros: no se importa nada."},
+    {"a catalog of more records than its list can show", {},
+     {{"ventas.dat", Of("ventas.dat", 1)}, {"proveedores.dat", Of("proveedores.dat", 32768)}},
+     "El archivo \"proveedores.dat\" tiene más de 32767 registros: no se importa nada."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusals),
@@ -144,9 +144,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusa
                            return testing_support::CaseName(info.index, info.param.what);
                          });
 
+// A catalog up to what its list can show; the sales and their lines beyond it, since
+// they are never listed whole.
 TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
   TestDatabase db;
-  const DataFiles folder = {{"clientes.dat", Of("clientes.dat", 32767)}};
+  const DataFiles folder = {{"clientes.dat", Of("clientes.dat", 32767)},
+                            {"ventas.dat", Of("ventas.dat", 40000)},
+                            {"detalleventas.dat", Of("detalleventas.dat", 70000)}};
   const Outcome outcome = ImportFiles(db, folder);
   ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
   EXPECT_FALSE(outcome.refusal.refused()) << outcome.refusal.reason;
