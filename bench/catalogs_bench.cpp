@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/comparison.h"
 #include "support/qt_bench_main.h"
 #include "support/data_files.h"
@@ -33,7 +34,8 @@ BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond
 
 struct ClientsWindow {
   AnswersYes messages;
-  std::unique_ptr<ui::CatalogForm> form{ui::NewClientesForm(RealFileSystem(), messages)};
+  store::FileStore data{RealFileSystem()};
+  std::unique_ptr<ui::CatalogForm> form{ui::NewClientesForm(data, messages)};
   ClientsWindow() {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/comparison.h"
 #include "support/qt_bench_main.h"
 #include "support/data_files.h"
@@ -67,7 +68,8 @@ void BM_Refresh(benchmark::State& state) {
   WriteCatalogs();
   bench_support::WriteFile("ventas.dat", bench_support::Sales(1000));
   SilentMessages messages;
-  ui::VentasForm form(RealFileSystem(), messages, nullptr, [] { return std::string("22/12/2026"); });
+  store::FileStore data(RealFileSystem());
+  ui::VentasForm form(data, messages, nullptr, [] { return std::string("22/12/2026"); });
   form.Load();
   for (auto _ : state) form.logic().cmdRefresh_Click();
   if (messages.shown > 0) state.SkipWithError("a message was shown");
@@ -80,7 +82,8 @@ void BM_Sale(benchmark::State& state) {
   WriteCatalogs();
   bench_support::WriteFile("ventas.dat", bench_support::Sales(static_cast<int>(state.range(0))));
   SilentMessages messages;
-  ui::VentasForm form(RealFileSystem(), messages, nullptr, [] { return std::string("22/12/2026"); });
+  store::FileStore data(RealFileSystem());
+  ui::VentasForm form(data, messages, nullptr, [] { return std::string("22/12/2026"); });
   form.Load();
   const auto& names = form.sharedList(ui::kProductListName);
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/data_store.h"
 #include "app/folder_start.h"
 #include "app/hand_over.h"
 #include "storage/file_system.h"
@@ -60,8 +61,11 @@ int main(int argc, char** argv) {
   const app::ThisStart me = app::DescribeThisStart();
   if (std::optional<int> exit_code = app::SettleFolder(guard, me, messages)) return *exit_code;
 
-  ui::CatalogFormOpener catalogs(fs, messages);
-  ui::VentasForm ventas(fs, messages, &catalogs, [] { return storage::TodayText(); });
+  // The folder's data files, or the server that the folder names.
+  std::unique_ptr<store::Store> data = app::OpenDataStore(fs, messages);
+  if (!data) return 1;
+  ui::CatalogFormOpener catalogs(*data, messages);
+  ui::VentasForm ventas(*data, messages, &catalogs, [] { return storage::TodayText(); });
   // A second start on this folder brings forward the sales window, or, once that one is
   // closed, a catalog window still open.
   app::HandOverServer hand_over([&ventas, &catalogs] {

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "catalogs/record_in_place.h"
 #include "storage/records.h"
 
 namespace catalogs {
@@ -10,15 +9,13 @@ namespace catalogs {
 using controls::kApplicationTitle;
 using controls::MessageAnswer;
 using controls::MessageButtons;
-using storage::Decision;
 using storage::FieldText;
-using storage::RecordFile;
 using storage::Status;
 using storage::Trim;
 
 CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls,
-                             storage::FileSystem& fs)
-    : settings_(settings), c_(controls), fs_(fs), gate_(fs, controls.messages) {
+                             store::Store& data)
+    : settings_(settings), c_(controls), data_(data), gate_(data, controls.messages) {
   if (settings_.layout == nullptr || c_.List1 == nullptr || c_.messages == nullptr ||
       c_.Text1.size() != settings_.layout->fields.size()) {
     throw std::invalid_argument(settings_.window_name + ": the controls do not fit the catalog's record");
@@ -32,10 +29,12 @@ void CatalogWindow::Tell(const std::string& prompt) {
   c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
 }
 
-void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) { Tell(lead + " " + status.Message()); }
-
-Status CatalogWindow::ReadImage(std::vector<uint8_t>* image, int32_t* count) {
-  return storage::ReadImage(fs_, settings_.data_file, settings_.layout->length, image, count);
+void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) {
+  // A record that another desk changed says all there is to say by itself; so does a
+  // change whose fate the server could not confirm, which the user then checks.
+  if (status.conflict()) return Tell(status.Message());
+  if (status.outcome_unknown()) return Tell(status.Message() + " Vea la lista otra vez.");
+  Tell(lead + " " + status.Message());
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
@@ -51,7 +50,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   const bool may_sort = gate_.Pass(kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
-    Status status = storage::FileExists(fs_, settings_.data_file, &exists);
+    Status status = data_.Exists(*settings_.layout, &exists);
     if (!status.ok()) {
       ShowFailure(failure_lead, status);
       return Listing::kFailed;
@@ -62,42 +61,40 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
     }
   }
   // The sort hands back the file as it now stands, so the listing reads nothing again.
-  const storage::RecordLayout& layout = *settings_.layout;
-  std::vector<uint8_t> image;
-  int32_t count = 0;
+  store::Records records;
   bool sorted_in_place = false;
-  Status status = may_sort ? storage::OrdenarArchivo(fs_, settings_.data_file, settings_.temp_file, layout, &image,
-                                                     &count, &sorted_in_place)
-                           : ReadImage(&image, &count);
+  Status status = may_sort ? data_.SortAndReadAll(*settings_.layout, settings_.temp_file, &records, &sorted_in_place)
+                           : data_.ReadAll(*settings_.layout, &records);
   if (!status.ok() && !sorted_in_place) {
     ShowFailure(failure_lead, status);
     return Listing::kFailed;
   }
-
-  // Entry k stands for record k + 1: the name field as stored, all of its characters.
-  std::vector<std::string> entries;
-  entries.reserve(static_cast<size_t>(count));
-  for (int32_t k = 1; k <= count; ++k) {
-    entries.push_back(FieldText(layout, storage::RecordOfImage(image, k, layout.length), layout.name_field));
-  }
-  c_.List1->Clear();
-  c_.List1->AddItems(entries);
+  ShowList(records);
   // The sorted file has taken the data file's place; only making that safe failed.
   if (!status.ok()) ShowFailure(kSortedButNotSafe, status);
   if (!may_sort) Tell(unsorted);
   return Listing::kListed;
 }
 
+void CatalogWindow::ShowList(const store::Records& records) {
+  // Entry k stands for record k + 1: the name field as stored, all of its characters.
+  const storage::RecordLayout& layout = *settings_.layout;
+  std::vector<std::string> entries;
+  entries.reserve(static_cast<size_t>(records.count));
+  for (int32_t k = 1; k <= records.count; ++k) {
+    entries.push_back(FieldText(layout, storage::RecordOfImage(records.image, k, layout.length), layout.name_field));
+  }
+  c_.List1->Clear();
+  c_.List1->AddItems(entries);
+  shown_ = records.refs;
+}
+
 void CatalogWindow::List1_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0) return;
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return;
   const storage::RecordLayout& layout = *settings_.layout;
-  std::vector<uint8_t> record(layout.length);
-  RecordFile file(fs_);
-  Status status = file.Open(settings_.data_file, layout.length);
-  if (status.ok()) status = file.Read(index + 1, record);
-  Status closed = file.Close();
-  if (status.ok()) status = closed;
+  std::vector<uint8_t> record;
+  Status status = data_.Read(layout, &shown_[static_cast<size_t>(index)], &record);
   if (!status.ok()) {
     // The boxes do not show the entry just clicked, so it must not stay selected:
     // "Modificar" would write them over that record.
@@ -117,7 +114,7 @@ std::vector<uint8_t> CatalogWindow::RecordFromBoxes() const {
 void CatalogWindow::cmdAltas_Click() {
   const std::string lead = "No se pudo dar de alta el registro.";
   if (!gate_.Pass(lead)) return;
-  Status status = PutRecord(fs_, settings_.data_file, RecordFromBoxes(), kAppend);
+  Status status = data_.Append(*settings_.layout, RecordFromBoxes());
   if (!status.ok()) return ShowFailure(lead, status);
   Limpiar();
   VerLista("El registro se dio de alta, pero no se pudo actualizar la lista.");
@@ -125,10 +122,10 @@ void CatalogWindow::cmdAltas_Click() {
 
 void CatalogWindow::cmdModificar_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0) return Tell(kNothingToModify);
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(kNothingToModify);
   const std::string lead = "No se pudo modificar el registro.";
   if (!gate_.Pass(lead)) return;
-  Status status = PutRecord(fs_, settings_.data_file, RecordFromBoxes(), index + 1);
+  Status status = data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
   if (!status.ok()) return ShowFailure(lead, status);
   Limpiar();
   if (settings_.modify_lists_again) VerLista("El registro se modificó, pero no se pudo actualizar la lista.");
@@ -145,21 +142,19 @@ std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
 
 void CatalogWindow::cmdBajas_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0) return Tell(kNothingToDelete);
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(kNothingToDelete);
   if (!gate_.Pass("No se pudo dar de baja el registro.")) return;
 
-  // The user is asked when the copy reaches the selected record, with both files open.
-  const int32_t selected = index + 1;
-  bool dropped = false;
-  auto decide = [&](int32_t number, std::span<const uint8_t> record) {
-    if (number != selected) return Decision::kKeep;
-    dropped = c_.messages->Show(DeletePrompt(record), settings_.delete_title, MessageButtons::kYesNo) ==
-              MessageAnswer::kYes;
-    return dropped ? Decision::kDrop : Decision::kKeep;
+  // The user is asked about the record as the store finds it (in a folder, when the
+  // copy reaches it, with both files open).
+  auto confirm = [&](std::span<const uint8_t> record) {
+    return c_.messages->Show(DeletePrompt(record), settings_.delete_title, MessageButtons::kYesNo) ==
+           MessageAnswer::kYes;
   };
+  bool dropped = false;
   bool replaced = false;
-  Status status = storage::ReplaceByRewrite(fs_, settings_.data_file, settings_.temp_file, settings_.layout->length,
-                                            decide, &replaced);
+  Status status = data_.Delete(*settings_.layout, settings_.temp_file, shown_[static_cast<size_t>(index)], confirm,
+                               &dropped, &replaced);
   if (!status.ok() && !replaced) {
     return ShowFailure(dropped ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
   }
@@ -184,6 +179,9 @@ void CatalogWindow::RemoveListEntry(int32_t index) {
   }
   c_.List1->Clear();
   c_.List1->AddItems(entries);
+  // The records after it have moved up one place.
+  if (static_cast<size_t>(index) < shown_.size()) shown_.erase(shown_.begin() + index);
+  for (size_t k = static_cast<size_t>(index); k < shown_.size(); ++k) --shown_[k].number;
 }
 
 void CatalogWindow::cmdLimpiar_Click() { Limpiar(); }
@@ -196,29 +194,17 @@ void CatalogWindow::cmdStock_Click() {
   if (!settings_.stock_check) return;
   const StockCheckFields& fields = *settings_.stock_check;
   const storage::RecordLayout& layout = *settings_.layout;
-
-  RecordFile file(fs_);
-  std::vector<uint8_t> image;
-  int32_t count = 0;
-  Status status = file.Open(settings_.data_file, layout.length);
-  if (status.ok()) status = file.ReadAll(&image);
-  if (status.ok()) status = storage::CountFor(settings_.data_file, static_cast<int64_t>(image.size()), layout.length, &count);
-  if (!status.ok()) {
-    (void)file.Close();
-    return ShowFailure("No se pudo comprobar el stock.", status);
-  }
-  // The file stays open while the messages are up, one after the other, in file order.
-  for (int32_t k = 1; k <= count; ++k) {
-    const std::vector<uint8_t> record = storage::RecordOfImage(image, k, layout.length);
+  // One message after the other, in record order, each answered before the next.
+  bool shown = false;
+  const Status status = data_.Visit(layout, [&](std::span<const uint8_t> record) {
     const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
     const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
     if (minimum > stock) {
       c_.messages->Show("El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
                         kStockTitle, MessageButtons::kOk);
     }
-  }
-  status = file.Close();
-  if (!status.ok()) return ShowFailure(kStockDone, status);
+  }, &shown);
+  if (!status.ok()) return ShowFailure(shown ? kStockDone : "No se pudo comprobar el stock.", status);
   Tell(kStockDone);
 }
 

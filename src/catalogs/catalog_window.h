@@ -12,8 +12,8 @@
 #include "catalogs/catalog_settings.h"
 #include "controls/controls.h"
 #include "gate/folder_gate.h"
-#include "storage/file_system.h"
 #include "storage/status.h"
+#include "store/store.h"
 
 namespace catalogs {
 
@@ -27,7 +27,7 @@ struct CatalogControls {
 class CatalogWindow {
  public:
   // Throws std::invalid_argument when the controls do not fit the settings' record.
-  CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls, storage::FileSystem& fs);
+  CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls, store::Store& data);
 
   void Form_Load();
   void cmdVerlista_Click();
@@ -47,19 +47,21 @@ class CatalogWindow {
   // "Ver la lista". A failure shows `failure_lead` and the reason, and leaves the list.
   Listing VerLista(const std::string& failure_lead);
   void Limpiar();
-  // The data file's bytes as they stand (created empty when missing, as the sort does)
-  // and its record count.
-  storage::Status ReadImage(std::vector<uint8_t>* image, int32_t* count);
   std::vector<uint8_t> RecordFromBoxes() const;
   std::string DeletePrompt(std::span<const uint8_t> record) const;
+  // Fills List1 with the name field of each record, each entry standing for its record.
+  void ShowList(const store::Records& records);
   void RemoveListEntry(int32_t index);
   void Tell(const std::string& prompt);
   void ShowFailure(const std::string& lead, const storage::Status& status);
 
   CatalogSettings settings_;
   CatalogControls c_;
-  storage::FileSystem& fs_;
+  store::Store& data_;
   gate::FolderGate gate_;
+  // The record that each entry of List1 stands for, in the list's order; it changes
+  // only with the list.
+  std::vector<store::RecordRef> shown_;
 };
 
 }  // namespace catalogs

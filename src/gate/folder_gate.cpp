@@ -26,7 +26,7 @@ void FolderGate::Tell(const std::string& prompt) { messages_->Show(prompt, kAppl
 
 bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back) {
   storage::Recovery recovery;
-  const storage::Status status = storage::RollBackInterruptedAction(fs_, &recovery);
+  const storage::Status status = data_.Recover(&recovery);
   // What happened is told, and then what the disk reported after it, if anything.
   const std::string disk_after = status.ok() ? "" : " " + status.Message();
   std::string blocked;

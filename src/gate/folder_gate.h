@@ -8,14 +8,14 @@
 #include <string>
 
 #include "controls/controls.h"
-#include "storage/file_system.h"
+#include "store/store.h"
 
 namespace gate {
 
 class FolderGate {
  public:
   // `messages` shows what the gate finds; it must be there by the first Pass.
-  FolderGate(storage::FileSystem& fs, controls::MessageBox* messages) : fs_(fs), messages_(messages) {}
+  FolderGate(store::Store& data, controls::MessageBox* messages) : data_(data), messages_(messages) {}
 
   // Whether a sale that was undone here is told of; a window that has just reported
   // that sale's failure need not say it again.
@@ -31,7 +31,7 @@ class FolderGate {
  private:
   void Tell(const std::string& prompt);
 
-  storage::FileSystem& fs_;
+  store::Store& data_;
   controls::MessageBox* messages_;
 };
 

@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include "sales/last_sale.h"
-#include "sales/sale_recording.h"
 #include "storage/records.h"
 
 namespace sales {
@@ -24,9 +22,11 @@ Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
 
 }  // namespace
 
-frmVentas::frmVentas(const VentasControls& controls, storage::FileSystem& fs, CatalogOpener* opener,
+frmVentas::frmVentas(const VentasControls& controls, store::Store& data, CatalogOpener* opener,
                      std::function<std::string()> today)
-    : c_(controls), fs_(fs), gate_(fs, controls.messages), opener_(opener), today_(std::move(today)) {}
+    : c_(controls), data_(data), gate_(data, controls.messages), opener_(opener), today_(std::move(today)) {}
+
+void frmVentas::Tell(const std::string& prompt) { c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
 
 void frmVentas::ShowFailure(const std::string& what, const Status& status, const std::string& after) {
   std::string prompt = what + " " + status.Message();
@@ -44,7 +44,9 @@ void frmVentas::Refresh() {
   // cannot be undone now is told of, and the number shown is the one its undo leaves.
   const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
-  CargarClientes();
+  // Data that cannot be reached at all (a server that does not answer) is told of once:
+  // the steps after go on without reading.
+  Step step = CargarClientes(Step::kDone);
   c_.cmbFormapago->Clear();
   c_.cmbFormapago->InsertItem(0, "Efectivo");
   c_.cmbFormapago->InsertItem(1, "Tarjeta");
@@ -56,67 +58,74 @@ void frmVentas::Refresh() {
     c_.lblUnitario[i]->SetCaption("");
   }
   c_.lblTotal->SetCaption("");
-  CargarProductos();
-  ProximaFactura(sale_pending);
+  step = CargarProductos(step);
+  if (step == Step::kDone) ProximaFactura(sale_pending);
 }
 
-bool frmVentas::ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
-                             std::vector<uint8_t>* image, int32_t* count) {
-  // The lists report a missing file instead of creating it, as opening would.
+bool frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
+                                store::Records* records, Step* step) {
+  // The lists report a missing file instead of creating it, as reading would.
   bool exists = false;
-  Status status = storage::FileExists(fs_, layout.file_name, &exists);
+  Status status = data_.Exists(layout, &exists);
   if (status.ok() && !exists) {
     c_.messages->Show(missing, kApplicationTitle, MessageButtons::kOk);
     return false;
   }
-  if (status.ok()) status = storage::ReadImage(fs_, layout.file_name, layout.length, image, count);
-  if (!status.ok()) ShowFailure(failure, status);
+  if (status.ok()) status = data_.ReadAll(layout, records);
+  if (!status.ok()) {
+    ShowFailure(failure, status);
+    if (status.unreachable()) *step = Step::kUnreachable;
+  }
   return status.ok();
 }
 
-void frmVentas::CargarClientes() {
+frmVentas::Step frmVentas::CargarClientes(Step step) {
   c_.cmbClientes->Clear();
   c_.cmbCodigoCliente->Clear();
-  std::vector<uint8_t> image;
-  int32_t count = 0;
-  if (!ReadListFile(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
-                    "No se pudo leer la lista de clientes.", &image, &count)) {
-    return;
+  store::Records records;
+  if (step == Step::kUnreachable ||
+      !ReadListRecords(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
+                       "No se pudo leer la lista de clientes.", &records, &step)) {
+    return step;
   }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
   std::vector<controls::ComboEntry> surnames;
   std::vector<controls::ComboEntry> codes;
-  surnames.reserve(count);
-  codes.reserve(count);
-  for (int32_t k = 1; k <= count; ++k) {
-    const auto cliente = RecordAt<storage::RegistroCliente>(image, k);
+  surnames.reserve(records.count);
+  codes.reserve(records.count);
+  for (int32_t k = 1; k <= records.count; ++k) {
+    const auto cliente = RecordAt<storage::RegistroCliente>(records.image, k);
     surnames.push_back({cliente.Apellido.Trimmed(), k - 1});
     codes.push_back({cliente.Codigo.Text(), k - 1});
   }
   c_.cmbClientes->AddItems(surnames);
   c_.cmbCodigoCliente->AddItems(codes);
+  return step;
 }
 
-void frmVentas::CargarProductos() {
+frmVentas::Step frmVentas::CargarProductos(Step step) {
   c_.listaProductos->Clear();
   for (auto* combo : c_.cmbProductos) combo->SetText("");
-  std::vector<uint8_t> image;
-  int32_t count = 0;
-  if (!ReadListFile(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
-                    "No se pudo leer la lista de productos.", &image, &count)) {
-    return;
+  store::Records records;
+  if (step == Step::kUnreachable ||
+      !ReadListRecords(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
+                       "No se pudo leer la lista de productos.", &records, &step)) {
+    return step;
   }
   std::vector<std::string> names;
-  names.reserve(count);
-  for (int32_t k = 1; k <= count; ++k) names.push_back(RecordAt<storage::RegistroProducto>(image, k).Detalle.Trimmed());
+  names.reserve(records.count);
+  for (int32_t k = 1; k <= records.count; ++k) {
+    names.push_back(RecordAt<storage::RegistroProducto>(records.image, k).Detalle.Trimmed());
+  }
   c_.listaProductos->SetEntries(names);
+  return step;
 }
 
 void frmVentas::ProximaFactura(bool sale_pending) {
   // The number follows the last record; a file without records leaves NUL characters,
   // which read as 0.
   storage::RegistroVenta venta;
-  const Status status = sale_pending ? LastSaleBeforePendingSale(fs_, &venta) : LastSale(fs_, &venta);
+  const Status status = data_.LastSale(&venta, sale_pending);
   if (!status.ok()) return ShowFailure("No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
 }
@@ -130,10 +139,8 @@ void frmVentas::cmbClientes_Click() {
 void frmVentas::cmdCalcularcosto_Click() { CalcularCosto(); }
 
 bool frmVentas::CalcularCosto() {
-  const storage::RecordLayout& layout = storage::ProductoLayout();
-  std::vector<uint8_t> products;
-  int32_t count = 0;
-  Status status = storage::ReadImage(fs_, layout.file_name, layout.length, &products, &count);
+  store::Records products;
+  Status status = data_.ReadAll(storage::ProductoLayout(), &products);
   if (!status.ok()) {
     ShowFailure("No se pudo calcular el costo.", status);
     return false;
@@ -141,8 +148,8 @@ bool frmVentas::CalcularCosto() {
   // A line takes the price of the last product in the file whose trimmed name is its
   // text exactly as typed; a line that matches none keeps the price it showed.
   std::unordered_map<std::string, std::string> price_of;
-  for (int32_t k = 1; k <= count; ++k) {
-    const auto producto = RecordAt<storage::RegistroProducto>(products, k);
+  for (int32_t k = 1; k <= products.count; ++k) {
+    const auto producto = RecordAt<storage::RegistroProducto>(products.image, k);
     price_of[producto.Detalle.Trimmed()] = producto.Precio.Text();
   }
   for (int i = 0; i < kLines; ++i) {
@@ -167,7 +174,7 @@ void frmVentas::cmdVender_Click() {
   if (!gate_.Pass("No se pudo registrar la venta.")) return;
   if (!CalcularCosto()) return;
 
-  SaleWrite sale;
+  store::SaleWrite sale;
   const std::string invoice = c_.lblNumfactura->Caption();
   sale.venta.NumFactura.Assign(invoice);
   sale.venta.Fecha.Assign(c_.lblFecha->Caption());
@@ -186,15 +193,38 @@ void frmVentas::cmdVender_Click() {
     sale.lines.push_back(line);
   }
 
-  const SaleResult result = RecordSale(fs_, sale);
+  const store::SaleResult result = data_.RecordSale(sale);
+  if (!result.earlier_unknown_sale.empty()) {
+    Tell("La venta de la factura " + result.earlier_unknown_sale +
+         (result.earlier_recorded ? ", de la que no se sabía si había quedado registrada, sí quedó registrada."
+                                  : ", de la que no se sabía si había quedado registrada, no quedó registrada: "
+                                    "hágala de nuevo si hace falta."));
+  }
+  if (result.status.outcome_unknown()) {
+    // Nothing else can be said of it until the server answers; no sale goes through meanwhile.
+    Tell(result.status.Message() + " Es la venta de la factura " + result.unknown_invoice +
+         ": no se registrará otra venta hasta saber si quedó registrada, y se volverá a preguntar al servidor en la "
+         "próxima venta.");
+    return;
+  }
   if (!result.status.ok()) {
     // The invoice stays on screen so that the sale can be tried again.
-    ShowFailure("No se pudo registrar la venta.",
-                result.status,
-                result.restored ? "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
+    const char* restored = result.status.from_server()
+                               ? "Los datos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
+                               : "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo.";
+    ShowFailure("No se pudo registrar la venta.", result.status,
+                result.restored ? restored
                                 : "La venta quedó a medias y se deshará por completo antes de la próxima venta o la "
                                   "próxima vez que se abra el programa.");
     return;
+  }
+  if (result.recorded_after_lost_answer) {
+    Tell("Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
+         "registrada.");
+  }
+  if (!result.renumbered_as.empty()) {
+    Tell("Otro puesto registró antes la factura " + storage::Trim(invoice) +
+         ". Esta venta quedó registrada con el número " + result.renumbered_as + ".");
   }
   Refresh();
 }

@@ -9,9 +9,9 @@
 
 #include "controls/controls.h"
 #include "gate/folder_gate.h"
-#include "storage/file_system.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
+#include "store/store.h"
 
 namespace sales {
 
@@ -44,7 +44,7 @@ class CatalogOpener {
 
 class frmVentas {
  public:
-  frmVentas(const VentasControls& controls, storage::FileSystem& fs, CatalogOpener* opener,
+  frmVentas(const VentasControls& controls, store::Store& data, CatalogOpener* opener,
             std::function<std::string()> today);
 
   void Form_Load();
@@ -57,20 +57,25 @@ class frmVentas {
   void cmdProveedores_Click();
 
  private:
+  // What a step of the refresh found: the data could not be reached at all, or it went on.
+  enum class Step { kDone, kUnreachable };
+
   void Refresh();
-  void CargarClientes();
-  void CargarProductos();
+  // Each reads nothing where an earlier step found the data out of reach.
+  Step CargarClientes(Step step);
+  Step CargarProductos(Step step);
   // With a sale left half done, the number as the undo of that sale will leave it.
   void ProximaFactura(bool sale_pending);
-  // Reads the file behind a list into memory; false, with the user told why, when it cannot.
-  bool ReadListFile(const storage::RecordLayout& layout, const char* missing, const char* failure,
-                    std::vector<uint8_t>* image, int32_t* count);
+  // Reads the records behind a list; false, with the user told why, when it cannot.
+  bool ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
+                       store::Records* records, Step* step);
   // Prices the ten lines from the products file; false, with the user told why, when it cannot.
   bool CalcularCosto();
+  void Tell(const std::string& prompt);
   void ShowFailure(const std::string& what, const storage::Status& status, const std::string& after = "");
 
   VentasControls c_;
-  storage::FileSystem& fs_;
+  store::Store& data_;
   gate::FolderGate gate_;
   CatalogOpener* opener_;
   std::function<std::string()> today_;

@@ -74,4 +74,10 @@ void AssignField(const RecordLayout& layout, std::span<uint8_t> record, size_t f
   StoreFixed(utf8, record.subspan(info.offset, info.width));
 }
 
+const std::vector<const RecordLayout*>& DataFileLayouts() {
+  static const std::vector<const RecordLayout*> layouts = {&ClienteLayout(), &ProductoLayout(), &ProveedorLayout(),
+                                                           &VentaLayout(), &DetalleVentaLayout()};
+  return layouts;
+}
+
 }  // namespace storage

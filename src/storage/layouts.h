@@ -83,6 +83,8 @@ const RecordLayout& ProductoLayout();
 const RecordLayout& ProveedorLayout();
 const RecordLayout& VentaLayout();
 const RecordLayout& DetalleVentaLayout();
+// The five, in this order: clients, products, suppliers, sales, sale lines.
+const std::vector<const RecordLayout*>& DataFileLayouts();
 
 template <typename Record>
 std::span<uint8_t, sizeof(Record)> RecordBytes(Record& record) {

@@ -167,6 +167,15 @@ void PermuteRecords(std::span<uint8_t> records, const std::vector<int32_t>& orde
 
 }  // namespace
 
+std::vector<int32_t> NameOrder(std::span<const uint8_t> records, int32_t count, const RecordLayout& layout) {
+  if (count < 2) {
+    std::vector<int32_t> order(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    return order;
+  }
+  return ExchangeSortOrder(KeyRanks(records, count, layout.length, layout.fields[layout.name_field]), false);
+}
+
 Status OrdenarArchivo(FileSystem& fs, const std::string& file_name, const std::string& temp_file,
                       const RecordLayout& layout, std::vector<uint8_t>* image_after, int32_t* count_after,
                       bool* replaced) {

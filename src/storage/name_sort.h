@@ -24,6 +24,10 @@ int CompareNameKeys(std::span<const uint8_t> a, std::span<const uint8_t> b);
 // loop ends one step early, as it does for a file whose length ends in a half record.
 std::vector<int32_t> ExchangeSortOrder(std::span<const int32_t> ranks, bool skip_last_step);
 
+// The order that the sort leaves `count` whole records of this layout in: the 0-based
+// index of the record that goes to each position.
+std::vector<int32_t> NameOrder(std::span<const uint8_t> records, int32_t count, const RecordLayout& layout);
+
 // Sorts the catalog's data file (created empty when missing) through its temporary file.
 // When image_after is given it receives the file's bytes as they stand afterwards, and
 // count_after, when given, their record count: after success, and after a failure that

@@ -10,6 +10,40 @@ Status Status::IOError(std::string file, FileOperation operation, int error_code
   return Status(std::move(file), operation, error_code == 0 ? EIO : error_code);
 }
 
+Status Status::ServerError(std::string server, FileOperation operation, std::string sqlstate, std::string reason) {
+  Status status(std::move(server), operation, EIO);
+  status.kind_ = Kind::kServer;
+  status.sqlstate_ = std::move(sqlstate);
+  status.reason_ = std::move(reason);
+  return status;
+}
+
+Status Status::ChangedElsewhere(std::string server) {
+  Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
+  status.kind_ = Kind::kChangedElsewhere;
+  return status;
+}
+
+Status Status::BusyElsewhere(std::string server) {
+  Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
+  status.kind_ = Kind::kBusyElsewhere;
+  status.sqlstate_ = "55P03";
+  return status;
+}
+
+Status Status::OutcomeUnknown(std::string server, std::string reason) {
+  Status status(std::move(server), FileOperation::kUpdate, EIO);
+  status.kind_ = Kind::kOutcomeUnknown;
+  status.sqlstate_ = "08006";
+  status.reason_ = std::move(reason);
+  return status;
+}
+
+bool Status::unreachable() const {
+  return (kind_ == Kind::kServer || kind_ == Kind::kOutcomeUnknown) &&
+         (operation_ == FileOperation::kConnect || sqlstate_.rfind("08", 0) == 0);
+}
+
 std::string SpanishErrorReason(int error_code) {
   switch (error_code) {
     case EACCES:
@@ -59,7 +93,13 @@ std::string SpanishErrorReason(int error_code) {
   }
 }
 
-std::string Status::Reason() const { return ok() ? std::string() : SpanishErrorReason(error_code_); }
+std::string Status::Reason() const {
+  if (ok()) return std::string();
+  if (kind_ == Kind::kServer || kind_ == Kind::kOutcomeUnknown) {
+    return reason_.empty() ? "el servidor no dio la razón" : reason_;
+  }
+  return SpanishErrorReason(error_code_);
+}
 
 namespace {
 
@@ -88,15 +128,43 @@ const char* WhatFailed(FileOperation operation) {
       return "asegurar en el disco el cambio del archivo";
     case FileOperation::kLock:
       return "reservar el archivo";
+    case FileOperation::kConnect:
+    case FileOperation::kQuery:
+    case FileOperation::kUpdate:
     case FileOperation::kNone:
       break;
   }
   return "usar el archivo";
 }
 
+// The same, on a data server.
+const char* WhatFailedOnServer(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::kConnect:
+      return "conectar con el servidor de datos";
+    case FileOperation::kUpdate:
+      return "guardar los datos en el servidor";
+    default:
+      return "leer los datos del servidor";
+  }
+}
+
 }  // namespace
 
 std::string Status::Message() const {
+  switch (kind_) {
+    case Kind::kChangedElsewhere:
+      return "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
+    case Kind::kBusyElsewhere:
+      return "Otro puesto está guardando datos. Intente otra vez en un momento.";
+    case Kind::kOutcomeUnknown:
+      return "Se perdió la conexión con el servidor de datos \"" + file_ + "\" y no se sabe si el último cambio quedó guardado: " +
+             Reason() + ".";
+    case Kind::kServer:
+      return std::string("No se pudo ") + WhatFailedOnServer(operation_) + " \"" + file_ + "\": " + Reason() + ".";
+    case Kind::kSystem:
+      break;
+  }
   if (ok()) return std::string();
   return std::string("No se pudo ") + WhatFailed(operation_) + " \"" + file_ + "\": " + Reason() + ".";
 }

@@ -5,7 +5,7 @@
 namespace ui {
 
 CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout,
-                         storage::FileSystem& fs, controls::MessageBox& messages)
+                         store::Store& data, controls::MessageBox& messages)
     : BuiltWindow(layout) {
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -13,7 +13,7 @@ CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const Window
   c.List1 = &listBox("List1");
   for (size_t i = 0; i < settings.layout->fields.size(); ++i) c.Text1.push_back(&textBox("Text1", static_cast<int>(i)));
   c.messages = &messages;
-  logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, fs);
+  logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, data);
 
   catalogs::CatalogWindow* w = logic_.get();
   listBox("List1").SetClickHandler([w] { w->List1_Click(); });
@@ -30,16 +30,16 @@ CatalogForm::~CatalogForm() { logic_.reset(); }
 
 void CatalogForm::Load() { logic_->Form_Load(); }
 
-CatalogForm* NewClientesForm(storage::FileSystem& fs, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmClientes(), ClientesLayout(), fs, messages);
+CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmClientes(), ClientesLayout(), data, messages);
 }
 
-CatalogForm* NewProductosForm(storage::FileSystem& fs, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProductos(), ProductosLayout(), fs, messages);
+CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmProductos(), ProductosLayout(), data, messages);
 }
 
-CatalogForm* NewProveedoresForm(storage::FileSystem& fs, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProveedores(), ProveedoresLayout(), fs, messages);
+CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages) {
+  return new CatalogForm(catalogs::frmProveedores(), ProveedoresLayout(), data, messages);
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 #include "catalogs/catalog_window.h"
 #include "controls/controls.h"
-#include "storage/file_system.h"
+#include "store/store.h"
 #include "ui/window_builder.h"
 #include "ui/window_layout.h"
 
@@ -20,7 +20,7 @@ class CatalogForm : public BuiltWindow {
   // The design must hold List1, Text1(0) to Text1(n) for the record's n + 1 fields, the
   // five buttons, and cmdStock where the catalog has a stock check; std::out_of_range
   // otherwise.
-  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, storage::FileSystem& fs,
+  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, store::Store& data,
               controls::MessageBox& messages);
   ~CatalogForm() override;
 
@@ -34,8 +34,8 @@ class CatalogForm : public BuiltWindow {
 };
 
 // The clients, products and suppliers windows: settings and design together.
-CatalogForm* NewClientesForm(storage::FileSystem& fs, controls::MessageBox& messages);
-CatalogForm* NewProductosForm(storage::FileSystem& fs, controls::MessageBox& messages);
-CatalogForm* NewProveedoresForm(storage::FileSystem& fs, controls::MessageBox& messages);
+CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages);
+CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages);
+CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages);
 
 }  // namespace ui

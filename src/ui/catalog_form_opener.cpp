@@ -4,8 +4,8 @@
 
 namespace ui {
 
-CatalogFormOpener::CatalogFormOpener(storage::FileSystem& fs, controls::MessageBox& messages)
-    : fs_(fs), messages_(messages) {}
+CatalogFormOpener::CatalogFormOpener(store::Store& data, controls::MessageBox& messages)
+    : data_(data), messages_(messages) {}
 
 CatalogFormOpener::~CatalogFormOpener() {
   delete clientes_.data();
@@ -23,7 +23,7 @@ void CatalogFormOpener::Show(QPointer<CatalogForm>& window, Factory make) {
     BringToFront(*window);
     return;
   }
-  window = make(fs_, messages_);
+  window = make(data_, messages_);
   // Its load runs before it shows, as the window opens with its list in place.
   window->Load();
   window->show();

@@ -4,7 +4,7 @@
 
 #include "controls/controls.h"
 #include "sales/frm_ventas.h"
-#include "storage/file_system.h"
+#include "store/store.h"
 #include "ui/catalog_form.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ namespace ui {
 // program ends with the last window closed.
 class CatalogFormOpener : public sales::CatalogOpener {
  public:
-  CatalogFormOpener(storage::FileSystem& fs, controls::MessageBox& messages);
+  CatalogFormOpener(store::Store& data, controls::MessageBox& messages);
   // Deletes the windows still open: they use the file system and the message box.
   ~CatalogFormOpener() override;
   CatalogFormOpener(const CatalogFormOpener&) = delete;
@@ -34,10 +34,10 @@ class CatalogFormOpener : public sales::CatalogOpener {
   CatalogForm* AnyOpen() const;
 
  private:
-  using Factory = CatalogForm* (*)(storage::FileSystem&, controls::MessageBox&);
+  using Factory = CatalogForm* (*)(store::Store&, controls::MessageBox&);
   void Show(QPointer<CatalogForm>& window, Factory make);
 
-  storage::FileSystem& fs_;
+  store::Store& data_;
   controls::MessageBox& messages_;
   QPointer<CatalogForm> clientes_;
   QPointer<CatalogForm> productos_;

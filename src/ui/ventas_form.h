@@ -5,7 +5,7 @@
 
 #include "controls/controls.h"
 #include "sales/frm_ventas.h"
-#include "storage/file_system.h"
+#include "store/store.h"
 #include "ui/window_builder.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ class VentasForm : public BuiltWindow {
   Q_OBJECT
 
  public:
-  VentasForm(storage::FileSystem& fs, controls::MessageBox& messages, sales::CatalogOpener* opener,
+  VentasForm(store::Store& data, controls::MessageBox& messages, sales::CatalogOpener* opener,
              std::function<std::string()> today);
 
   // The window's load: run once, when it first opens.

@@ -13,6 +13,7 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
+#include "store/file_store.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_form_opener.h"
 
@@ -61,7 +62,8 @@ class CatalogFixture {
   testing_support::ScratchDir dir;
   testing_support::FaultInjectingFileSystem fs;
   testing_support::ScriptedMessageBox messages;
-  ui::CatalogFormOpener windows{fs, messages};
+  store::FileStore data{fs};
+  ui::CatalogFormOpener windows{data, messages};
   Catalog catalog = Catalog::kClientes;
 };
 

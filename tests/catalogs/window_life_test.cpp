@@ -143,7 +143,8 @@ TEST(ProgramLife, OpenerDeletesTheWindowsStillOpenWhenItGoes) {
   testing_support::ScriptedMessageBox messages;
   QPointer<ui::CatalogForm> productos;
   {
-    ui::CatalogFormOpener windows(storage::RealFileSystem(), messages);
+    store::FileStore data(storage::RealFileSystem());
+    ui::CatalogFormOpener windows(data, messages);
     windows.ShowProductos();
     productos = windows.productos();
     ASSERT_FALSE(productos.isNull());

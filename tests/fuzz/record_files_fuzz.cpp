@@ -11,6 +11,7 @@
 #include "catalogs/catalog_window.h"
 #include "fuzz_support.h"
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/exchange_loop.h"
 #include "support/fake_controls.h"
 #include "support/in_memory_file_system.h"
@@ -93,7 +94,8 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   testing_support::ScriptedMessageBox messages;
   catalogs::CatalogControls controls{&list, {}, &messages};
   for (auto& box : boxes) controls.Text1.push_back(&box);
-  catalogs::CatalogWindow window(s, controls, fs);
+  store::FileStore store(fs);
+  catalogs::CatalogWindow window(s, controls, store);
 
   window.Form_Load();
   if (list.Count() > 0) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "storage/rollback_journal.h"
+#include "store/file_store.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/in_memory_file_system.h"
 #include "support/scripted_message_box.h"
@@ -91,7 +92,8 @@ TEST_P(FolderGateTest, UndoesAHalfSaleFirstAndTellsWhatItFound) {
   CaseFolder f(c);
   ScriptedMessageBox messages;
 
-  EXPECT_EQ(FolderGate(f.fs, &messages).Pass("No se pudo hacer esto.", c.undone), c.passes);
+  store::FileStore data(f.fs);
+  EXPECT_EQ(FolderGate(data, &messages).Pass("No se pudo hacer esto.", c.undone), c.passes);
 
   ASSERT_EQ(messages.shown.size(), c.told.size()) << ::testing::PrintToString(messages.prompts());
   for (size_t i = 0; i < c.told.size(); ++i) {
@@ -119,7 +121,8 @@ TEST_P(FolderGateTest, HeldBackLeavesTheMessageToTheAction) {
   ScriptedMessageBox messages;
   std::string held_back;
 
-  EXPECT_EQ(FolderGate(f.fs, &messages).Pass("No se pudo hacer esto.", c.undone, &held_back), c.passes);
+  store::FileStore data(f.fs);
+  EXPECT_EQ(FolderGate(data, &messages).Pass("No se pudo hacer esto.", c.undone, &held_back), c.passes);
 
   if (c.passes) {
     EXPECT_EQ(held_back, "");

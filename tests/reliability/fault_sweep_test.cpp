@@ -22,6 +22,7 @@
 #include "catalogs/catalog_settings.h"
 #include "reliability/record_model.h"
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
@@ -174,7 +175,7 @@ class World {
     window = w;
     switch (w) {
       case Window::kVentas:
-        ventas = std::make_unique<ui::VentasForm>(fs, messages, windows.get(), [] { return std::string(kToday); });
+        ventas = std::make_unique<ui::VentasForm>(data, messages, windows.get(), [] { return std::string(kToday); });
         ventas->show();
         ventas->Load();
         return;
@@ -235,7 +236,8 @@ class World {
   ScratchDir dir;
   testing_support::FaultInjectingFileSystem fs;
   ScriptedMessageBox messages;
-  std::unique_ptr<ui::CatalogFormOpener> windows = std::make_unique<ui::CatalogFormOpener>(fs, messages);
+  store::FileStore data{fs};
+  std::unique_ptr<ui::CatalogFormOpener> windows = std::make_unique<ui::CatalogFormOpener>(data, messages);
   std::unique_ptr<ui::VentasForm> ventas;
   Window window = Window::kVentas;
 };

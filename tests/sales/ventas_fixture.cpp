@@ -38,7 +38,8 @@ std::vector<uint8_t> VentasFile(const std::vector<std::string>& invoice_numbers)
 VentasTest::VentasTest() = default;
 
 void VentasTest::Open(storage::FileSystem& fs) {
-  form_ = std::make_unique<ui::VentasForm>(fs, messages_, nullptr, [] { return std::string(kToday); });
+  data_ = std::make_unique<store::FileStore>(fs);
+  form_ = std::make_unique<ui::VentasForm>(*data_, messages_, nullptr, [] { return std::string(kToday); });
   form_->show();
   form_->Load();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/ventas_form.h"
@@ -50,6 +51,7 @@ class VentasTest : public ::testing::Test {
 
   testing_support::ScratchDir dir_;
   testing_support::ScriptedMessageBox messages_;
+  std::unique_ptr<store::FileStore> data_;
   std::unique_ptr<ui::VentasForm> form_;
 };
 

@@ -25,12 +25,7 @@ std::string Padded(const std::string& utf8, size_t width) {
   return utf8 + std::string(width > characters ? width - characters : 0, ' ');
 }
 
-const std::vector<const storage::RecordLayout*>& DataFileLayouts() {
-  static const std::vector<const storage::RecordLayout*> layouts = {
-      &storage::ClienteLayout(), &storage::ProductoLayout(), &storage::ProveedorLayout(), &storage::VentaLayout(),
-      &storage::DetalleVentaLayout()};
-  return layouts;
-}
+const std::vector<const storage::RecordLayout*>& DataFileLayouts() { return storage::DataFileLayouts(); }
 
 const storage::RecordLayout& LayoutOfFile(const std::string& file_name) {
   for (const storage::RecordLayout* layout : DataFileLayouts()) {

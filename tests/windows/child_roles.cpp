@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "child_process.h"
-#include "sales/sample_sale.h"
+#include "store/sample_sale.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 
@@ -145,7 +145,7 @@ int TryGuard(const std::string& holder_host) {
 int SaleStoppedBeforeCall(long stop_at) {
   testing_support::SampleSale sample;
   StoppingFileSystem fs(stop_at);
-  return sales::RecordSale(fs, sample.sale()).status.ok() ? kSaleRecorded : kSaleFailed;
+  return store::RecordSale(fs, sample.sale()).status.ok() ? kSaleRecorded : kSaleFailed;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "child_process.h"
-#include "sales/sample_sale.h"
+#include "store/sample_sale.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/rollback_journal.h"
@@ -104,7 +104,7 @@ TEST_F(SecondProgramTest, ASaleEndedBeforeAnyCallIsUndoneOrWholeAtTheNextStart) 
     }
     // The next sale then goes through as usual.
     if (k == 1) {
-      ASSERT_TRUE(sales::RecordSale(RealFileSystem(), sample.sale()).status.ok());
+      ASSERT_TRUE(store::RecordSale(RealFileSystem(), sample.sale()).status.ok());
       sample.ExpectRecorded("the sale after a stop");
     }
   }

@@ -10,6 +10,7 @@
 #include "sales/frm_ventas.h"
 #include "storage/file_system.h"
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/fake_controls.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
@@ -41,7 +42,7 @@ std::vector<uint8_t> Producto(const std::string& detalle, const std::string& pre
 
 class ClientesWindowTest : public ::testing::Test {
  protected:
-  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), storage::RealFileSystem()) {}
+  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), data_) {}
 
   catalogs::CatalogControls Controls() {
     catalogs::CatalogControls c{&list_, {}, &messages_};
@@ -63,6 +64,7 @@ class ClientesWindowTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  store::FileStore data_{storage::RealFileSystem()};
   FakeListBox list_;
   FakeTextBox boxes_[6];
   ScriptedMessageBox messages_;
@@ -130,7 +132,8 @@ class VentasWindowTest : public ::testing::Test {
 TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
   WriteBytes("clientes.dat", Join({Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")}));
   WriteBytes("productos.dat", Join({Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")}));
-  sales::frmVentas form(controls_, storage::RealFileSystem(), nullptr, [] { return std::string("22/12/2026"); });
+  store::FileStore data(storage::RealFileSystem());
+  sales::frmVentas form(controls_, data, nullptr, [] { return std::string("22/12/2026"); });
   form.Form_Load();
   ASSERT_TRUE(clientes_.Pick("Zuniga"));
   form.cmbClientes_Click();

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "sales/sample_sale.h"
+#include "store/sample_sale.h"
 #include "storage/file_system.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
@@ -105,7 +105,7 @@ TEST_F(WindowsFileSystemTest, AFileOpenedElsewhereWithoutSharingStopsTheSaleBefo
   sample.WriteFilesBefore();
   HANDLE exclusive = CreateFileW(L"productos.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
-  const auto result = sales::RecordSale(fs_, sample.sale());
+  const auto result = store::RecordSale(fs_, sample.sale());
   CloseHandle(exclusive);
 
   ASSERT_FALSE(result.status.ok());
@@ -168,7 +168,7 @@ TEST_F(WindowsFileSystemTest, AFolderAndFileNamesWithÑAndAccents) {
 
   SampleSale sample;
   sample.WriteFilesBefore();
-  const auto result = sales::RecordSale(fs_, sample.sale());
+  const auto result = store::RecordSale(fs_, sample.sale());
   ASSERT_TRUE(result.status.ok()) << result.status.Message();
   sample.ExpectRecorded();
 
@@ -195,7 +195,7 @@ TEST_F(WindowsFileSystemTest, ADiskThatFillsUpAtAnyWriteLeavesTheFilesAsTheyWere
     sample.WriteFilesBefore();
     testing_support::FaultInjectingFileSystem fs;
     fs.Arm({testing_support::FaultKind::kDiskFull, k, disk_full, 0, testing_support::Call::kWrite});
-    const auto result = sales::RecordSale(fs, sample.sale());
+    const auto result = store::RecordSale(fs, sample.sale());
     if (!fs.fault_fired()) {
       ASSERT_TRUE(result.status.ok());
       break;

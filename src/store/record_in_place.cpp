@@ -1,11 +1,11 @@
-#include "catalogs/record_in_place.h"
+#include "store/record_in_place.h"
 
 #include <optional>
 
 #include "storage/before_image.h"
 #include "storage/record_file.h"
 
-namespace catalogs {
+namespace store {
 
 using storage::BeforeImage;
 using storage::FileSystem;
@@ -40,4 +40,4 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
   return status;
 }
 
-}  // namespace catalogs
+}  // namespace store

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sales/sale_recording.h"
+#include "store/file_sale.h"
 
 namespace testing_support {
 
@@ -21,7 +21,7 @@ class SampleSale {
   bool IsUnchanged() const;
   bool IsRecorded() const;
 
-  const sales::SaleWrite& sale() const { return sale_; }
+  const store::SaleWrite& sale() const { return sale_; }
   const std::vector<uint8_t>& ventas_before() const { return ventas_; }
   const std::vector<uint8_t>& productos_before() const { return productos_; }
 
@@ -41,7 +41,7 @@ class SampleSale {
   std::vector<uint8_t> productos_;
   std::vector<uint8_t> productos_after_;
   std::vector<std::vector<uint8_t>> detalle_after_;  // the lines' records as stored
-  sales::SaleWrite sale_;
+  store::SaleWrite sale_;
 };
 
 }  // namespace testing_support

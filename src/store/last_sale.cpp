@@ -1,4 +1,4 @@
-#include "sales/last_sale.h"
+#include "store/last_sale.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
-namespace sales {
+namespace store {
 
 using storage::RecordFile;
 using storage::Status;
@@ -53,4 +53,4 @@ Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta
   return status;
 }
 
-}  // namespace sales
+}  // namespace store

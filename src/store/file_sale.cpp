@@ -1,4 +1,4 @@
-#include "sales/sale_recording.h"
+#include "store/file_sale.h"
 
 #include <cerrno>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 using storage::BeforeImage;
@@ -73,7 +73,7 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   bool pending = false;
   Status status = fs.Exists(storage::kJournalFile, &pending);
   if (status.ok() && pending) status = Status::IOError(storage::kJournalFile, storage::FileOperation::kOpen, EEXIST);
-  if (!status.ok()) return {status, true};
+  if (!status.ok()) return SaleResult::Failed(status, true);
 
   const RecordLayout& ventas = storage::VentaLayout();
   const RecordLayout& detalle = storage::DetalleVentaLayout();
@@ -84,7 +84,7 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   std::vector<uint8_t> products;
   int32_t count = 0;
   status = storage::ReadImage(fs, productos.file_name, productos.length, &products, &count);
-  if (!status.ok()) return {status, true};
+  if (!status.ok()) return SaleResult::Failed(status, true);
   const std::vector<ProductChange> changes = StockChanges(products, sale.stock);
 
   storage::RollbackJournal journal;
@@ -93,13 +93,13 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   if (status.ok()) journal.Add(std::move(image));
   if (status.ok()) status = AppendImage(fs, detalle, sale.lines.size(), &image);
   if (status.ok()) journal.Add(std::move(image));
-  if (!status.ok()) return {status, true};
+  if (!status.ok()) return SaleResult::Failed(status, true);
   journal.Add(ProductsImage(products, changes));
   status = journal.Write(fs);
   if (!status.ok()) {
     // Nothing has changed yet; a journal that made it to disk only needs removing.
     RemoveJournal(fs);
-    return {status, true};
+    return SaleResult::Failed(status, true);
   }
 
   status = Change(fs, ventas, [&](RecordFile& f) { return f.Append(sale.venta); });
@@ -129,7 +129,7 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   bool left = false;
   if (back.ok()) back = fs.Exists(storage::kJournalFile, &left);
   if (back.ok() && left) back = storage::RemoveDurably(fs, storage::kJournalFile);
-  return {status, back.ok()};
+  return SaleResult::Failed(status, back.ok());
 }
 
-}  // namespace sales
+}  // namespace store

@@ -9,7 +9,7 @@
 #include "storage/file_system.h"
 #include "storage/status.h"
 
-namespace catalogs {
+namespace store {
 
 // Stands for the append position (one past the last record) instead of a record number.
 inline constexpr int32_t kAppend = 0;
@@ -21,4 +21,4 @@ inline constexpr int32_t kAppend = 0;
 storage::Status PutRecord(storage::FileSystem& fs, const std::string& name, std::span<const uint8_t> record,
                           int32_t number);
 
-}  // namespace catalogs
+}  // namespace store

@@ -11,7 +11,7 @@
 
 #include "storage/layouts.h"
 
-namespace sales {
+namespace store {
 
 // One line of the sale as the window shows it.
 struct SaleLine {
@@ -29,4 +29,4 @@ struct ProductChange {
 // (a partial last record counts, padded with spaces, as it reads).
 std::vector<ProductChange> StockChanges(std::span<const uint8_t> products, std::span<const SaleLine> lines);
 
-}  // namespace sales
+}  // namespace store

@@ -5,7 +5,7 @@
 #include "storage/layouts.h"
 #include "storage/status.h"
 
-namespace sales {
+namespace store {
 
 // The last record of the sales file (created empty when missing); a file without
 // records leaves `venta` as it was given. Only that one record is read, whatever the
@@ -16,4 +16,4 @@ storage::Status LastSale(storage::FileSystem& fs, storage::RegistroVenta* venta)
 // as its journal gives them back. Without a journal that can be read, the file as it stands.
 storage::Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta* venta);
 
-}  // namespace sales
+}  // namespace store

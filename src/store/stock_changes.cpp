@@ -1,11 +1,11 @@
-#include "sales/stock_changes.h"
+#include "store/stock_changes.h"
 
 #include <map>
 #include <unordered_map>
 
 #include "storage/records.h"
 
-namespace sales {
+namespace store {
 
 using storage::RegistroProducto;
 
@@ -37,4 +37,4 @@ std::vector<ProductChange> StockChanges(std::span<const uint8_t> products, std::
   return result;
 }
 
-}  // namespace sales
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "sales/sale_recording.h"
+#include "store/file_sale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 using testing_support::Call;
@@ -124,4 +124,4 @@ TEST_F(RecordSaleTest, WhenTheUndoItselfFailsTheJournalStaysForTheNextChance) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace store

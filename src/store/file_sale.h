@@ -5,32 +5,14 @@
 // first change and the last, so the sale is either in all three files or in none,
 // even when the program is stopped half way.
 
-#include <vector>
-
-#include "sales/stock_changes.h"
 #include "storage/file_system.h"
-#include "storage/layouts.h"
-#include "storage/status.h"
+#include "store/sale.h"
 
-namespace sales {
-
-struct SaleWrite {
-  storage::RegistroVenta venta;
-  std::vector<storage::RegistroDetalleVenta> lines;
-  // The window's lines as shown, from which the stock taken off is worked out.
-  std::vector<SaleLine> stock;
-};
-
-struct SaleResult {
-  storage::Status status;
-  // After a failure: true when the three files are back as they were; false when the
-  // journal stays on disk and the sale is undone at the next chance.
-  bool restored = true;
-};
+namespace store {
 
 // The folder must have passed its gate (folder_gate.h): a sale left half done is undone
 // first, so that this sale's before-images and stock are taken from the files without
 // it. A journal still on disk is refused, untouched, rather than written over.
 SaleResult RecordSale(storage::FileSystem& fs, const SaleWrite& sale);
 
-}  // namespace sales
+}  // namespace store

@@ -1,6 +1,6 @@
 // Which product records a sale rewrites and the stock texts it leaves, as a table.
 
-#include "sales/stock_changes.h"
+#include "store/stock_changes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "support/case_name.h"
 #include "support/record_builder.h"
 
-namespace sales {
+namespace store {
 namespace {
 
 struct Product {
@@ -102,4 +102,4 @@ TEST(StockChanges, APartialLastRecordCountsAsItReads) {
 }
 
 }  // namespace
-}  // namespace sales
+}  // namespace store

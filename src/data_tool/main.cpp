@@ -1,0 +1,129 @@
+// quelvaro-datos: the command-line companion of the program for a practice whose data
+// live on a PostgreSQL server. It uses the "quelvaro.servidor" of the folder it is run
+// in, speaks Spanish, and ends with a non-zero exit code on any failure.
+//
+//   quelvaro-datos preparar           the tables and views, in an empty database
+//   quelvaro-datos importar CARPETA   the five data files of CARPETA, as they are
+//   quelvaro-datos exportar CARPETA   the five data files, into the empty CARPETA
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QSysInfo>
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "server/server_settings.h"
+#include "server/transfer.h"
+#include "storage/file_system.h"
+#include "storage/folder_guard.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+void Say(const std::string& text) { std::fprintf(stdout, "%s\n", text.c_str()); }
+void Complain(const std::string& text) { std::fprintf(stderr, "quelvaro-datos: %s\n", text.c_str()); }
+
+int Usage() {
+  Complain(
+      "uso:\n"
+      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía\n"
+      "  quelvaro-datos importar CARPETA   trae los cinco archivos de datos de CARPETA al servidor\n"
+      "  quelvaro-datos exportar CARPETA   escribe los cinco archivos de datos en CARPETA, vacía\n"
+      "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta.");
+  return kUsage;
+}
+
+// The folder to move data from or to becomes the working folder, and its program is
+// kept off it meanwhile; false, with the user told why, when it cannot be.
+bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard) {
+  if (create && !QDir().mkpath(folder)) {
+    Complain("no se pudo crear la carpeta \"" + folder.toStdString() + "\".");
+    return false;
+  }
+  if (!QDir::setCurrent(folder)) {
+    Complain("no se pudo entrar en la carpeta \"" + folder.toStdString() + "\".");
+    return false;
+  }
+  storage::HolderNote me;
+  me.host = QSysInfo::machineHostName().toStdString();
+  me.user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).toStdString();
+  me.process_id = QCoreApplication::applicationPid();
+  me.since = QDateTime::currentSecsSinceEpoch();
+  if (guard.Take(me) == storage::GuardOutcome::kInUse) {
+    Complain(storage::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
+             " Cierre el programa en esa carpeta y vuelva a intentarlo.");
+    return false;
+  }
+  return true;
+}
+
+// The status of a transfer, told: a refusal in its own words, a failure with its reason.
+int Told(const storage::Status& status, const server::Refusal& refusal, const std::string& done) {
+  if (refusal.refused()) {
+    Complain(refusal.reason);
+    return kFailed;
+  }
+  if (!status.ok()) {
+    Complain(status.Message());
+    return kFailed;
+  }
+  Say(done);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);
+#endif
+  QCoreApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.isEmpty()) return Usage();
+  const QString command = args[0];
+  const bool with_folder = command == "importar" || command == "exportar";
+  if (!(command == "preparar" && args.size() == 1) && !(with_folder && args.size() == 2)) return Usage();
+
+  storage::FileSystem& fs = storage::RealFileSystem();
+  server::ServerChoice choice;
+  const storage::Status read = server::ChooseDataPlace(fs, &choice);
+  if (!read.ok()) {
+    Complain(read.Message());
+    return kFailed;
+  }
+  if (choice.place == server::DataPlace::kFolder) {
+    Complain(std::string("no hay un archivo \"") + server::kSettingsFile +
+             "\" en esta carpeta: ejecute quelvaro-datos en la carpeta de un puesto que guarda sus datos en el "
+             "servidor.");
+    return kFailed;
+  }
+  if (choice.place == server::DataPlace::kRefused) {
+    Complain(choice.refusal);
+    return kFailed;
+  }
+  server::Connection connection(choice.settings);
+  server::Refusal refusal;
+  if (command == "preparar") {
+    const storage::Status status = server::Prepare(connection, &refusal);
+    return Told(status, refusal, "Se crearon las tablas y vistas en el servidor \"" + connection.server() + "\".");
+  }
+
+  const QString folder = QDir(args[1]).absolutePath();
+  storage::FolderGuard guard(fs);
+  if (!TakeFolder(folder, command == "exportar", guard)) return kFailed;
+  if (command == "importar") {
+    const storage::Status status = server::Import(connection, fs, &refusal);
+    return Told(status, refusal, "Se importaron los datos de \"" + folder.toStdString() + "\" al servidor \"" +
+                                     connection.server() + "\".");
+  }
+  const storage::Status status = server::Export(connection, fs, &refusal);
+  return Told(status, refusal, "Se exportaron los datos del servidor \"" + connection.server() + "\" a \"" +
+                                   folder.toStdString() + "\".");
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One connection to the data server, over libpq, and the statements that a store sends
+// on it. Every failure comes back as a storage::Status that names the server, with its
+// SQLSTATE and libpq's own words; nothing throws.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/status.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace server {
+
+// A statement's result: rows of columns, each value text or raw bytes as asked.
+class Result {
+ public:
+  Result() = default;
+  explicit Result(pg_result* result);
+  ~Result();
+  Result(Result&& other) noexcept;
+  Result& operator=(Result&& other) noexcept;
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+
+  int rows() const;
+  bool is_null(int row, int column) const;
+  // The value as its bytes (binary results) or its text (text results).
+  std::span<const uint8_t> bytes(int row, int column) const;
+  std::string text(int row, int column) const;
+  int64_t integer(int row, int column) const;  // a text result's integer, or a binary int8
+
+ private:
+  pg_result* result_ = nullptr;
+};
+
+// A parameter of a statement: text, or raw bytes (bytea).
+struct Param {
+  static Param Text(std::string value) { return {std::move(value), false}; }
+  static Param Bytes(std::span<const uint8_t> value) { return {std::string(value.begin(), value.end()), true}; }
+  std::string value;
+  bool binary = false;
+};
+
+enum class Format { kText, kBinary };
+
+// What to connect with: libpq's keywords and values, and the server's name for messages.
+struct ConnectionSettings {
+  std::vector<std::pair<std::string, std::string>> keywords;
+  std::string server;
+};
+
+class Connection {
+ public:
+  explicit Connection(ConnectionSettings settings);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Connects when not connected (or the connection was lost), and sets the session's
+  // limits. A failure to connect is kConnect. Statements never connect by themselves,
+  // so that a lost connection is never taken up again in the middle of a transaction.
+  storage::Status Open();
+  bool connected() const;
+  // Drops the connection (the server rolls back whatever was open).
+  void Close();
+
+  // Runs a statement. `operation` says what a failure was about (kQuery, kUpdate).
+  storage::Status Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
+                      storage::FileOperation operation = storage::FileOperation::kQuery);
+  storage::Status Run(const std::string& sql, storage::FileOperation operation = storage::FileOperation::kQuery);
+
+  const std::string& server() const { return settings_.server; }
+
+ private:
+  storage::Status Failure(storage::FileOperation operation, pg_result* result) const;
+  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result) const;
+
+  ConnectionSettings settings_;
+  pg_conn* conn_ = nullptr;
+};
+
+}  // namespace server

@@ -1,0 +1,99 @@
+#include "store/file_store.h"
+
+#include "storage/name_sort.h"
+#include "storage/record_file.h"
+#include "storage/replace_by_rewrite.h"
+#include "store/file_sale.h"
+#include "store/last_sale.h"
+#include "store/record_in_place.h"
+
+namespace store {
+
+using storage::RecordFile;
+using storage::RecordLayout;
+using storage::Status;
+
+namespace {
+
+// In a folder a record is its place in the file: entry k stands for record k + 1.
+void NumberRecords(Records* records) {
+  records->refs.resize(static_cast<size_t>(records->count));
+  for (int32_t k = 0; k < records->count; ++k) records->refs[static_cast<size_t>(k)] = {k + 1, 0, 0};
+}
+
+}  // namespace
+
+Status FileStore::Recover(storage::Recovery* found) { return storage::RollBackInterruptedAction(fs_, found); }
+
+Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
+  return storage::FileExists(fs_, layout.file_name, exists);
+}
+
+Status FileStore::ReadAll(const RecordLayout& layout, Records* records) {
+  Status status = storage::ReadImage(fs_, layout.file_name, layout.length, &records->image, &records->count);
+  NumberRecords(records);
+  return status;
+}
+
+Status FileStore::SortAndReadAll(const RecordLayout& layout, const std::string& temp_file, Records* records,
+                                 bool* replaced) {
+  Status status =
+      storage::OrdenarArchivo(fs_, layout.file_name, temp_file, layout, &records->image, &records->count, replaced);
+  NumberRecords(records);
+  return status;
+}
+
+Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
+  record->assign(layout.length, 0);
+  RecordFile file(fs_);
+  Status status = file.Open(layout.file_name, layout.length);
+  if (status.ok()) status = file.Read(ref->number, *record);
+  Status closed = file.Close();
+  return status.ok() ? closed : status;
+}
+
+Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
+  return PutRecord(fs_, layout.file_name, record, kAppend);
+}
+
+Status FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
+  return PutRecord(fs_, layout.file_name, record, ref->number);
+}
+
+Status FileStore::Delete(const RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
+                         const ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
+  // The question comes when the copy reaches the record, with both files open.
+  *dropped = false;
+  auto decide = [&](int32_t number, std::span<const uint8_t> record) {
+    if (number != ref.number) return storage::Decision::kKeep;
+    *dropped = confirm(record);
+    return *dropped ? storage::Decision::kDrop : storage::Decision::kKeep;
+  };
+  return storage::ReplaceByRewrite(fs_, layout.file_name, temp_file, layout.length, decide, replaced);
+}
+
+Status FileStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
+                        bool* shown) {
+  *shown = false;
+  RecordFile file(fs_);
+  std::vector<uint8_t> image;
+  int32_t count = 0;
+  Status status = file.Open(layout.file_name, layout.length);
+  if (status.ok()) status = file.ReadAll(&image);
+  if (status.ok()) status = storage::CountFor(layout.file_name, static_cast<int64_t>(image.size()), layout.length, &count);
+  if (!status.ok()) {
+    (void)file.Close();
+    return status;
+  }
+  for (int32_t k = 1; k <= count; ++k) visit(storage::RecordOfImage(image, k, layout.length));
+  *shown = true;
+  return file.Close();
+}
+
+Status FileStore::LastSale(storage::RegistroVenta* venta, bool pending) {
+  return pending ? LastSaleBeforePendingSale(fs_, venta) : store::LastSale(fs_, venta);
+}
+
+SaleResult FileStore::RecordSale(const SaleWrite& sale) { return store::RecordSale(fs_, sale); }
+
+}  // namespace store
