@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "storage/closing.h"
+
 namespace server {
 namespace {
 
@@ -137,9 +139,8 @@ storage::Status ChooseDataPlace(storage::FileSystem& fs, ServerChoice* choice) {
     status = file->ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()), &got);
     text.resize(got);
   }
-  storage::Status closed = file->Close();
+  status = storage::CloseKeepingFirstError(*file, std::move(status));
   if (!status.ok()) return status;
-  if (!closed.ok()) return closed;
   *choice = SettingsFromText(text);
   return storage::Status::OK();
 }

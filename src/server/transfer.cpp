@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "storage/closing.h"
 #include "storage/replace_by_rewrite.h"
 #include "storage/rollback_journal.h"
 
@@ -43,8 +44,7 @@ Status ReadWhole(FileSystem& fs, const std::string& name, std::vector<uint8_t>* 
     status = file->ReadAt(0, *bytes, &got);
     bytes->resize(got);
   }
-  Status closed = file->Close();
-  return status.ok() ? closed : status;
+  return storage::CloseKeepingFirstError(*file, std::move(status));
 }
 
 // The sum of the rows of every table and of the files that exist; a failure when the

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "storage/closing.h"
 #include "storage/durable_names.h"
 
 namespace storage {
@@ -18,8 +19,7 @@ Status BeforeImage::Take(FileSystem& fs, const std::string& name, BeforeImage* i
     status = fs.Open(name, OpenMode::kReadOnly, &file);
     if (!status.ok()) return status;
     status = file->Length(&length);
-    Status closed = file->Close();
-    if (status.ok()) status = closed;
+    status = CloseKeepingFirstError(*file, std::move(status));
     if (!status.ok()) return status;
   }
   *image = BeforeImage(name, exists, length);
@@ -68,8 +68,7 @@ Status BeforeImage::Restore(FileSystem& fs) const {
   Status status = fs.Open(name_, OpenMode::kOpenOrCreate, &file);
   if (!status.ok()) return status;
   status = RestoreInto(*file);
-  Status closed = file->Close();
-  return status.ok() ? closed : status;
+  return CloseKeepingFirstError(*file, std::move(status));
 }
 
 }  // namespace storage

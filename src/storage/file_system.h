@@ -27,12 +27,16 @@ class File {
   virtual const std::string& name() const = 0;
 };
 
-// An exclusive lock held on a file (see FileSystem::LockExclusive).
+// An exclusive lock held on a file (see FileSystem::LockExclusive). The lock lasts as
+// long as the locked file is open: destroying the FileLock closes it and lets the lock go.
 class FileLock {
  public:
-  virtual ~FileLock() = default;  // lets the lock go
+  explicit FileLock(std::unique_ptr<File> file) : file_(std::move(file)) {}
   // The locked file, open for reading and writing.
-  virtual File& file() = 0;
+  File& file() { return *file_; }
+
+ private:
+  std::unique_ptr<File> file_;
 };
 
 enum class OpenMode {
@@ -61,7 +65,15 @@ class FileSystem {
   // this user may not write the file but its owner holds it), and with ENOLCK or
   // EOPNOTSUPP where the file system keeps no locks. Reading and writing the file stay
   // possible for others: the lock is what counts, not what the file holds.
-  virtual Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
+  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) {
+    std::unique_ptr<File> file;
+    Status locked = OpenLocked(name, &file);
+    if (locked.ok()) *lock = std::make_unique<FileLock>(std::move(file));
+    return locked;
+  }
+  // The system's part of LockExclusive: opens `name` (created if missing) for reading and
+  // writing and takes the lock on the open file, which holds it until it is closed.
+  virtual Status OpenLocked(const std::string& name, std::unique_ptr<File>* file) = 0;
 };
 
 // The working directory of the running program, through the calls of its system
@@ -79,8 +91,8 @@ class FileSystemWrapper : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
   Status Remove(const std::string& name) override { return target_.Remove(name); }
   Status SyncFolder(const std::string& changed) override { return target_.SyncFolder(changed); }
-  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
-    return target_.LockExclusive(name, lock);
+  Status OpenLocked(const std::string& name, std::unique_ptr<File>* file) override {
+    return target_.OpenLocked(name, file);
   }
   FileSystem& target() { return target_; }
 

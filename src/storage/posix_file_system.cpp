@@ -84,16 +84,6 @@ class PosixFile final : public File {
   int fd_;
 };
 
-class PosixFileLock final : public FileLock {
- public:
-  explicit PosixFileLock(std::unique_ptr<File> file) : file_(std::move(file)) {}
-  // Closing the last descriptor of the open file description lets an OFD lock go.
-  File& file() override { return *file_; }
-
- private:
-  std::unique_ptr<File> file_;
-};
-
 class PosixFileSystem final : public FileSystem {
  public:
   Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>* file) override {
@@ -132,13 +122,14 @@ class PosixFileSystem final : public FileSystem {
     return Status::OK();
   }
 
-  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+  Status OpenLocked(const std::string& name, std::unique_ptr<File>* locked) override {
     std::unique_ptr<File> file;
     Status opened = Open(name, OpenMode::kOpenOrCreate, &file);
     if (!opened.ok()) return HeldByAnotherOr(name, opened);
     // An open-file-description lock: unlike a classic POSIX lock it is not dropped when
     // some other descriptor of the same file is closed, and the kernel (or the NFS or SMB
-    // server) lets it go when the process ends in any way.
+    // server) lets it go when the process ends in any way. Closing the last descriptor of
+    // the open file description lets it go as well.
     struct flock whole = WholeFile();
     int fd = static_cast<PosixFile&>(*file).descriptor();
     while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
@@ -148,7 +139,7 @@ class PosixFileSystem final : public FileSystem {
       int error = (errno == EACCES) ? EAGAIN : errno;
       return Status::IOError(name, FileOperation::kLock, error);
     }
-    *lock = std::make_unique<PosixFileLock>(std::move(file));
+    *locked = std::move(file);
     return Status::OK();
   }
 

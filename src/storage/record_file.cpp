@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "storage/closing.h"
+
 namespace storage {
 
 int64_t RoundHalfEven(double value) {
@@ -156,8 +158,7 @@ Status ReadImage(FileSystem& fs, const std::string& name, size_t record_length, 
   Status status = file.Open(name, record_length);
   if (status.ok()) status = file.ReadAll(image);
   if (status.ok()) status = CountFor(name, static_cast<int64_t>(image->size()), record_length, count);
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
+  return CloseKeepingFirstError(file, std::move(status));
 }
 
 Status FileExists(FileSystem& fs, const std::string& name, bool* exists) { return fs.Exists(name, exists); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storage/before_image.h"
+#include "storage/closing.h"
 #include "storage/durable_names.h"
 #include "storage/record_file.h"
 
@@ -17,8 +18,7 @@ Status Commit(FileSystem& fs, std::unique_ptr<File> temp, const std::string& tem
   Status status;
   if (!image.empty()) status = temp->WriteAt(0, image);
   if (status.ok()) status = temp->Flush();
-  Status closed = temp->Close();
-  if (status.ok()) status = closed;
+  status = CloseKeepingFirstError(*temp, std::move(status));
   bool renamed = false;
   if (status.ok()) status = RenameDurably(fs, temp_file, data_file, &renamed);
   if (replaced) *replaced = renamed;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "storage/closing.h"
 #include "storage/durable_names.h"
 #include "storage/replace_by_rewrite.h"
 
@@ -80,8 +81,7 @@ Status ReadJournal(FileSystem& fs, const std::string& journal_name, std::vector<
     status = file->ReadAt(0, *bytes, &got);
     bytes->resize(got);
   }
-  Status closed = file->Close();
-  return status.ok() ? closed : status;
+  return CloseKeepingFirstError(*file, std::move(status));
 }
 
 // Renames a damaged journal to the first free name of its kind, so that one set aside

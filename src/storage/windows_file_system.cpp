@@ -138,16 +138,6 @@ class WindowsFile final : public File {
   HANDLE handle_;
 };
 
-// Closing the handle, or the end of the process, lets the byte-range lock go.
-class WindowsFileLock final : public FileLock {
- public:
-  explicit WindowsFileLock(std::unique_ptr<File> file) : file_(std::move(file)) {}
-  File& file() override { return *file_; }
-
- private:
-  std::unique_ptr<File> file_;
-};
-
 bool IsFolder(const std::wstring& name) {
   DWORD attributes = GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -191,7 +181,8 @@ class WindowsFileSystem final : public FileSystem {
     return Status::OK();
   }
 
-  Status LockExclusive(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+  // Closing the handle, or the end of the process, lets the byte-range lock go.
+  Status OpenLocked(const std::string& name, std::unique_ptr<File>* locked) override {
     std::unique_ptr<File> file;
     Status opened = Open(name, OpenMode::kOpenOrCreate, &file);
     if (!opened.ok()) return opened;
@@ -207,7 +198,7 @@ class WindowsFileSystem final : public FileSystem {
       }
       return Status::IOError(name, FileOperation::kLock, code);
     }
-    *lock = std::make_unique<WindowsFileLock>(std::move(file));
+    *locked = std::move(file);
     return Status::OK();
   }
 

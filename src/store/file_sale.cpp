@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "storage/closing.h"
 #include "storage/durable_names.h"
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
@@ -30,8 +31,7 @@ Status AppendImage(FileSystem& fs, const RecordLayout& layout, size_t count, Bef
   status = fs.Open(layout.file_name, storage::OpenMode::kOpenOrCreate, &file);
   if (!status.ok()) return status;
   status = image->Cover(*file, at, count * layout.length);
-  Status closed = file->Close();
-  return status.ok() ? closed : status;
+  return storage::CloseKeepingFirstError(*file, std::move(status));
 }
 
 // The before-image of the products file, from its bytes as read: the records the sale
@@ -56,8 +56,7 @@ Status Change(FileSystem& fs, const RecordLayout& layout, Write write) {
   Status status = file.Open(layout.file_name, layout.length);
   if (status.ok()) status = write(file);
   if (status.ok()) status = file.Flush();
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
+  return storage::CloseKeepingFirstError(file, std::move(status));
 }
 
 // Removes a journal that is on disk; nothing else has changed when this is called.

@@ -1,5 +1,6 @@
 #include "store/file_store.h"
 
+#include "storage/closing.h"
 #include "storage/name_sort.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
@@ -48,8 +49,7 @@ Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<u
   RecordFile file(fs_);
   Status status = file.Open(layout.file_name, layout.length);
   if (status.ok()) status = file.Read(ref->number, *record);
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
+  return storage::CloseKeepingFirstError(file, std::move(status));
 }
 
 Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {

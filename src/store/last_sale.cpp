@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "storage/closing.h"
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
 
@@ -17,8 +18,7 @@ Status LastSale(storage::FileSystem& fs, storage::RegistroVenta* venta) {
   Status status = file.Open(storage::VentaLayout().file_name, sizeof *venta);
   if (status.ok()) status = file.Count(&count);
   if (status.ok() && count > 0) status = file.Read(count, *venta);
-  Status closed = file.Close();
-  return status.ok() ? closed : status;
+  return storage::CloseKeepingFirstError(file, std::move(status));
 }
 
 Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta* venta) {
@@ -40,8 +40,8 @@ Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta
   RecordFile file(fs);
   status = file.Open(layout.file_name, layout.length);
   if (status.ok()) status = file.Read(count, record);
-  Status closed = file.Close();
-  if (!status.ok() || !closed.ok()) return status.ok() ? closed : status;
+  status = storage::CloseKeepingFirstError(file, std::move(status));
+  if (!status.ok()) return status;
   const int64_t start = static_cast<int64_t>(count - 1) * static_cast<int64_t>(layout.length);
   const int64_t end = start + static_cast<int64_t>(layout.length);
   for (const auto& region : former->regions()) {

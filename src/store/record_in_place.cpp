@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "storage/before_image.h"
+#include "storage/closing.h"
 #include "storage/record_file.h"
 
 namespace store {
@@ -24,8 +25,7 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
   if (status.ok()) status = number == kAppend ? file.Append(record, &former) : file.Write(number, record, &former);
   // On the disk itself before the user is shown the record as kept.
   if (status.ok()) status = file.Flush();
-  Status closed = file.Close();
-  if (status.ok()) status = closed;
+  status = storage::CloseKeepingFirstError(file, std::move(status));
   if (status.ok()) return status;
 
   // A write that failed has put its bytes back already; a record that may be on disk

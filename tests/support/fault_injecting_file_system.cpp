@@ -291,10 +291,10 @@ Status FaultInjectingFileSystem::SyncFolder(const std::string& changed) {
   return Fired(Call::kSyncFolder, changed, FileOperation::kSyncFolder, error);
 }
 
-Status FaultInjectingFileSystem::LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) {
+Status FaultInjectingFileSystem::OpenLocked(const std::string& name, std::unique_ptr<storage::File>* file) {
   int error = 0;
   const Verdict verdict = Next(Call::kLock, name, &error);
-  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().LockExclusive(name, lock);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().OpenLocked(name, file);
   return Fired(Call::kLock, name, FileOperation::kLock, error);
 }
 

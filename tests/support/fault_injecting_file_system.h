@@ -93,7 +93,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   storage::Status SyncFolder(const std::string& changed) override;
   // Fails as a whole (any kind of fault fails it with its error); the calls on the locked
   // file itself go to the real file and are not counted.
-  storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
+  storage::Status OpenLocked(const std::string& name, std::unique_ptr<storage::File>* file) override;
 
   // What the call being made must do.
   enum class Verdict { kPass, kFail, kShort, kDoThenFail, kFullWrite };

@@ -62,15 +62,6 @@ class InMemoryFile final : public storage::File {
   bool writable_;
 };
 
-class InMemoryLock final : public storage::FileLock {
- public:
-  explicit InMemoryLock(std::unique_ptr<storage::File> file) : file_(std::move(file)) {}
-  storage::File& file() override { return *file_; }
-
- private:
-  std::unique_ptr<storage::File> file_;
-};
-
 }  // namespace
 
 Status InMemoryFileSystem::Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) {
@@ -104,11 +95,8 @@ Status InMemoryFileSystem::Remove(const std::string& name) {
   return Status::OK();
 }
 
-Status InMemoryFileSystem::LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) {
-  std::unique_ptr<storage::File> file;
-  Status status = Open(name, storage::OpenMode::kOpenOrCreate, &file);
-  if (status.ok()) *lock = std::make_unique<InMemoryLock>(std::move(file));
-  return status;
+Status InMemoryFileSystem::OpenLocked(const std::string& name, std::unique_ptr<storage::File>* file) {
+  return Open(name, storage::OpenMode::kOpenOrCreate, file);
 }
 
 InMemoryFileSystem::Contents InMemoryFileSystem::contents() const {

@@ -24,7 +24,8 @@ class InMemoryFileSystem : public storage::FileSystem {
   storage::Status Remove(const std::string& name) override;
   // Names held in memory need no flush.
   storage::Status SyncFolder(const std::string&) override { return storage::Status::OK(); }
-  storage::Status LockExclusive(const std::string& name, std::unique_ptr<storage::FileLock>* lock) override;
+  // No other program shares the memory: the lock is always had.
+  storage::Status OpenLocked(const std::string& name, std::unique_ptr<storage::File>* file) override;
 
   // Every file and its bytes, by name.
   Contents contents() const;
