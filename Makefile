@@ -4,7 +4,7 @@
 #   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
 #   make run        build, then start the program with datos/ as its working directory
 #   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
-#                   and the Windows build of the storage layer and its tests, under Wine
+#                   and the Windows build of the storage layer, the server store and their tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
 #   make test-windows  only the Windows part of `make test` (build-windows/; the first run
 #                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
@@ -135,11 +135,19 @@ test-asan: deps
 # turns address space randomization off: with it, Debian's Wine (which has no preloader)
 # ended about one program start in ten thousand at once, with exit code 1 and nothing
 # printed, or failed the CreateProcess that started it; that was one pass in thirty.
+# Stops the test cluster of a build folder when one is left running (the tests' fixture
+# stops it; this is for a test run that was itself cut short).
+stop_test_cluster = if [ -f $(1)/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $(1)/pgcluster; fi
+
+# The server store's tests run under Wine against a cluster of this machine that the
+# tests start (listening on 127.0.0.1), beside a Linux desk built into build-windows/linux/.
 test-windows: deps
 	libpq="$$(tools/windows/build-libpq.sh)"; \
 	cmake --preset windows -DQUELVARO_LIBPQ_PREFIX="$$libpq"
-	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
-	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows'
+	status=0; $(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
+	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows' || status=$$?; \
+	$(call stop_test_cluster,$(WINDOWS_DIR)); \
+	exit $$status
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
 # toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
@@ -233,7 +241,7 @@ soak: build
 # A test cluster that a stopped test run left running (its folder is outside the build
 # folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
-	@for d in $(BUILD_DIR) $(ASAN_DIR); do \
-	  if [ -f $$d/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $$d/pgcluster || true; fi; \
+	@for d in $(BUILD_DIR) $(ASAN_DIR) $(WINDOWS_DIR); do \
+	  $(call stop_test_cluster,$$d) || true; \
 	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

@@ -7,19 +7,28 @@ pass (build-asan/) run side by side, each with a cluster of its own. No server o
 machine is ever used.
 
     pg_cluster.py start CLUSTER --datos PATH   makes and starts the cluster, and the template
+    pg_cluster.py start CLUSTER --datos PATH --tcp [--datos-through PROGRAM]
+                                               the same, listening on TCP as well
     pg_cluster.py stop CLUSTER                 stops it and removes it
 
 CLUSTER is the cluster folder of the build (build/pgcluster); the tests find it in the
 environment variable QUELVARO_PG_CLUSTER. It holds `cluster.txt`, which says where the
 running cluster is (key=value lines: socket, port, superuser, desk, reports, template,
-runtime, data, server_user), the logs of the start and the stop, and after the stop the server's log.
+runtime, data, server_user, and address with --tcp), the logs of the start and the stop, and after the stop the server's log.
 The cluster itself (its data folder and its Unix socket) lives in a private folder
 beside, in memory (/dev/shm) where there is room and in the system's temporary folder
 otherwise: a socket's path must be short (about 100 bytes); an unprivileged server must
 be able to reach its folder, which a build folder inside /root is not; and no test
 should wait on the disk (on one that discards freed blocks, a DROP DATABASE takes half
 a second, in memory 20 ms). The server listens on that socket only
-(listen_addresses=''), with trust authentication. The superuser `quelvaro` makes and
+(listen_addresses=''), with trust authentication.
+
+With --tcp (the Windows pass: a program under Wine has no Unix sockets, and the MinGW
+libpq none either) it also listens on 127.0.0.1, on a port that was free when it started
+(the record's address and port), with trust there as well: a throw-away cluster of
+tests, on this machine's own loopback address only. Everything then connects through
+that address, the tests and this script alike. --datos-through runs the preparing
+program through another, as `wine PROGRAM.exe preparar`. The superuser `quelvaro` makes and
 drops the databases; the tests' desks connect as `quelvaro_puesto` and reports as
 `quelvaro_informes`, the roles that the schema grants to, made before the template is
 prepared: so the tests have a desk's rights and no more, as a practice's desks do.
@@ -47,6 +56,7 @@ import os
 import random
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -65,12 +75,16 @@ DESK_ROLE = "quelvaro_puesto"  # the roles of server/schema.h
 REPORTS_ROLE = "quelvaro_informes"
 TEMPLATE = "quelvaro_plantilla"
 PORT = "5432"  # the socket's name only: the server listens on no network address
+ADDRESS = "127.0.0.1"  # with --tcp; never any other
 SETTINGS_FILE = "quelvaro.servidor"
 
 # A throw-away cluster need not survive a power cut: without fsync no test waits on the
 # disk. Enough connections for every test of a pass side by side, each with a few desks.
-SERVER_OPTIONS = ("-c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+SERVER_OPTIONS = ("-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
                   "-c max_connections=300 -c unix_socket_permissions=0700")
+# Another program may take the free port found before the server binds it: a start
+# that finds it taken tries again on another.
+TCP_STARTS = 5
 
 
 class ClusterError(Exception):
@@ -129,7 +143,8 @@ def _write_record(cluster, values):
 
 
 def _conninfo(record, dbname, user=None):
-    return f"host={record['socket']} port={record['port']} user={user or record['superuser']} dbname={dbname}"
+    host = record.get("address") or record["socket"]
+    return f"host={host} port={record['port']} user={user or record['superuser']} dbname={dbname}"
 
 
 def _psql(record, dbname, sql, log=None):
@@ -186,7 +201,36 @@ def _take_down(record, log):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def start(cluster, datos):
+def _free_port():
+    """A TCP port of the loopback address that no one listens on now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind((ADDRESS, 0))
+        return str(s.getsockname()[1])
+
+
+def _start_server(record, user, log):
+    """pg_ctl start; with an address, again on another port while the one chosen was taken."""
+    server_log = os.path.join(record["runtime"], "server.log")
+    for attempt in range(TCP_STARTS if "address" in record else 1):
+        if "address" in record:
+            record["port"] = _free_port()
+            listen = f"-c listen_addresses={ADDRESS} -p {record['port']}"
+        else:
+            listen = "-c listen_addresses=''"
+        code = _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-l", server_log, "-w", "-t", "60",
+                     "-o", f"-k {record['runtime']} {listen} {SERVER_OPTIONS}", "start"], user, log,
+                    cwd=record["runtime"], check=False)
+        if code == 0:
+            return
+        with open(server_log, errors="replace") as f:
+            taken = "could not bind" in f.read()
+        if not taken:
+            break
+        log.write(f"port {record['port']} was taken (attempt {attempt + 1})\n")
+    raise ClusterError(f"pg_ctl start ended with {code}; see {server_log}")
+
+
+def start(cluster, datos, tcp=False, datos_through=None):
     os.makedirs(cluster, exist_ok=True)
     with open(os.path.join(cluster, "start.log"), "w") as log:
         stale = read_record(cluster)
@@ -199,6 +243,8 @@ def start(cluster, datos):
         record = {"runtime": runtime, "data": os.path.join(runtime, "data"), "socket": runtime, "port": PORT,
                   "superuser": SUPERUSER, "desk": DESK_ROLE, "reports": REPORTS_ROLE, "template": TEMPLATE,
                   "server_user": str(user[0] if user else os.geteuid())}
+        if tcp:
+            record["address"] = ADDRESS
         # Written before anything runs, so that a run killed from here on is taken down by the next.
         _write_record(cluster, record)
         if user:
@@ -207,9 +253,9 @@ def start(cluster, datos):
         _run([os.path.join(BIN, "initdb"), "-D", record["data"], "-U", SUPERUSER, "--auth=trust", "-E", "UTF8",
               "--no-locale", "--no-sync", "--no-instructions"], user, log, cwd=runtime)
         made = time.monotonic()
-        server_log = os.path.join(runtime, "server.log")
-        _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-l", server_log, "-w", "-t", "60",
-              "-o", f"-k {runtime} {SERVER_OPTIONS}", "start"], user, log, cwd=runtime)
+        _start_server(record, user, log)
+        # The port, once the server holds it.
+        _write_record(cluster, record)
         started = time.monotonic()
         _psql(record, "postgres", f"CREATE ROLE {DESK_ROLE} LOGIN; CREATE ROLE {REPORTS_ROLE} LOGIN", log)
         _psql(record, "postgres", f"CREATE DATABASE {TEMPLATE}", log)
@@ -217,9 +263,9 @@ def start(cluster, datos):
         os.mkdir(prepare)
         with open(os.path.join(prepare, SETTINGS_FILE), "w", encoding="utf-8") as f:
             f.write(f"# The template of the tests' databases\n{_conninfo(record, TEMPLATE)}\n")
-        r = subprocess.run([datos, "preparar"], cwd=prepare, stdin=subprocess.DEVNULL, capture_output=True,
+        r = subprocess.run(([datos_through] if datos_through else []) + [datos, "preparar"], cwd=prepare, stdin=subprocess.DEVNULL, capture_output=True,
                            text=True, timeout=120)
-        log.write(f"quelvaro-datos preparar: {r.returncode}\n{r.stdout}{r.stderr}")
+        log.write(f"{os.path.basename(datos)} preparar: {r.returncode}\n{r.stdout}{r.stderr}")
         if r.returncode != 0:
             raise ClusterError(f"quelvaro-datos preparar failed ({r.returncode}): {r.stdout}{r.stderr}")
         shutil.rmtree(prepare)
@@ -317,12 +363,14 @@ def main():
     start_parser = commands.add_parser("start")
     start_parser.add_argument("cluster")
     start_parser.add_argument("--datos", required=True, help="the quelvaro-datos program that prepares the template")
+    start_parser.add_argument("--tcp", action="store_true", help=f"listen on {ADDRESS} too, on a free port")
+    start_parser.add_argument("--datos-through", help="a program to run the preparing program with (wine)")
     stop_parser = commands.add_parser("stop")
     stop_parser.add_argument("cluster")
     args = parser.parse_args()
     try:
         if args.command == "start":
-            start(os.path.abspath(args.cluster), os.path.abspath(args.datos))
+            start(os.path.abspath(args.cluster), os.path.abspath(args.datos), args.tcp, args.datos_through)
         else:
             stop(os.path.abspath(args.cluster))
     except (ClusterError, subprocess.TimeoutExpired) as e:

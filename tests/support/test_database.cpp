@@ -61,7 +61,17 @@ std::string TestDatabase::Create(Made made) {
              "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
-  server_ = "host=" + record["socket"] + " port=" + record["port"];
+#ifdef _WIN32
+  // Neither Windows' libpq nor a program under Wine has Unix sockets: the cluster must
+  // listen on TCP as well (pg_cluster.py start --tcp).
+  if (record["address"].empty()) {
+    return "the test cluster of " + std::string(folder) + " listens on no TCP address (its cluster.txt names " +
+           "none): a Windows program needs one; start it with pg_cluster.py start --tcp";
+  }
+#endif
+  // A cluster with an address is reached there; one without, on its Unix socket.
+  const std::string& host = record["address"].empty() ? record["socket"] : record["address"];
+  server_ = "host=" + host + " port=" + record["port"];
   owner_ = record["superuser"];
   name_ = NewName();
   conninfo_ = server_ + " user=" + record["desk"] + " dbname=" + name_;

@@ -80,7 +80,10 @@ rm -rf "$work/build" "$prefix"
 mkdir -p "$work/build"
 cd "$work/build"
 "$work/src/configure" --prefix="$prefix" "${options[@]}"
-# libpq's makefile builds what it needs of src/port and src/common first.
+# libpq's makefile builds what it needs of src/port and src/common first, and the
+# generated headers they include, but only when it is the outermost make: run from a make
+# target (make test-windows) it would inherit MAKELEVEL and the jobserver and skip them.
+unset MAKELEVEL MAKEFLAGS MFLAGS
 make -C src/interfaces/libpq -j "$jobs"
 make -C src/interfaces/libpq install
 # libpq-fe.h includes postgres_ext.h, which includes pg_config_ext.h (made by configure).
