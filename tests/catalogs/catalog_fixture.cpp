@@ -7,9 +7,6 @@
 
 namespace catalog_testing {
 
-using testing_support::ReadBytes;
-using testing_support::WriteBytes;
-
 const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
   switch (catalog) {
     case Catalog::kClientes: return catalogs::frmClientes();
@@ -23,6 +20,8 @@ std::string NameOf(Catalog catalog) { return SettingsOf(catalog).caption; }
 
 std::string ParamName(const testing::TestParamInfo<Catalog>& info) { return NameOf(info.param); }
 
+std::string CatalogName(const testing::TestParamInfo<StoreAndCatalog>& info) { return NameOf(std::get<1>(info.param)); }
+
 std::vector<uint8_t> Record(Catalog catalog, const std::vector<std::string>& fields) {
   return testing_support::Record(*SettingsOf(catalog).layout, fields);
 }
@@ -34,7 +33,7 @@ std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::
   return Record(catalog, fields);
 }
 
-CatalogFixture::CatalogFixture() = default;
+CatalogFixture::CatalogFixture(StoreKind kind) : desk(kind, fs) {}
 CatalogFixture::~CatalogFixture() = default;
 
 ui::CatalogForm& CatalogFixture::Open(Catalog which) {
@@ -104,9 +103,11 @@ std::vector<std::string> CatalogFixture::Boxes() const {
 
 const std::string& CatalogFixture::DataFile() const { return SettingsOf(catalog).data_file; }
 
-std::vector<uint8_t> CatalogFixture::DataBytes() const { return ReadBytes(DataFile()); }
+std::vector<uint8_t> CatalogFixture::DataBytes() const { return desk.Bytes(DataFile()); }
 
-void CatalogFixture::WriteData(const std::vector<uint8_t>& bytes) const { WriteBytes(DataFile(), bytes); }
+void CatalogFixture::WriteData(const std::vector<uint8_t>& bytes) { desk.Put(DataFile(), bytes); }
+
+void CatalogFixture::RemoveData() { desk.Remove(DataFile()); }
 
 std::vector<std::string> CatalogFixture::OkPrompts() const {
   std::vector<std::string> prompts;

@@ -1,19 +1,22 @@
 #pragma once
 // Catalog windows as the user meets them: the real Qt window of each catalog, built
-// and loaded by CatalogFormOpener, in a fresh working folder, with a file system that can
-// fail on cue and a message box that records what it shows and answers from a script.
+// and loaded by CatalogFormOpener, in a fresh working folder, with a message box that
+// records what it shows and answers from a script; their data in the folder's files,
+// through a file system that can fail on cue, or on a database of their own
+// (support/desk_data.h).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogs/catalog_settings.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/desk_data.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
-#include "store/file_store.h"
 #include "support/scripted_message_box.h"
 #include "ui/catalog_form_opener.h"
 
@@ -34,10 +37,11 @@ std::vector<uint8_t> Record(Catalog catalog, const std::vector<std::string>& fie
 std::vector<uint8_t> Named(Catalog catalog, const std::string& code, const std::string& name);
 using testing_support::Join;
 using testing_support::Padded;
+using testing_support::StoreKind;
 
 class CatalogFixture {
  public:
-  CatalogFixture();
+  explicit CatalogFixture(StoreKind kind = StoreKind::kFolder);
   ~CatalogFixture();
 
   // Shows the catalog's window through the sales window's opener, which loads it.
@@ -54,17 +58,45 @@ class CatalogFixture {
   int Selected() const;
   std::vector<std::string> Boxes() const;
   const std::string& DataFile() const;
+  // The catalog's data file, as the store holds it (support/desk_data.h).
   std::vector<uint8_t> DataBytes() const;
-  void WriteData(const std::vector<uint8_t>& bytes) const;
+  void WriteData(const std::vector<uint8_t>& bytes);
+  void RemoveData();
+  // The data files that are there (in a folder, every file of it).
+  std::vector<std::string> Files() const { return desk.Files(); }
   // The prompts that were shown with an OK button.
   std::vector<std::string> OkPrompts() const;
 
   testing_support::ScratchDir dir;
   testing_support::FaultInjectingFileSystem fs;
   testing_support::ScriptedMessageBox messages;
-  store::FileStore data{fs};
-  ui::CatalogFormOpener windows{data, messages};
+  testing_support::DeskData desk;
+  ui::CatalogFormOpener windows{desk.store(), messages};
   Catalog catalog = Catalog::kClientes;
 };
+
+// A catalog's window on each store; the parameter names both.
+using StoreAndCatalog = std::tuple<StoreKind, Catalog>;
+class CatalogTest : public testing::TestWithParam<StoreAndCatalog>, public CatalogFixture {
+ protected:
+  CatalogTest() : CatalogFixture(std::get<0>(GetParam())) { catalog = std::get<1>(GetParam()); }
+};
+
+// For test names: "Clientes".
+std::string CatalogName(const testing::TestParamInfo<StoreAndCatalog>& info);
+
+// Instantiates a suite whose parameter begins with the store, once on each store that
+// this build tests, the rest of the parameter from the generators given: its tests are
+// Folder/<suite>.<test>/<name>, and where the test cluster is also Server/...
+#define QUELVARO_ON_EACH_STORE(suite, namer, ...)                                                              \
+  INSTANTIATE_TEST_SUITE_P(Folder, suite,                                                                     \
+                           testing::Combine(testing::Values(StoreKind::kFolder), __VA_ARGS__), namer);       \
+  QUELVARO_ON_THE_SERVER(suite, namer, __VA_ARGS__)
+#if QUELVARO_SERVER_TESTS
+#define QUELVARO_ON_THE_SERVER(suite, namer, ...) \
+  INSTANTIATE_TEST_SUITE_P(Server, suite, testing::Combine(testing::Values(StoreKind::kServer), __VA_ARGS__), namer)
+#else
+#define QUELVARO_ON_THE_SERVER(suite, namer, ...) static_assert(true)
+#endif
 
 }  // namespace catalog_testing

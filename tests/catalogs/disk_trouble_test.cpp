@@ -1,6 +1,7 @@
 // What a catalog window shows and says when the disk fails part way through an action:
 // a change that was made is shown as made, so that every entry still stands for the
 // record of its place; a sale left half done never costs a record that the window adds.
+// Only in a folder: a server has no disk of the desk's to fail.
 
 #include <gtest/gtest.h>
 

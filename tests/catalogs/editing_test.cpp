@@ -34,9 +34,8 @@ std::vector<std::string> SampleFields(Catalog catalog, const std::string& name) 
 // their list, with its old names and its selection, until the next listing.
 bool ListsAgainAfterModifying(Catalog catalog) { return catalog == Catalog::kClientes; }
 
-class Editing : public CatalogFixture, public testing::TestWithParam<Catalog> {
+class Editing : public CatalogTest {
  protected:
-  void SetUp() override { catalog = GetParam(); }
   size_t name_field() const { return SettingsOf(catalog).layout->name_field; }
 };
 
@@ -91,7 +90,7 @@ TEST_P(Editing, AddCreatesAMissingFile) {
   EXPECT_EQ(DataBytes(), Record(catalog, SampleFields(catalog, "Abad")));
   EXPECT_EQ(Entries(), std::vector<std::string>{Padded("Abad", 25)});
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Editing, AddWithEveryBoxEmptyListsABlankEntryFirst) {
@@ -180,7 +179,7 @@ TEST_P(Editing, DeleteAnsweredYesDropsTheRecord) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{Padded("Abad", 25), Padded("Castro", 25)}));
   EXPECT_EQ(Selected(), -1);
   EXPECT_EQ(Boxes(), Blank(catalog));
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Editing, DeleteAnsweredNoKeepsEveryRecordAndClearsTheBoxes) {
@@ -198,7 +197,7 @@ TEST_P(Editing, DeleteAnsweredNoKeepsEveryRecordAndClearsTheBoxes) {
   EXPECT_EQ(Entries(), entries);
   EXPECT_EQ(Selected(), -1);
   EXPECT_EQ(Boxes(), Blank(catalog));
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Editing, DeleteWithNothingSelectedChangesNothing) {
@@ -215,7 +214,7 @@ TEST_P(Editing, DeleteWithNothingSelectedChangesNothing) {
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::kOk);
   EXPECT_EQ(DataBytes(), image);
   EXPECT_EQ(Boxes()[0], "typed");
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Editing, DeletingTheOnlyRecordLeavesAnEmptyFile) {
@@ -226,13 +225,14 @@ TEST_P(Editing, DeletingTheOnlyRecordLeavesAnEmptyFile) {
 
   Press("cmdBajas");
 
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
   EXPECT_TRUE(DataBytes().empty());
   EXPECT_TRUE(Entries().empty());
 }
 
-// Among equal names the question names the record at the selected place, and comes
-// while the copy is under way: the data file untouched, the temporary file open.
+// Among equal names the question names the record at the selected place, and the data
+// stay untouched while it is up: in a folder it comes while the copy is under way, the
+// temporary file open; on a server with no transaction open, and no file in the folder.
 TEST_P(Editing, ConfirmationComesWhenTheCopyReachesTheSelectedRecord) {
   std::vector<std::string> first = Blank(catalog), second = Blank(catalog), other = Blank(catalog);
   first[0] = "1";
@@ -254,10 +254,14 @@ TEST_P(Editing, ConfirmationComesWhenTheCopyReachesTheSelectedRecord) {
   ASSERT_EQ(Boxes()[0], "1");
 
   bool temp_was_there = false;
+  int64_t transactions_meanwhile = 0;
   std::vector<uint8_t> data_meanwhile;
   messages.on_show = [&](const testing_support::ShownMessage&) {
     const auto files = FilesHere();
     temp_was_there = std::count(files.begin(), files.end(), SettingsOf(catalog).temp_file) == 1;
+#if QUELVARO_SERVER_TESTS
+    if (desk.on_server()) transactions_meanwhile = desk.TransactionsOpen();
+#endif
     data_meanwhile = DataBytes();
   };
   messages.answers = {MessageAnswer::kYes};
@@ -268,10 +272,11 @@ TEST_P(Editing, ConfirmationComesWhenTheCopyReachesTheSelectedRecord) {
   const std::string expected_prompt =
       catalog == Catalog::kClientes ? "Está seguro de eliminar Lopez,Ana" : "Está seguro de eliminar Lopez";
   EXPECT_EQ(messages.shown[0].prompt, expected_prompt);
-  EXPECT_TRUE(temp_was_there);
+  EXPECT_EQ(temp_was_there, !desk.on_server());
+  EXPECT_EQ(transactions_meanwhile, 0);
   EXPECT_EQ(data_meanwhile, sorted);
   EXPECT_EQ(DataBytes(), Join({Record(catalog, other), Record(catalog, second)}));
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Editing, ClearEmptiesTheBoxesAndKeepsTheList) {
@@ -288,7 +293,7 @@ TEST_P(Editing, ClearEmptiesTheBoxesAndKeepsTheList) {
   EXPECT_EQ(DataBytes(), image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, Editing, testing::ValuesIn(kAllCatalogs), ParamName);
+QUELVARO_ON_EACH_STORE(Editing, CatalogName, testing::ValuesIn(kAllCatalogs));
 
 struct PromptCase {
   Catalog catalog;
@@ -296,32 +301,37 @@ struct PromptCase {
   const char* prompt;
 };
 
-class DeletePrompt : public CatalogFixture, public testing::TestWithParam<PromptCase> {};
+class DeletePrompt : public testing::TestWithParam<std::tuple<StoreKind, PromptCase>>, public CatalogFixture {
+ protected:
+  DeletePrompt() : CatalogFixture(std::get<0>(GetParam())) { catalog = std::get<1>(GetParam()).catalog; }
+};
 
 TEST_P(DeletePrompt, NamesTheRecordTrimmed) {
-  catalog = GetParam().catalog;
-  WriteData(Record(catalog, GetParam().fields));
+  const PromptCase& c = std::get<1>(GetParam());
+  WriteData(Record(catalog, c.fields));
   Open(catalog);
   ClickEntry(0);
 
   Press("cmdBajas");
 
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].prompt, GetParam().prompt);
+  EXPECT_EQ(messages.shown[0].prompt, c.prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogs, DeletePrompt,
+QUELVARO_ON_EACH_STORE(
+    DeletePrompt,
+    [](const auto& info) { return testing_support::CaseName(info.index, NameOf(std::get<1>(info.param).catalog)); },
     testing::Values(PromptCase{Catalog::kClientes, {"1", " Ana ", "  Pérez"}, "Está seguro de eliminar Pérez,Ana"},
                     PromptCase{Catalog::kClientes, {"1", "", "Pérez"}, "Está seguro de eliminar Pérez,"},
                     PromptCase{Catalog::kProductos, {"1", " Vacuna triple", "9"}, "Está seguro de eliminar Vacuna triple"},
                     PromptCase{Catalog::kProveedores, {"1", "555", "Droguería Sur"}, "Está seguro de eliminar Droguería Sur"},
-                    PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}),
-    [](const auto& info) { return testing_support::CaseName(info.index, NameOf(info.param.catalog)); });
+                    PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}));
 
 // Two of the suppliers' boxes take more than their fields keep.
-TEST(SuppliersWindow, TelephoneAndProductAreCutToTheirFields) {
-  CatalogFixture f;
+class SuppliersWindow : public testing::TestWithParam<std::tuple<StoreKind, Catalog>> {};
+
+TEST_P(SuppliersWindow, TelephoneAndProductAreCutToTheirFields) {
+  CatalogFixture f(std::get<0>(GetParam()));
   f.Open(Catalog::kProveedores);
   f.TypeAll({"P1", "011-4567-8901234", "Droguería Sur", "Vacuna antirrábica canina"});
   ASSERT_EQ(f.Boxes()[1], "011-4567-8901234");
@@ -332,6 +342,8 @@ TEST(SuppliersWindow, TelephoneAndProductAreCutToTheirFields) {
   EXPECT_EQ(f.Boxes(), (std::vector<std::string>{"P1", "011-4567-8", "Droguería Sur", "Vacuna antirrábica c"}));
   EXPECT_EQ(f.DataBytes(), Record(Catalog::kProveedores, {"P1", "011-4567-8", "Droguería Sur", "Vacuna antirrábica c"}));
 }
+
+QUELVARO_ON_EACH_STORE(SuppliersWindow, CatalogName, testing::Values(Catalog::kProveedores));
 
 }  // namespace
 }  // namespace catalog_testing

@@ -32,10 +32,13 @@ const OrderCase kOrderCases[] = {
     {"FullWidthName", {"Perez", "Abcdefghijklmnopqrstuvwxy"}, {1, 0}},
 };
 
-class ListingOrder : public CatalogFixture, public testing::TestWithParam<std::tuple<Catalog, OrderCase>> {};
+class ListingOrder : public testing::TestWithParam<std::tuple<StoreKind, Catalog, OrderCase>>, public CatalogFixture {
+ protected:
+  ListingOrder() : CatalogFixture(std::get<0>(GetParam())) {}
+};
 
 TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
-  const auto& [which, c] = GetParam();
+  const auto& [kind, which, c] = GetParam();
   catalog = which;
   std::vector<std::vector<uint8_t>> records;
   for (size_t i = 0; i < c.names.size(); ++i) records.push_back(Named(which, "C" + std::to_string(i), c.names[i]));
@@ -59,45 +62,42 @@ TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, ListingOrder,
-                         testing::Combine(testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases)),
-                         [](const auto& info) {
-                           return NameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).what;
-                         });
+QUELVARO_ON_EACH_STORE(ListingOrder,
+                       [](const auto& info) {
+                         return NameOf(std::get<1>(info.param)) + "_" + std::get<2>(info.param).what;
+                       },
+                       testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases));
 
-class Listing : public CatalogFixture, public testing::TestWithParam<Catalog> {
- protected:
-  void SetUp() override { catalog = GetParam(); }
-};
+class Listing : public CatalogTest {};
 
 TEST_P(Listing, MissingFileIsReportedOrCreatedAsTheCatalogSays) {
-  Open(GetParam());
+  Open(catalog);
   EXPECT_TRUE(Entries().empty());
-  if (SettingsOf(GetParam()).lists_only_existing_file) {
+  if (SettingsOf(catalog).lists_only_existing_file) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].prompt, "Error al abrir la base de datos");
     EXPECT_EQ(messages.shown[0].title, "Zovedevirav Quelvaro");
     EXPECT_EQ(messages.shown[0].buttons, controls::MessageButtons::kOk);
-    EXPECT_TRUE(FilesHere().empty());
+    EXPECT_TRUE(Files().empty());
   } else {
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+    EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
     EXPECT_TRUE(DataBytes().empty());
   }
 }
 
 TEST_P(Listing, FileGoneSinceTheLastListing) {
-  WriteData(Join({Named(GetParam(), "1", "Abad"), Named(GetParam(), "2", "Baez")}));
-  Open(GetParam());
+  WriteData(Join({Named(catalog, "1", "Abad"), Named(catalog, "2", "Baez")}));
+  Open(catalog);
   const auto before = Entries();
-  std::filesystem::remove(DataFile());
+  RemoveData();
 
   Press("cmdVerlista");
 
-  if (SettingsOf(GetParam()).lists_only_existing_file) {
+  if (SettingsOf(catalog).lists_only_existing_file) {
     EXPECT_EQ(OkPrompts(), std::vector<std::string>{"Error al abrir la base de datos"});
     EXPECT_EQ(Entries(), before);
-    EXPECT_TRUE(FilesHere().empty());
+    EXPECT_TRUE(Files().empty());
   } else {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(Entries().empty());
@@ -107,26 +107,28 @@ TEST_P(Listing, FileGoneSinceTheLastListing) {
 
 TEST_P(Listing, EmptyFileListsNothingAndIsNoError) {
   WriteData({});
-  Open(GetParam());
+  Open(catalog);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(Entries().empty());
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
 TEST_P(Listing, ListingAgainShowsRecordsAppendedMeanwhileInTheirPlace) {
-  WriteData(Join({Named(GetParam(), "1", "Baez"), Named(GetParam(), "2", "Diaz")}));
-  Open(GetParam());
-  WriteData(Join({Named(GetParam(), "1", "Baez"), Named(GetParam(), "2", "Diaz"), Named(GetParam(), "3", "Castro")}));
+  WriteData(Join({Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
+  Open(catalog);
+  WriteData(Join({Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz"), Named(catalog, "3", "Castro")}));
 
   Press("cmdVerlista");
 
   EXPECT_EQ(Entries(), (std::vector<std::string>{Padded("Baez", 25), Padded("Castro", 25), Padded("Diaz", 25)}));
   EXPECT_EQ(DataBytes(),
-            Join({Named(GetParam(), "1", "Baez"), Named(GetParam(), "3", "Castro"), Named(GetParam(), "2", "Diaz")}));
+            Join({Named(catalog, "1", "Baez"), Named(catalog, "3", "Castro"), Named(catalog, "2", "Diaz")}));
   EXPECT_EQ(Selected(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, Listing, testing::ValuesIn(kAllCatalogs), ParamName);
+QUELVARO_ON_EACH_STORE(Listing, CatalogName, testing::ValuesIn(kAllCatalogs));
+
+// Only in a folder, since they need a sale's journal on disk, and a disk that fails.
 
 // A sale cut short by a stop left its journal; the products are put back as they were
 // before that sale, and only then sorted.

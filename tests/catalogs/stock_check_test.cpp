@@ -18,8 +18,9 @@ std::vector<uint8_t> Product(const std::string& detalle, const std::string& stoc
 
 std::string Below(const std::string& detalle) { return "El stock de " + detalle + " es menor que el stock mínimo"; }
 
-class StockCheck : public CatalogFixture, public testing::Test {
+class StockCheck : public testing::TestWithParam<StoreKind>, public CatalogFixture {
  protected:
+  StockCheck() : CatalogFixture(GetParam()) {}
   void SetUp() override {
     catalog = Catalog::kProductos;
     WriteData({});
@@ -38,7 +39,7 @@ struct Row {
   bool reported;
 };
 
-TEST_F(StockCheck, ReportsEveryMinimumAboveItsStockInFileOrder) {
+TEST_P(StockCheck, ReportsEveryMinimumAboveItsStockInFileOrder) {
   // Not in name order on disk: the check reads the file as it stands.
   const Row rows[] = {
       {"Vacuna", "4", "5", true},         {"Antiparasitario", "5", "5", false}, {"Shampoo", "", "1", true},
@@ -67,7 +68,7 @@ TEST_F(StockCheck, ReportsEveryMinimumAboveItsStockInFileOrder) {
   EXPECT_EQ(DataBytes(), image);
 }
 
-TEST_F(StockCheck, ChangesNeitherTheListNorTheBoxes) {
+TEST_P(StockCheck, ChangesNeitherTheListNorTheBoxes) {
   WriteData(Join({Product("Alfa", "1", "2"), Product("Beta", "1", "2")}));
   Press("cmdVerlista");
   ClickEntry(1);
@@ -83,26 +84,26 @@ TEST_F(StockCheck, ChangesNeitherTheListNorTheBoxes) {
   EXPECT_EQ(Boxes(), boxes);
 }
 
-TEST_F(StockCheck, EmptyFileGivesOnlyTheClosingMessage) {
+TEST_P(StockCheck, EmptyFileGivesOnlyTheClosingMessage) {
   Check();
   EXPECT_EQ(messages.prompts(), std::vector<std::string>{kDone});
 }
 
-TEST_F(StockCheck, MissingFileIsCreatedEmptyAndGivesOnlyTheClosingMessage) {
-  std::filesystem::remove(DataFile());
+TEST_P(StockCheck, MissingFileIsCreatedEmptyAndGivesOnlyTheClosingMessage) {
+  RemoveData();
   Check();
   EXPECT_EQ(messages.prompts(), std::vector<std::string>{kDone});
-  EXPECT_EQ(testing_support::FilesHere(), std::vector<std::string>{DataFile()});
+  EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
   EXPECT_TRUE(DataBytes().empty());
 }
 
-TEST_F(StockCheck, BlankNameLeavesTwoSpacesInARow) {
+TEST_P(StockCheck, BlankNameLeavesTwoSpacesInARow) {
   WriteData(Product("", "0", "1"));
   Check();
   EXPECT_EQ(messages.prompts(), (std::vector<std::string>{"El stock de  es menor que el stock mínimo", kDone}));
 }
 
-TEST_F(StockCheck, JudgesAModifiedProductByItsNewValuesBeforeAnyListing) {
+TEST_P(StockCheck, JudgesAModifiedProductByItsNewValuesBeforeAnyListing) {
   WriteData(Product("Vacuna", "10", "5"));
   Press("cmdVerlista");
   ClickEntry(0);
@@ -113,6 +114,11 @@ TEST_F(StockCheck, JudgesAModifiedProductByItsNewValuesBeforeAnyListing) {
 
   EXPECT_EQ(messages.prompts(), (std::vector<std::string>{Below("Vacuna"), kDone}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folder, StockCheck, testing::Values(StoreKind::kFolder));
+#if QUELVARO_SERVER_TESTS
+INSTANTIATE_TEST_SUITE_P(Server, StockCheck, testing::Values(StoreKind::kServer));
+#endif
 
 }  // namespace
 }  // namespace catalog_testing

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "catalog_fixture.h"
+#include "store/file_store.h"
 
 namespace catalog_testing {
 namespace {
@@ -26,10 +27,9 @@ void Show(ui::CatalogFormOpener& windows, Catalog catalog) {
 // Deletions of closed windows happen once control is back in the event loop.
 void LetClosedWindowsGo() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class WindowLife : public CatalogFixture, public testing::TestWithParam<Catalog> {
+class WindowLife : public CatalogTest {
  protected:
   void SetUp() override {
-    catalog = GetParam();
     WriteData(Join({Named(catalog, "1", "Baez"), Named(catalog, "2", "Castro")}));
   }
   // Another catalog's window, to stand in front.
@@ -85,7 +85,9 @@ TEST_P(WindowLife, ClosedWindowIsBuiltAndLoadedAnew) {
   EXPECT_EQ(Boxes(), std::vector<std::string>(Boxes().size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, WindowLife, testing::ValuesIn(kAllCatalogs), ParamName);
+QUELVARO_ON_EACH_STORE(WindowLife, CatalogName, testing::ValuesIn(kAllCatalogs));
+
+// How the windows live, which no store changes: in a folder only.
 
 TEST(CatalogFormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
   CatalogFixture f;

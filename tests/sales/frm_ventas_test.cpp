@@ -18,9 +18,10 @@ using testing_support::Call;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::FilesHere;
 using testing_support::ReadBytes;
+using testing_support::StoreKind;
 using testing_support::WriteBytes;
 
-TEST_F(VentasTest, FirstStartReportsBothMissingFilesAndShowsInvoiceOne) {
+TEST_P(Ventas, FirstStartReportsBothMissingFilesAndShowsInvoiceOne) {
   Open();
   ASSERT_EQ(messages_.shown.size(), 2u);
   EXPECT_EQ(messages_.shown[0].prompt, "Error al abrir la base de datos de clientes");
@@ -37,26 +38,26 @@ TEST_F(VentasTest, FirstStartReportsBothMissingFilesAndShowsInvoiceOne) {
   EXPECT_EQ(combo("cmbClientes").Count(), 0);
   EXPECT_EQ(producto(0).Count(), 0);
   // Only the sales file is created by the start; the two lists do not create theirs.
-  EXPECT_EQ(FilesHere(), std::vector<std::string>{"ventas.dat"});
-  EXPECT_TRUE(ReadBytes("ventas.dat").empty());
+  EXPECT_EQ(Files(), std::vector<std::string>{"ventas.dat"});
+  EXPECT_TRUE(Data("ventas.dat").empty());
 }
 
-TEST_F(VentasTest, NextInvoiceFollowsTheLastRecord) {
+TEST_P(Ventas, NextInvoiceFollowsTheLastRecord) {
   struct {
     std::vector<std::string> numbers;
     const char* next;
   } const cases[] = {{{"41"}, "42"}, {{"12", "7"}, "8"}, {{"3", "abc"}, "1"}, {{}, "1"}, {{"999999999"}, "1000000000"}};
   for (const auto& c : cases) {
-    WriteBytes("ventas.dat", VentasFile(c.numbers));
+    Put("ventas.dat", VentasFile(c.numbers));
     Open();
     EXPECT_EQ(caption("lblNumfactura"), c.next) << c.numbers.size();
   }
 }
 
-TEST_F(VentasTest, SurnamesAreSortedAndEachPicksItsOwnClientsCode) {
-  WriteBytes("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}, {"12", "Perez"}, {"4", "Alvarez"},
+TEST_P(Ventas, SurnamesAreSortedAndEachPicksItsOwnClientsCode) {
+  Put("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}, {"12", "Perez"}, {"4", "Alvarez"},
                                            {"5", "  ñandu  "}, {"6", "Nuñez"}}));
-  WriteBytes("productos.dat", {});
+  Put("productos.dat", {});
   Open();
   EXPECT_TRUE(messages_.shown.empty());
   ui::QtComboBox& clientes = combo("cmbClientes");
@@ -83,9 +84,9 @@ TEST_F(VentasTest, SurnamesAreSortedAndEachPicksItsOwnClientsCode) {
   EXPECT_EQ(combo("cmbCodigoCliente").Text(), "1         ");
 }
 
-TEST_F(VentasTest, RefreshRebuildsTheListsAndEmptiesTheInvoice) {
-  WriteBytes("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}}));
-  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"", "1", "1"}}));
+TEST_P(Ventas, RefreshRebuildsTheListsAndEmptiesTheInvoice) {
+  Put("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}}));
+  Put("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"", "1", "1"}}));
   Open();
   PickClient(0);
   TypeLine(0, "2", "Vacuna");
@@ -110,8 +111,8 @@ TEST_F(VentasTest, RefreshRebuildsTheListsAndEmptiesTheInvoice) {
   EXPECT_EQ(caption("lblTotal"), "");
 }
 
-TEST_F(VentasTest, CalculationPricesLinesAndAddsTheShownSubtotals) {
-  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"Collar", "3", "5"}, {"Peine", "12,50", "1"}}));
+TEST_P(Ventas, CalculationPricesLinesAndAddsTheShownSubtotals) {
+  Put("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"Collar", "3", "5"}, {"Peine", "12,50", "1"}}));
   Open();
   Click("cmdCalcularcosto");
   for (int i = 0; i < 10; ++i) EXPECT_EQ(caption("lblSubtotal", i), "0");
@@ -133,8 +134,8 @@ TEST_F(VentasTest, CalculationPricesLinesAndAddsTheShownSubtotals) {
   EXPECT_EQ(caption("lblTotal"), "55");
 }
 
-TEST_F(VentasTest, PriceLookupMatchesTheTypedTextExactlyAndKeepsTheFormerPrice) {
-  WriteBytes("productos.dat",
+TEST_P(Ventas, PriceLookupMatchesTheTypedTextExactlyAndKeepsTheFormerPrice) {
+  Put("productos.dat",
              ProductosFile({{"Vacuna", "12.5", "10"}, {"Vacuna", "14", "10"}, {"Pipeta", "7", "1"}}));
   Open();
   TypeLine(0, "1", "Vacuna");
@@ -158,8 +159,8 @@ TEST_F(VentasTest, PriceLookupMatchesTheTypedTextExactlyAndKeepsTheFormerPrice) 
   EXPECT_EQ(caption("lblSubtotal", 1), "0");
 }
 
-TEST_F(VentasTest, BlankProductNameMatchesAnEmptyLine) {
-  WriteBytes("productos.dat", ProductosFile({{"", "5", "10"}}));
+TEST_P(Ventas, BlankProductNameMatchesAnEmptyLine) {
+  Put("productos.dat", ProductosFile({{"", "5", "10"}}));
   Open();
   TypeLine(0, "2", "");
   Click("cmdCalcularcosto");
@@ -167,8 +168,8 @@ TEST_F(VentasTest, BlankProductNameMatchesAnEmptyLine) {
   EXPECT_EQ(caption("lblSubtotal", 0), "10");
 }
 
-TEST_F(VentasTest, HugeAmountsStayReadableNumbers) {
-  WriteBytes("productos.dat", ProductosFile({{"Oro", "1E300", "1"}}));
+TEST_P(Ventas, HugeAmountsStayReadableNumbers) {
+  Put("productos.dat", ProductosFile({{"Oro", "1E300", "1"}}));
   Open();
   TypeLine(0, "1E300", "Oro");
   TypeLine(1, "-1E300", "Oro");
@@ -183,13 +184,13 @@ TEST_F(VentasTest, HugeAmountsStayReadableNumbers) {
 }
 
 // What one sale writes to the three files.
-TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
-  WriteBytes("clientes.dat", ClientesFile({{"12", "Perez"}}));
-  WriteBytes("productos.dat", ProductosFile({{"Vacuna antirrabica", "10", "10"},
+TEST_P(Ventas, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
+  Put("clientes.dat", ClientesFile({{"12", "Perez"}}));
+  Put("productos.dat", ProductosFile({{"Vacuna antirrabica", "10", "10"},
                                              {"Vacuna ant", "1", "4"},
                                              {"Collar", "3", "05"},
                                              {"Vacuna antirrabica", "10", "1"}}));
-  WriteBytes("ventas.dat", VentasFile({"4"}));
+  Put("ventas.dat", VentasFile({"4"}));
   Open();
   EXPECT_EQ(caption("lblNumfactura"), "5");
   PickClient(0);
@@ -204,7 +205,7 @@ TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
   EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().prompt;
 
   storage::RegistroVenta venta;
-  auto ventas = ReadBytes("ventas.dat");
+  auto ventas = Data("ventas.dat");
   ASSERT_EQ(ventas.size(), 100u);
   std::copy(ventas.begin() + 50, ventas.end(), storage::RecordBytes(venta).begin());
   EXPECT_EQ(venta.NumFactura.Text(), "5         ");
@@ -213,7 +214,7 @@ TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
   EXPECT_EQ(venta.FormaPago.Text(), "Transferen");
   EXPECT_EQ(venta.Total.Text(), "20        ");  // the third line takes no price: its text has spaces
 
-  const auto lines = ReadBytes("detalleventas.dat");
+  const auto lines = Data("detalleventas.dat");
   ASSERT_EQ(lines.size(), 4u * 27);
   std::vector<std::string> stored;
   for (size_t i = 0; i < lines.size(); i += 27) stored.emplace_back(lines.begin() + i, lines.begin() + i + 27);
@@ -222,7 +223,7 @@ TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
 
   // Both records named "Vacuna antirrabica" lose 2 and then 123456789; the record named
   // like the cut name is untouched; an empty quantity only rewrites the form of the stock.
-  const auto productos = ReadBytes("productos.dat");
+  const auto productos = Data("productos.dat");
   auto stock = [&](int record) { return std::string(productos.begin() + record * 80 + 45, productos.begin() + record * 80 + 55); };
   EXPECT_EQ(stock(0), "-123456781");
   EXPECT_EQ(stock(1), "4         ");
@@ -235,28 +236,31 @@ TEST_F(VentasTest, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
   EXPECT_EQ(combo("cmbCodigoCliente").Text(), "");
 }
 
-TEST_F(VentasTest, SaleWithoutClientOrLinesIsStillRecorded) {
-  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+TEST_P(Ventas, SaleWithoutClientOrLinesIsStillRecorded) {
+  Put("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
   Open();
   Click("cmdVender");
-  const auto ventas = ReadBytes("ventas.dat");
+  const auto ventas = Data("ventas.dat");
   ASSERT_EQ(ventas.size(), 50u);
   EXPECT_EQ(std::string(ventas.begin() + 20, ventas.begin() + 30), std::string(10, ' '));
   EXPECT_EQ(std::string(ventas.begin() + 40, ventas.end()), "0         ");
-  EXPECT_TRUE(ReadBytes("detalleventas.dat").empty());
-  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "10"}}));
+  EXPECT_TRUE(Data("detalleventas.dat").empty());
+  EXPECT_EQ(Data("productos.dat"), ProductosFile({{"Vacuna", "12.5", "10"}}));
   EXPECT_EQ(caption("lblNumfactura"), "2");
 }
 
-TEST_F(VentasTest, SameProductOnTwoLinesLosesBothQuantities) {
-  WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
+TEST_P(Ventas, SameProductOnTwoLinesLosesBothQuantities) {
+  Put("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}}));
   Open();
   TypeLine(0, "1", "Vacuna");
   TypeLine(3, "2.5", "Vacuna");
   Click("cmdVender");
-  EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "6.5"}}));
-  EXPECT_EQ(ReadBytes("detalleventas.dat").size(), 2u * 27);
+  EXPECT_EQ(Data("productos.dat"), ProductosFile({{"Vacuna", "12.5", "6.5"}}));
+  EXPECT_EQ(Data("detalleventas.dat").size(), 2u * 27);
 }
+
+// Only in a folder, since they need what a server has no counterpart of: a disk that
+// fails on cue, a folder in a data file's place, a sale's journal on disk.
 
 // The third file of the sale cannot be written: all three stay as they were, the user
 // is told which file failed and why, and the invoice stays on screen to try again.
@@ -400,9 +404,9 @@ TEST_F(HalfSale, ThatCannotBeUndoneIsToldAndNotCountedByTheRefresh) {
 
 // The total adds the subtotals as they are shown: two lines whose products are each
 // shown as 0.1 add up to 0.2, not to the sum of the two exact products.
-TEST_F(VentasTest, TotalAddsTheSubtotalsAsShown) {
-  WriteBytes("productos.dat", ProductosFile({{"Gasa", "1", "10"}}));
-  WriteBytes("clientes.dat", {});
+TEST_P(Ventas, TotalAddsTheSubtotalsAsShown) {
+  Put("productos.dat", ProductosFile({{"Gasa", "1", "10"}}));
+  Put("clientes.dat", {});
   Open();
   TypeLine(0, "0.1000000000000004", "Gasa");
   TypeLine(1, "0.1000000000000004", "Gasa");
@@ -411,6 +415,11 @@ TEST_F(VentasTest, TotalAddsTheSubtotalsAsShown) {
   EXPECT_EQ(caption("lblSubtotal", 1), "0.1");
   EXPECT_EQ(caption("lblTotal"), "0.2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Folder, Ventas, ::testing::Values(StoreKind::kFolder));
+#if QUELVARO_SERVER_TESTS
+INSTANTIATE_TEST_SUITE_P(Server, Ventas, ::testing::Values(StoreKind::kServer));
+#endif
 
 }  // namespace
 }  // namespace sales_testing

@@ -35,11 +35,13 @@ std::vector<uint8_t> VentasFile(const std::vector<std::string>& invoice_numbers)
   return Join(records);
 }
 
-VentasTest::VentasTest() = default;
+VentasTest::VentasTest(testing_support::StoreKind kind) : desk_(kind) {}
 
 void VentasTest::Open(storage::FileSystem& fs) {
-  data_ = std::make_unique<store::FileStore>(fs);
-  form_ = std::make_unique<ui::VentasForm>(*data_, messages_, nullptr, [] { return std::string(kToday); });
+  form_.reset();
+  if (!desk_.on_server()) file_store_ = std::make_unique<store::FileStore>(fs);
+  store::Store& data = desk_.on_server() ? desk_.store() : *file_store_;
+  form_ = std::make_unique<ui::VentasForm>(data, messages_, nullptr, [] { return std::string(kToday); });
   form_->show();
   form_->Load();
 }

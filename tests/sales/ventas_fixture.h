@@ -1,5 +1,6 @@
 #pragma once
-// The sales window, built with its real widgets, in a fresh working folder.
+// The sales window, built with its real widgets, in a fresh working folder, on the
+// folder's files or on a database of its own (support/desk_data.h).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "storage/records.h"
 #include "store/file_store.h"
+#include "support/desk_data.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "ui/ventas_form.h"
@@ -33,10 +35,16 @@ std::vector<uint8_t> VentasFile(const std::vector<std::string>& invoice_numbers)
 
 class VentasTest : public ::testing::Test {
  protected:
-  VentasTest();
+  explicit VentasTest(testing_support::StoreKind kind = testing_support::StoreKind::kFolder);
 
-  // Builds the window and runs its load, as start-up does.
+  // Builds the window and runs its load, as start-up does; in a folder, its files are
+  // reached through `fs`.
   void Open(storage::FileSystem& fs = storage::RealFileSystem());
+
+  // The data as the five files hold them (support/desk_data.h).
+  void Put(const std::string& name, const std::vector<uint8_t>& bytes) { desk_.Put(name, bytes); }
+  std::vector<uint8_t> Data(const std::string& name) const { return desk_.Bytes(name); }
+  std::vector<std::string> Files() const { return desk_.Files(); }
 
   ui::QtComboBox& combo(const char* name) { return form_->comboBox(name); }
   ui::QtComboBox& producto(int line) { return form_->comboBox("cmbProductos", line); }
@@ -50,9 +58,16 @@ class VentasTest : public ::testing::Test {
   void PickClient(int index);
 
   testing_support::ScratchDir dir_;
+  testing_support::DeskData desk_;
   testing_support::ScriptedMessageBox messages_;
-  std::unique_ptr<store::FileStore> data_;
+  std::unique_ptr<store::FileStore> file_store_;
   std::unique_ptr<ui::VentasForm> form_;
+};
+
+// The same tests on each store: its parameter.
+class Ventas : public ::testing::WithParamInterface<testing_support::StoreKind>, public VentasTest {
+ protected:
+  Ventas() : VentasTest(GetParam()) {}
 };
 
 inline constexpr const char* kToday = "22/12/2026";
