@@ -1,6 +1,7 @@
 #include "gate/folder_gate.h"
 
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace gate {
 
@@ -14,7 +15,7 @@ std::string Led(const std::string& lead, const std::string& prompt) { return lea
 // A damaged journal that could not be renamed: nothing of it can be undone, and it
 // stays in the journal's place, where no sale may write over it.
 std::string NotSetAsideMessage(const storage::Recovery& recovery, const storage::Status& status) {
-  std::string prompt = "El diario de la última venta (\"" + std::string(storage::kJournalFile) +
+  std::string prompt = "El diario de la última venta (\"" + std::string(store::kJournalFile) +
                        "\") está dañado y no se pudo apartar";
   if (!recovery.set_aside_as.empty()) prompt += " como \"" + recovery.set_aside_as + "\"";
   return prompt + ". " + status.Message();
@@ -34,7 +35,7 @@ bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::strin
     blocked = NotSetAsideMessage(recovery, status);
   } else if (recovery.damaged) {
     // A damaged journal is told of by whichever action finds it; it is gone afterwards.
-    Tell(storage::SetAsideMessage(recovery.set_aside_as) + disk_after);
+    Tell(storage::SetAsideMessage(store::kJournalFile, recovery.set_aside_as) + disk_after);
   } else if (recovery.rolled_back) {
     if (undone == Undone::kTell || !status.ok()) Tell(kSaleUndone + disk_after);
   } else if (!status.ok()) {

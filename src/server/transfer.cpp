@@ -8,7 +8,7 @@
 
 #include "server/schema.h"
 #include "storage/replace_by_rewrite.h"
-#include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace server {
 
@@ -90,10 +90,10 @@ Status Prepare(Connection& connection, Refusal* refusal) {
 Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
   *refusal = {};
   bool journal = false;
-  Status status = folder.Exists(storage::kJournalFile, &journal);
+  Status status = folder.Exists(store::kJournalFile, &journal);
   if (!status.ok()) return status;
   if (journal) {
-    refusal->reason = std::string("La carpeta tiene el diario de una venta a medias (\"") + storage::kJournalFile +
+    refusal->reason = std::string("La carpeta tiene el diario de una venta a medias (\"") + store::kJournalFile +
                       "\"): abra el programa en esa carpeta una vez, para que deshaga esa venta, y ciérrelo antes de "
                       "importar.";
     return status;
@@ -165,7 +165,7 @@ Status Export(Connection& connection, FileSystem& folder, Refusal* refusal) {
   *refusal = {};
   std::vector<std::string> present;
   for (const RecordLayout* layout : storage::DataFileLayouts()) present.push_back(layout->file_name);
-  present.push_back(storage::kJournalFile);
+  present.push_back(store::kJournalFile);
   for (const std::string& name : present) {
     bool exists = false;
     Status status = folder.Exists(name, &exists);

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "support/case_name.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -124,7 +125,7 @@ const ImportRefusal kImportRefusals[] = {
     {"a database with an empty file", {{"ventas.dat", {}}}, {{"clientes.dat", Of("clientes.dat", 1)}},
      "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
     {"a folder with a sale's journal", {},
-     {{"clientes.dat", Of("clientes.dat", 1)}, {storage::kJournalFile, {'x'}}},
+     {{"clientes.dat", Of("clientes.dat", 1)}, {store::kJournalFile, {'x'}}},
      "La carpeta tiene el diario de una venta a medias (\"ventas.jnl\"): abra el programa en esa carpeta una vez, "
      "para que deshaga esa venta, y ciérrelo antes de importar."},
     {"a file that is not a whole number of records", {},
@@ -214,7 +215,7 @@ TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
 TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
   TestDatabase db;
   testing_support::Import(db, {{"clientes.dat", Of("clientes.dat", 2)}, {"ventas.dat", {}}});
-  for (const std::string name : {"ventas.dat", "productos.dat", storage::kJournalFile}) {
+  for (const std::string name : {"ventas.dat", "productos.dat", store::kJournalFile}) {
     SCOPED_TRACE(name);
     testing_support::ScratchDir folder;
     const DataFiles there = {{name, {'a', 'b'}}};

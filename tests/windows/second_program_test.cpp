@@ -13,6 +13,7 @@
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "support/scratch_dir.h"
 
 namespace windows_tests {
@@ -92,11 +93,11 @@ TEST_F(SecondProgramTest, ASaleEndedBeforeAnyCallIsUndoneOrWholeAtTheNextStart) 
     }
     ASSERT_EQ(code, kStopped) << "stop before call " << k;
 
-    const Status undo = storage::RollBackInterruptedAction(RealFileSystem());
+    const Status undo = storage::RollBackInterruptedAction(RealFileSystem(), store::kJournalFile);
     ASSERT_TRUE(undo.ok()) << "stop before call " << k << ": " << undo.Message();
     // A stop while the journal itself was written leaves its temporary file, which no
     // one reads and the next journal replaces.
-    std::filesystem::remove(std::string(storage::kJournalFile) + ".tmp");
+    std::filesystem::remove(std::string(store::kJournalFile) + ".tmp");
     if (sample.IsUnchanged()) {
       ++undone;
     } else {
