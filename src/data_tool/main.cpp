@@ -17,6 +17,8 @@
 #include <windows.h>
 #endif
 
+#include "messages/folder_messages.h"
+#include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 #include "storage/file_system.h"
@@ -57,7 +59,7 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
   me.process_id = QCoreApplication::applicationPid();
   me.since = QDateTime::currentSecsSinceEpoch();
   if (guard.Take(me) == storage::GuardOutcome::kInUse) {
-    Complain(storage::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
+    Complain(messages::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
              " Cierre el programa en esa carpeta y vuelva a intentarlo.");
     return false;
   }
@@ -71,7 +73,7 @@ int Told(const storage::Status& status, const server::Refusal& refusal, const st
     return kFailed;
   }
   if (!status.ok()) {
-    Complain(status.Message());
+    Complain(messages::Message(status));
     return kFailed;
   }
   Say(done);
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   server::ServerChoice choice;
   const storage::Status read = server::ChooseDataPlace(fs, &choice);
   if (!read.ok()) {
-    Complain(read.Message());
+    Complain(messages::Message(read));
     return kFailed;
   }
   if (choice.place == server::DataPlace::kFolder) {

@@ -229,10 +229,4 @@ bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, Rollbac
   return RollbackJournal::Parse(bytes, journal_name, journal);
 }
 
-std::string SetAsideMessage(const std::string& journal_name, const std::string& set_aside_as) {
-  return "El diario de la última venta (\"" + journal_name +
-         "\") estaba dañado y no se pudo usar: puede que la última venta no se haya registrado por completo. "
-         "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" + set_aside_as + "\".";
-}
-
 }  // namespace storage

@@ -70,8 +70,5 @@ Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name
 // there is none, or it cannot be read, or it is no journal.
 bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, RollbackJournal* journal);
 
-// What the user is told once a damaged journal named `journal_name` has been set aside.
-std::string SetAsideMessage(const std::string& journal_name, const std::string& set_aside_as);
-
 }  // namespace storage
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "catalog_fixture.h"
+#include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 
@@ -204,7 +205,7 @@ TEST_P(DamagedJournal, IsSetAsideAndToldOnceAndTheWindowGoesOn) {
 
   f.Open(GetParam());
   EXPECT_EQ(f.OkPrompts(),
-            std::vector<std::string>{storage::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-1")});
+            std::vector<std::string>{messages::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-1")});
   EXPECT_EQ(f.DataBytes(), Join({Named(GetParam(), "2", "Alfa"), Named(GetParam(), "1", "Zeta")}));
   EXPECT_EQ(testing_support::ReadBytes("ventas.jnl.danado-1"), testing_support::Bytes("\x01garbage"));
 

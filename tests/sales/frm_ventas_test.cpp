@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "gate/folder_gate.h"
+#include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/fault_injecting_file_system.h"
@@ -328,7 +329,7 @@ TEST_F(VentasTest, DamagedJournalIsSetAsideAtTheStartAndToldOnce) {
   WriteBytes(store::kJournalFile, Bytes("QVJOURN1 cut"));
   Open();
   ASSERT_EQ(messages_.prompts(),
-            std::vector<std::string>{storage::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-2")});
+            std::vector<std::string>{messages::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-2")});
   EXPECT_EQ(caption("lblNumfactura"), "5");
   EXPECT_EQ(ReadBytes("ventas.jnl.danado-1"), Bytes("an earlier one"));
   EXPECT_EQ(ReadBytes("ventas.jnl.danado-2"), Bytes("QVJOURN1 cut"));

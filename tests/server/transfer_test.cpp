@@ -12,7 +12,7 @@
 #include <iterator>
 #include <random>
 
-#include "storage/rollback_journal.h"
+#include "messages/status_messages.h"
 #include "store/file_sale.h"
 #include "support/case_name.h"
 #include "support/pg_session.h"
@@ -74,7 +74,7 @@ TEST_P(RoundTrip, ExportGivesBackTheFolderImported) {
     if (GetParam().counts[i] >= 0) folder[layouts[i]->file_name] = AnyRecords(*layouts[i], GetParam().counts[i], random);
   }
   const Outcome imported = ImportFiles(db, folder);
-  ASSERT_TRUE(imported.status.ok()) << imported.status.Message();
+  ASSERT_TRUE(imported.status.ok()) << imported.status.ToString();
   ASSERT_FALSE(imported.refusal.refused()) << imported.refusal.reason;
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
@@ -153,7 +153,7 @@ TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
                             {"ventas.dat", Of("ventas.dat", 40000)},
                             {"detalleventas.dat", Of("detalleventas.dat", 70000)}};
   const Outcome outcome = ImportFiles(db, folder);
-  ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
+  ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
   EXPECT_FALSE(outcome.refusal.refused()) << outcome.refusal.reason;
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
@@ -171,7 +171,7 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   Refusal refusal;
   const Status exported = Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(exported.ok());
-  EXPECT_TRUE(exported.Message().starts_with("No se pudo leer los datos del servidor")) << exported.Message();
+  EXPECT_TRUE(messages::Message(exported).starts_with("No se pudo leer los datos del servidor")) << exported.ToString();
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
   PgSession session(db.conninfo());
@@ -184,7 +184,7 @@ TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
   Connection connection(db.owner_settings());
   Refusal refusal;
   Status status = Prepare(connection, &refusal);
-  ASSERT_TRUE(status.ok()) << status.Message();
+  ASSERT_TRUE(status.ok()) << status.ToString();
   EXPECT_FALSE(refusal.refused());
   const DataFiles folder = {{"proveedores.dat", Of("proveedores.dat", 3)}};
   ASSERT_TRUE(ImportFiles(db, folder).status.ok());
@@ -206,7 +206,7 @@ TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
   ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '')")) << owner.error();
   const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
   EXPECT_FALSE(outcome.status.ok());
-  EXPECT_NE(outcome.status.Message().find("\"ninguno\""), std::string::npos) << outcome.status.Message();
+  EXPECT_NE(messages::Message(outcome.status).find("\"ninguno\""), std::string::npos) << outcome.status.ToString();
   EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
 }
 
@@ -261,7 +261,7 @@ TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
     EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << outcome.refusal.reason;
     EXPECT_TRUE(testing_support::Exported(db).empty());
   } else {
-    ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
     EXPECT_EQ(testing_support::Exported(db), folder);
   }
 }

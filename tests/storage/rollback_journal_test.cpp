@@ -138,7 +138,7 @@ TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNot
     WriteBytes(kJournalFile, damaged[k]);
     Recovery recovery;
     Status status = RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery);
-    ASSERT_TRUE(status.ok()) << status.Message();
+    ASSERT_TRUE(status.ok()) << status.ToString();
     const std::string kept = std::string(kJournalFile) + ".danado-" + std::to_string(k + 1);
     EXPECT_EQ(recovery.set_aside_as, kept);
     EXPECT_FALSE(recovery.rolled_back);
@@ -147,9 +147,6 @@ TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNot
   EXPECT_EQ(ReadBytes("c.dat"), Bytes("01xx4567yyz"));
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "ventas.jnl.danado-1",
                                                    "ventas.jnl.danado-2", "ventas.jnl.danado-3"}));
-  const std::string message = SetAsideMessage(kJournalFile, "ventas.jnl.danado-2");
-  EXPECT_NE(message.find("\"ventas.jnl.danado-2\""), std::string::npos) << message;
-  EXPECT_NE(message.find("la última venta"), std::string::npos) << message;
 }
 
 // Setting aside fails at some call: the journal stays where it was, whole, the

@@ -34,7 +34,7 @@ class RecordSaleTest : public ::testing::Test {
 
 TEST_F(RecordSaleTest, WritesAllThreeFilesAndLeavesNoJournal) {
   const SaleResult result = RecordSale(storage::RealFileSystem(), sale_);
-  ASSERT_TRUE(result.status.ok()) << result.status.Message();
+  ASSERT_TRUE(result.status.ok()) << result.status.ToString();
   ExpectRecorded();
 }
 

@@ -26,7 +26,7 @@ DataFiles Exported(const TestDatabase& db) {
   server::Refusal refusal;
   const storage::Status status = server::Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(refusal.refused()) << refusal.reason;
-  EXPECT_TRUE(status.ok()) << status.Message();
+  EXPECT_TRUE(status.ok()) << status.ToString();
   return FilesInFolder();
 }
 
@@ -37,7 +37,7 @@ void Import(const TestDatabase& db, const DataFiles& files) {
   server::Refusal refusal;
   const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(refusal.refused()) << refusal.reason;
-  EXPECT_TRUE(status.ok()) << status.Message();
+  EXPECT_TRUE(status.ok()) << status.ToString();
 }
 
 }  // namespace testing_support
