@@ -2,6 +2,7 @@
 
 #include "store/file_store.h"
 #ifdef QUELVARO_WITH_SERVER
+#include "messages/server_messages.h"
 #include "messages/show_failure.h"
 #include "messages/status_messages.h"
 #include "server/server_settings.h"
@@ -31,7 +32,7 @@ std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::M
     case server::DataPlace::kRefused:
       break;
   }
-  messages::Tell(box, choice.refusal);
+  messages::Tell(box, messages::SettingsRefusalText(choice));
   return nullptr;
 }
 #endif

@@ -18,6 +18,7 @@
 #endif
 
 #include "messages/folder_messages.h"
+#include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
@@ -69,7 +70,7 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
 // The status of a transfer, told: a refusal in its own words, a failure with its reason.
 int Told(const storage::Status& status, const server::Refusal& refusal, const std::string& done) {
   if (refusal.refused()) {
-    Complain(refusal.reason);
+    Complain(messages::RefusalText(refusal));
     return kFailed;
   }
   if (!status.ok()) {
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     return kFailed;
   }
   if (choice.place == server::DataPlace::kRefused) {
-    Complain(choice.refusal);
+    Complain(messages::SettingsRefusalText(choice));
     return kFailed;
   }
   server::Connection connection(choice.settings);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 
+#include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "store/file_sale.h"
 #include "support/case_name.h"
@@ -75,7 +76,7 @@ TEST_P(RoundTrip, ExportGivesBackTheFolderImported) {
   }
   const Outcome imported = ImportFiles(db, folder);
   ASSERT_TRUE(imported.status.ok()) << imported.status.ToString();
-  ASSERT_FALSE(imported.refusal.refused()) << imported.refusal.reason;
+  ASSERT_FALSE(imported.refusal.refused()) << messages::RefusalText(imported.refusal);
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
 
@@ -110,7 +111,7 @@ TEST_P(RefusedImport, SaysWhyAndBringsNothingIn) {
   if (!c.already.empty()) testing_support::Import(db, c.already);
   const DataFiles before = testing_support::Exported(db);
   const Outcome outcome = ImportFiles(db, c.folder);
-  EXPECT_EQ(outcome.refusal.reason, c.refusal);
+  EXPECT_EQ(messages::RefusalText(outcome.refusal), c.refusal);
   EXPECT_EQ(testing_support::Exported(db), before);
 }
 
@@ -154,7 +155,7 @@ TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
                             {"detalleventas.dat", Of("detalleventas.dat", 70000)}};
   const Outcome outcome = ImportFiles(db, folder);
   ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
-  EXPECT_FALSE(outcome.refusal.refused()) << outcome.refusal.reason;
+  EXPECT_FALSE(outcome.refusal.refused()) << messages::RefusalText(outcome.refusal);
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
 
@@ -162,7 +163,7 @@ TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
 TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   TestDatabase db(TestDatabase::Made::kEmpty);
   const Outcome imported = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}});
-  EXPECT_EQ(imported.refusal.reason,
+  EXPECT_EQ(messages::RefusalText(imported.refusal),
             "La base de datos no tiene las tablas del programa: prepárela primero con \"quelvaro-datos preparar\".");
   EXPECT_FALSE(imported.status.ok());
 
@@ -191,7 +192,7 @@ TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
 
   status = Prepare(connection, &refusal);
   EXPECT_FALSE(status.ok());
-  EXPECT_EQ(refusal.reason,
+  EXPECT_EQ(messages::RefusalText(refusal),
             "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base de datos "
             "nueva.");
   EXPECT_EQ(testing_support::Exported(db), folder);
@@ -223,7 +224,7 @@ TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
     Connection connection(db.settings());
     Refusal refusal;
     Export(connection, storage::RealFileSystem(), &refusal);
-    EXPECT_EQ(refusal.reason, "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
+    EXPECT_EQ(messages::RefusalText(refusal), "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
     EXPECT_EQ(testing_support::FilesInFolder(), there);
   }
 }
@@ -256,9 +257,9 @@ TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
   TestDatabase db;
   const Outcome outcome = ImportFiles(db, folder);
   if (outcome.refusal.refused()) {
-    EXPECT_TRUE(outcome.refusal.reason.starts_with("El archivo \"" + std::string(layout.file_name) + "\""))
-        << outcome.refusal.reason;
-    EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << outcome.refusal.reason;
+    EXPECT_TRUE(messages::RefusalText(outcome.refusal).starts_with("El archivo \"" + std::string(layout.file_name) + "\""))
+        << messages::RefusalText(outcome.refusal);
+    EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << messages::RefusalText(outcome.refusal);
     EXPECT_TRUE(testing_support::Exported(db).empty());
   } else {
     ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/server_messages.h"
 #include "server/transfer.h"
 #include "storage/folder_guard.h"
 #include "support/scratch_dir.h"
@@ -25,7 +26,7 @@ DataFiles Exported(const TestDatabase& db) {
   server::Connection connection(db.settings());
   server::Refusal refusal;
   const storage::Status status = server::Export(connection, storage::RealFileSystem(), &refusal);
-  EXPECT_FALSE(refusal.refused()) << refusal.reason;
+  EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
   EXPECT_TRUE(status.ok()) << status.ToString();
   return FilesInFolder();
 }
@@ -36,7 +37,7 @@ void Import(const TestDatabase& db, const DataFiles& files) {
   server::Connection connection(db.settings());
   server::Refusal refusal;
   const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
-  EXPECT_FALSE(refusal.refused()) << refusal.reason;
+  EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
   EXPECT_TRUE(status.ok()) << status.ToString();
 }
 
