@@ -2,6 +2,9 @@
 
 #include "store/file_store.h"
 #ifdef QUELVARO_WITH_SERVER
+#include "messages/server_messages.h"
+#include "messages/show_failure.h"
+#include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
 #endif
@@ -14,14 +17,11 @@ std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::M
   return std::make_unique<store::FileStore>(fs);
 }
 #else
-std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox& messages) {
+std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox& box) {
   server::ServerChoice choice;
   const storage::Status read = server::ChooseDataPlace(fs, &choice);
-  const auto tell = [&](const std::string& prompt) {
-    messages.Show(prompt, controls::kApplicationTitle, controls::MessageButtons::kOk);
-  };
   if (!read.ok()) {
-    tell(read.Message());
+    messages::Tell(box, messages::Message(read));
     return nullptr;
   }
   switch (choice.place) {
@@ -32,7 +32,7 @@ std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::M
     case server::DataPlace::kRefused:
       break;
   }
-  tell(choice.refusal);
+  messages::Tell(box, messages::SettingsRefusalText(choice));
   return nullptr;
 }
 #endif

@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include "app/hand_over.h"
+#include "messages/folder_messages.h"
+#include "messages/show_failure.h"
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -49,7 +51,7 @@ ThisStart DescribeThisStart() {
   return me;
 }
 
-std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& messages,
+std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me, controls::MessageBox& box,
                                 int patience_ms) {
   const std::string folder = me.folder.toStdString();
   const QDeadlineTimer patience(patience_ms);
@@ -59,8 +61,7 @@ std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me
       case storage::GuardOutcome::kNoPermission:
         return std::nullopt;
       case storage::GuardOutcome::kNoLocks:
-        messages.Show(storage::UnguardedMessage(guard.failure(), folder), controls::kApplicationTitle,
-                      controls::MessageButtons::kOk);
+        messages::Tell(box, messages::UnguardedMessage(guard.failure(), folder));
         return std::nullopt;
       case storage::GuardOutcome::kInUse:
         break;
@@ -70,7 +71,7 @@ std::optional<int> SettleFolder(storage::FolderGuard& guard, const ThisStart& me
     const bool maybe_here = holder.host.empty() || SameComputerAndUser(holder, me.note);
     if (maybe_here && AskToComeForward(me.hand_over_name, kAskMs)) return 0;
     if (!maybe_here || patience.hasExpired()) {
-      messages.Show(storage::InUseMessage(holder, folder), controls::kApplicationTitle, controls::MessageButtons::kOk);
+      messages::Tell(box, messages::InUseMessage(holder, folder));
       return 1;
     }
     QThread::msleep(kPauseMs);

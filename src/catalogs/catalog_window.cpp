@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "messages/show_failure.h"
 #include "storage/records.h"
 
 namespace catalogs {
 
-using controls::kApplicationTitle;
 using controls::MessageAnswer;
 using controls::MessageButtons;
+using messages::Tell;
 using storage::FieldText;
 using storage::Status;
 using storage::Trim;
@@ -25,16 +26,12 @@ CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogContr
   }
 }
 
-void CatalogWindow::Tell(const std::string& prompt) {
-  c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
-}
-
 void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) {
   // A record that another desk changed says all there is to say by itself; so does a
   // change whose fate the server could not confirm, which the user then checks.
-  if (status.conflict()) return Tell(status.Message());
-  if (status.outcome_unknown()) return Tell(status.Message() + " Vea la lista otra vez.");
-  Tell(lead + " " + status.Message());
+  if (status.conflict()) return messages::ShowFailure(*c_.messages, "", status);
+  if (status.outcome_unknown()) return messages::ShowFailure(*c_.messages, "", status, "Vea la lista otra vez.");
+  messages::ShowFailure(*c_.messages, lead, status);
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
@@ -56,7 +53,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
       return Listing::kFailed;
     }
     if (!exists) {
-      Tell(kMissingFileMessage);
+      Tell(*c_.messages, kMissingFileMessage);
       return Listing::kFileMissing;
     }
   }
@@ -72,7 +69,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   ShowList(records);
   // The sorted file has taken the data file's place; only making that safe failed.
   if (!status.ok()) ShowFailure(kSortedButNotSafe, status);
-  if (!may_sort) Tell(unsorted);
+  if (!may_sort) Tell(*c_.messages, unsorted);
   return Listing::kListed;
 }
 
@@ -122,7 +119,7 @@ void CatalogWindow::cmdAltas_Click() {
 
 void CatalogWindow::cmdModificar_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(kNothingToModify);
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToModify);
   const std::string lead = "No se pudo modificar el registro.";
   if (!gate_.Pass(lead)) return;
   Status status = data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
@@ -142,7 +139,7 @@ std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
 
 void CatalogWindow::cmdBajas_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(kNothingToDelete);
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToDelete);
   if (!gate_.Pass("No se pudo dar de baja el registro.")) return;
 
   // The user is asked about the record as the store finds it (in a folder, when the
@@ -205,7 +202,7 @@ void CatalogWindow::cmdStock_Click() {
     }
   }, &shown);
   if (!status.ok()) return ShowFailure(shown ? kStockDone : "No se pudo comprobar el stock.", status);
-  Tell(kStockDone);
+  Tell(*c_.messages, kStockDone);
 }
 
 }  // namespace catalogs

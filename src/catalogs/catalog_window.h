@@ -52,7 +52,7 @@ class CatalogWindow {
   // Fills List1 with the name field of each record, each entry standing for its record.
   void ShowList(const store::Records& records);
   void RemoveListEntry(int32_t index);
-  void Tell(const std::string& prompt);
+  // Shows `lead` and the failure, or the failure alone where it says all by itself.
   void ShowFailure(const std::string& lead, const storage::Status& status);
 
   CatalogSettings settings_;

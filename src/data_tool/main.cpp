@@ -17,6 +17,9 @@
 #include <windows.h>
 #endif
 
+#include "messages/folder_messages.h"
+#include "messages/server_messages.h"
+#include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 #include "storage/file_system.h"
@@ -57,7 +60,7 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
   me.process_id = QCoreApplication::applicationPid();
   me.since = QDateTime::currentSecsSinceEpoch();
   if (guard.Take(me) == storage::GuardOutcome::kInUse) {
-    Complain(storage::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
+    Complain(messages::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
              " Cierre el programa en esa carpeta y vuelva a intentarlo.");
     return false;
   }
@@ -67,11 +70,11 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
 // The status of a transfer, told: a refusal in its own words, a failure with its reason.
 int Told(const storage::Status& status, const server::Refusal& refusal, const std::string& done) {
   if (refusal.refused()) {
-    Complain(refusal.reason);
+    Complain(messages::RefusalText(refusal));
     return kFailed;
   }
   if (!status.ok()) {
-    Complain(status.Message());
+    Complain(messages::Message(status));
     return kFailed;
   }
   Say(done);
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
   server::ServerChoice choice;
   const storage::Status read = server::ChooseDataPlace(fs, &choice);
   if (!read.ok()) {
-    Complain(read.Message());
+    Complain(messages::Message(read));
     return kFailed;
   }
   if (choice.place == server::DataPlace::kFolder) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
     return kFailed;
   }
   if (choice.place == server::DataPlace::kRefused) {
-    Complain(choice.refusal);
+    Complain(messages::SettingsRefusalText(choice));
     return kFailed;
   }
   server::Connection connection(choice.settings);

@@ -1,50 +1,43 @@
 #include "gate/folder_gate.h"
 
+#include "messages/folder_messages.h"
+#include "messages/show_failure.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace gate {
 
-using controls::kApplicationTitle;
-using controls::MessageButtons;
+using messages::FailureText;
+using messages::Tell;
 
 namespace {
 
 std::string Led(const std::string& lead, const std::string& prompt) { return lead.empty() ? prompt : lead + " " + prompt; }
 
-// A damaged journal that could not be renamed: nothing of it can be undone, and it
-// stays in the journal's place, where no sale may write over it.
-std::string NotSetAsideMessage(const storage::Recovery& recovery, const storage::Status& status) {
-  std::string prompt = "El diario de la última venta (\"" + std::string(storage::kJournalFile) +
-                       "\") está dañado y no se pudo apartar";
-  if (!recovery.set_aside_as.empty()) prompt += " como \"" + recovery.set_aside_as + "\"";
-  return prompt + ". " + status.Message();
-}
-
 }  // namespace
-
-void FolderGate::Tell(const std::string& prompt) { messages_->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
 
 bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back) {
   storage::Recovery recovery;
   const storage::Status status = data_.Recover(&recovery);
   // What happened is told, and then what the disk reported after it, if anything.
-  const std::string disk_after = status.ok() ? "" : " " + status.Message();
   std::string blocked;
   if (recovery.damaged && !recovery.set_aside) {
-    blocked = NotSetAsideMessage(recovery, status);
+    // Nothing of it can be undone, and it stays in the journal's place, where no sale
+    // may write over it.
+    blocked = messages::NotSetAsideMessage(store::kJournalFile, recovery, status);
   } else if (recovery.damaged) {
     // A damaged journal is told of by whichever action finds it; it is gone afterwards.
-    Tell(storage::SetAsideMessage(recovery.set_aside_as) + disk_after);
+    Tell(*messages_, FailureText(messages::SetAsideMessage(store::kJournalFile, recovery.set_aside_as), status));
   } else if (recovery.rolled_back) {
-    if (undone == Undone::kTell || !status.ok()) Tell(kSaleUndone + disk_after);
+    if (undone == Undone::kTell || !status.ok()) Tell(*messages_, FailureText(kSaleUndone, status));
   } else if (!status.ok()) {
-    blocked = std::string(kSaleNotUndoneYet) + disk_after;
+    blocked = FailureText(kSaleNotUndoneYet, status);
   }
   if (blocked.empty()) return true;
   if (held_back) {
     *held_back = Led(failure_lead, blocked);
   } else {
-    Tell(Led(failure_lead, blocked));
+    Tell(*messages_, Led(failure_lead, blocked));
   }
   return false;
 }

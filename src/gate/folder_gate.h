@@ -29,8 +29,6 @@ class FolderGate {
   bool Pass(const std::string& failure_lead, Undone undone = Undone::kQuiet, std::string* held_back = nullptr);
 
  private:
-  void Tell(const std::string& prompt);
-
   store::Store& data_;
   controls::MessageBox* messages_;
 };

@@ -2,12 +2,13 @@
 
 #include <unordered_map>
 
+#include "messages/show_failure.h"
 #include "storage/records.h"
 
 namespace sales {
 
-using controls::kApplicationTitle;
-using controls::MessageButtons;
+using messages::ShowFailure;
+using messages::Tell;
 using storage::FormatNumber;
 using storage::LimitToFinite;
 using storage::ParseNumber;
@@ -25,14 +26,6 @@ Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
 frmVentas::frmVentas(const VentasControls& controls, store::Store& data, CatalogOpener* opener,
                      std::function<std::string()> today)
     : c_(controls), data_(data), gate_(data, controls.messages), opener_(opener), today_(std::move(today)) {}
-
-void frmVentas::Tell(const std::string& prompt) { c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk); }
-
-void frmVentas::ShowFailure(const std::string& what, const Status& status, const std::string& after) {
-  std::string prompt = what + " " + status.Message();
-  if (!after.empty()) prompt += " " + after;
-  c_.messages->Show(prompt, kApplicationTitle, MessageButtons::kOk);
-}
 
 void frmVentas::Form_Load() { Refresh(); }
 
@@ -68,12 +61,12 @@ bool frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char*
   bool exists = false;
   Status status = data_.Exists(layout, &exists);
   if (status.ok() && !exists) {
-    c_.messages->Show(missing, kApplicationTitle, MessageButtons::kOk);
+    Tell(*c_.messages, missing);
     return false;
   }
   if (status.ok()) status = data_.ReadAll(layout, records);
   if (!status.ok()) {
-    ShowFailure(failure, status);
+    ShowFailure(*c_.messages, failure, status);
     if (status.unreachable()) *step = Step::kUnreachable;
   }
   return status.ok();
@@ -126,7 +119,7 @@ void frmVentas::ProximaFactura(bool sale_pending) {
   // which read as 0.
   storage::RegistroVenta venta;
   const Status status = data_.LastSale(&venta, sale_pending);
-  if (!status.ok()) return ShowFailure("No se pudo leer el número de la próxima factura.", status);
+  if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
 }
 
@@ -142,7 +135,7 @@ bool frmVentas::CalcularCosto() {
   store::Records products;
   Status status = data_.ReadAll(storage::ProductoLayout(), &products);
   if (!status.ok()) {
-    ShowFailure("No se pudo calcular el costo.", status);
+    ShowFailure(*c_.messages, "No se pudo calcular el costo.", status);
     return false;
   }
   // A line takes the price of the last product in the file whose trimmed name is its
@@ -195,16 +188,17 @@ void frmVentas::cmdVender_Click() {
 
   const store::SaleResult result = data_.RecordSale(sale);
   if (!result.earlier_unknown_sale.empty()) {
-    Tell("La venta de la factura " + result.earlier_unknown_sale +
+    Tell(*c_.messages, "La venta de la factura " + result.earlier_unknown_sale +
          (result.earlier_recorded ? ", de la que no se sabía si había quedado registrada, sí quedó registrada."
                                   : ", de la que no se sabía si había quedado registrada, no quedó registrada: "
                                     "hágala de nuevo si hace falta."));
   }
   if (result.status.outcome_unknown()) {
     // Nothing else can be said of it until the server answers; no sale goes through meanwhile.
-    Tell(result.status.Message() + " Es la venta de la factura " + result.unknown_invoice +
-         ": no se registrará otra venta hasta saber si quedó registrada, y se volverá a preguntar al servidor en la "
-         "próxima venta.");
+    ShowFailure(*c_.messages, "", result.status,
+                "Es la venta de la factura " + result.unknown_invoice +
+                    ": no se registrará otra venta hasta saber si quedó registrada, y se volverá a preguntar al "
+                    "servidor en la próxima venta.");
     return;
   }
   if (!result.status.ok()) {
@@ -212,18 +206,18 @@ void frmVentas::cmdVender_Click() {
     const char* restored = result.status.from_server()
                                ? "Los datos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
                                : "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo.";
-    ShowFailure("No se pudo registrar la venta.", result.status,
+    ShowFailure(*c_.messages, "No se pudo registrar la venta.", result.status,
                 result.restored ? restored
                                 : "La venta quedó a medias y se deshará por completo antes de la próxima venta o la "
                                   "próxima vez que se abra el programa.");
     return;
   }
   if (result.recorded_after_lost_answer) {
-    Tell("Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
+    Tell(*c_.messages, "Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
          "registrada.");
   }
   if (!result.renumbered_as.empty()) {
-    Tell("Otro puesto registró antes la factura " + storage::Trim(invoice) +
+    Tell(*c_.messages, "Otro puesto registró antes la factura " + storage::Trim(invoice) +
          ". Esta venta quedó registrada con el número " + result.renumbered_as + ".");
   }
   Refresh();

@@ -71,8 +71,6 @@ class frmVentas {
                        store::Records* records, Step* step);
   // Prices the ten lines from the products file; false, with the user told why, when it cannot.
   bool CalcularCosto();
-  void Tell(const std::string& prompt);
-  void ShowFailure(const std::string& what, const storage::Status& status, const std::string& after = "");
 
   VentasControls c_;
   store::Store& data_;

@@ -131,7 +131,7 @@ Status Connection::Finish(pg_result* raw, FileOperation operation, Result* resul
 
 Status Connection::Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
                        FileOperation operation) {
-  if (!connected()) return Status::ServerError(server(), operation, "08003", "no hay conexión con el servidor");
+  if (!connected()) return Status::NotConnected(server(), operation);
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -146,7 +146,7 @@ Status Connection::Run(const std::string& sql, const std::vector<Param>& params,
 }
 
 Status Connection::Run(const std::string& sql, FileOperation operation) {
-  if (!connected()) return Status::ServerError(server(), operation, "08003", "no hay conexión con el servidor");
+  if (!connected()) return Status::NotConnected(server(), operation);
   // Several statements at once, with no parameters.
   return Finish(PQexec(conn_, sql.c_str()), operation, nullptr);
 }

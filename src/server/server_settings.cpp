@@ -93,19 +93,15 @@ ServerChoice SettingsFromText(const std::string& text) {
     std::string reason = error ? error : "";
     if (error) PQfreemem(error);
     while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-    choice.refusal = "El archivo \"" + std::string(kSettingsFile) +
-                     "\" no es una conexión con un servidor de datos que se pueda usar: " + reason + ".";
+    choice.refusal = SettingsRefusal::kUnusable;
+    choice.refusal_words = reason;
     return choice;
   }
   std::vector<std::pair<std::string, std::string>> given;
   for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
     if (!o->val || !*o->val) continue;
     if (std::string(o->keyword) == "password") {
-      choice.refusal = "El archivo \"" + std::string(kSettingsFile) +
-                       "\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que otros leen. "
-                       "Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
-                       "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
-                       "que indique la variable PGPASSFILE.";
+      choice.refusal = SettingsRefusal::kPassword;
       return choice;
     }
     given.emplace_back(o->keyword, o->val);

@@ -20,13 +20,21 @@ inline constexpr const char* kSettingsFile = "quelvaro.servidor";
 enum class DataPlace {
   kFolder,   // no settings file: the data files of the folder
   kServer,   // the server of the settings
-  kRefused,  // a settings file that cannot be used; `refusal` says why, for the user
+  kRefused,  // a settings file that cannot be used; `refusal` says why
+};
+
+// Why a settings file cannot be used (the user's words for it are in src/messages).
+enum class SettingsRefusal {
+  kNone,
+  kUnusable,  // no connection string that libpq can read; `refusal_words` are libpq's
+  kPassword,  // it holds a password
 };
 
 struct ServerChoice {
   DataPlace place = DataPlace::kFolder;
   ConnectionSettings settings;
-  std::string refusal;
+  SettingsRefusal refusal = SettingsRefusal::kNone;
+  std::string refusal_words;
 };
 
 // Reads the folder's settings file through `fs`. A file that cannot be read is a

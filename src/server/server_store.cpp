@@ -118,7 +118,7 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   // The server may have committed a change before the connection went: only it can tell.
   if (!status.ok() && status.unreachable() && access == Access::kWrite) {
     if (answer_lost) *answer_lost = true;
-    return Status::OutcomeUnknown(server(), status.Reason());
+    return Status::OutcomeUnknown(server(), status);
   }
   return status;
 }
@@ -149,8 +149,7 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
   const std::span<const uint8_t> rows = result.bytes(0, 1);
   const int64_t count = result.integer(0, 2);
   if (count > INT16_MAX || image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
-    return Status::ServerError(server(), FileOperation::kQuery, "XX000",
-                               "la tabla " + table + " tiene más registros de los que el programa puede mostrar");
+    return Status::TooManyRows(server(), table);
   }
   records->image.assign(image.begin(), image.end());
   records->count = static_cast<int32_t>(count);
@@ -396,7 +395,7 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
     bool there = false;
     Status asked = SaleIsThere(unknown_sale_->id, &there);
     if (!asked.ok()) {
-      result.status = Status::OutcomeUnknown(server(), asked.Reason());
+      result.status = Status::OutcomeUnknown(server(), asked);
       result.unknown_invoice = unknown_sale_->invoice;
       return result;
     }
@@ -421,7 +420,7 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
     }
     if (!there) {
       // Not recorded: nothing changed, and the sale can be tried again.
-      result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status.Reason());
+      result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
       return result;
     }
     result.status = Status::OK();

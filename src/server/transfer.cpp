@@ -9,7 +9,7 @@
 #include "server/schema.h"
 #include "storage/closing.h"
 #include "storage/replace_by_rewrite.h"
-#include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace server {
 
@@ -79,9 +79,8 @@ Status Prepare(Connection& connection, Refusal* refusal) {
         {}, Format::kText, &result);
     if (!status.ok()) return status;
     if (result.integer(0, 0) > 0) {
-      refusal->reason = "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base "
-                        "de datos nueva.";
-      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", refusal->reason);
+      refusal->why = Refusal::Why::kDatabaseHasTables;
+      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
     }
     return connection.Run(SchemaSql(), FileOperation::kUpdate);
   });
@@ -90,12 +89,11 @@ Status Prepare(Connection& connection, Refusal* refusal) {
 Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
   *refusal = {};
   bool journal = false;
-  Status status = folder.Exists(storage::kJournalFile, &journal);
+  Status status = folder.Exists(store::kJournalFile, &journal);
   if (!status.ok()) return status;
   if (journal) {
-    refusal->reason = std::string("La carpeta tiene el diario de una venta a medias (\"") + storage::kJournalFile +
-                      "\"): abra el programa en esa carpeta una vez, para que deshaga esa venta, y ciérrelo antes de "
-                      "importar.";
+    refusal->why = Refusal::Why::kSaleHalfDone;
+    refusal->file = store::kJournalFile;
     return status;
   }
   // Every file read and checked before anything is sent.
@@ -109,14 +107,16 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
     status = ReadWhole(folder, layout->file_name, &bytes);
     if (!status.ok()) return status;
     if (bytes.size() % layout->length != 0) {
-      refusal->reason = std::string("El archivo \"") + layout->file_name + "\" no tiene un número entero de registros (" +
-                        std::to_string(bytes.size()) + " bytes, registros de " + std::to_string(layout->length) +
-                        "): no se importa nada.";
+      refusal->why = Refusal::Why::kNotWholeRecords;
+      refusal->file = layout->file_name;
+      refusal->bytes = static_cast<int64_t>(bytes.size());
+      refusal->record_length = static_cast<int64_t>(layout->length);
       return status;
     }
     if (IsCatalog(layout) && static_cast<int64_t>(bytes.size() / layout->length) > kMostRecords) {
-      refusal->reason = std::string("El archivo \"") + layout->file_name + "\" tiene más de " +
-                        std::to_string(kMostRecords) + " registros: no se importa nada.";
+      refusal->why = Refusal::Why::kTooManyRecords;
+      refusal->file = layout->file_name;
+      refusal->most_records = kMostRecords;
       return status;
     }
   }
@@ -125,14 +125,13 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
     Status s = RowsHeld(connection, &rows);
     if (!s.ok()) {
       if (s.sqlstate() == "42P01") {
-        refusal->reason = "La base de datos no tiene las tablas del programa: prepárela primero con "
-                          "\"quelvaro-datos preparar\".";
+        refusal->why = Refusal::Why::kNoTables;
       }
       return s;
     }
     if (rows > 0) {
-      refusal->reason = "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía.";
-      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", refusal->reason);
+      refusal->why = Refusal::Why::kDatabaseHasData;
+      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
     }
     for (const auto& [layout, bytes] : files) {
       s = connection.Run("INSERT INTO archivos VALUES ($1)", {Param::Text(layout->file_name)}, Format::kText, nullptr,
@@ -165,13 +164,14 @@ Status Export(Connection& connection, FileSystem& folder, Refusal* refusal) {
   *refusal = {};
   std::vector<std::string> present;
   for (const RecordLayout* layout : storage::DataFileLayouts()) present.push_back(layout->file_name);
-  present.push_back(storage::kJournalFile);
+  present.push_back(store::kJournalFile);
   for (const std::string& name : present) {
     bool exists = false;
     Status status = folder.Exists(name, &exists);
     if (!status.ok()) return status;
     if (exists) {
-      refusal->reason = "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.";
+      refusal->why = Refusal::Why::kFolderHasData;
+      refusal->file = name;
       return status;
     }
   }

@@ -4,6 +4,7 @@
 // is one transaction on the server; an export reads one snapshot and writes each file
 // atomically. The working folder is the folder moved (the caller goes there first).
 
+#include <cstdint>
 #include <string>
 
 #include "server/connection.h"
@@ -12,11 +13,25 @@
 
 namespace server {
 
-// Why a transfer was refused before it touched anything, for the user; empty when it
-// was not refused (the status then tells of any failure).
+// Why a transfer was refused before it touched anything; kNone when it was not refused
+// (the status then tells of any failure). The user's words for it are in src/messages.
 struct Refusal {
-  std::string reason;
-  bool refused() const { return !reason.empty(); }
+  enum class Why {
+    kNone,
+    kDatabaseHasTables,  // preparing a database that is not new
+    kNoTables,           // importing into a database that is not prepared
+    kDatabaseHasData,    // importing into a database that already holds data
+    kSaleHalfDone,       // the folder has the journal `file` of a sale left half done
+    kNotWholeRecords,    // `file` is `bytes` long, no whole number of records of `record_length`
+    kTooManyRecords,     // the catalog `file` has more than `most_records` records
+    kFolderHasData,      // exporting into a folder that already has `file`
+  };
+  Why why = Why::kNone;
+  std::string file;
+  int64_t bytes = 0;
+  int64_t record_length = 0;
+  int64_t most_records = 0;
+  bool refused() const { return why != Why::kNone; }
 };
 
 // Makes the tables, views and grants in an empty database.

@@ -60,20 +60,4 @@ HolderNote FolderGuard::ReadHolder() {
   return ParseHolderNote(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
 }
 
-std::string InUseMessage(const HolderNote& holder, const std::string& folder) {
-  std::string text = "Los datos de esta carpeta ya están abiertos en otro programa";
-  if (!holder.host.empty()) text += ", en el equipo \"" + holder.host + "\"";
-  if (!holder.user.empty()) text += " (usuario \"" + holder.user + "\")";
-  if (holder.since != 0) text += ", desde el " + SinceText(holder.since);
-  text += ".\n\nCarpeta: " + folder +
-          "\n\nCierre aquel programa antes de abrir este: dos programas en la misma carpeta pierden registros.";
-  return text;
-}
-
-std::string UnguardedMessage(const Status& failure, const std::string& folder) {
-  return "No se pudo reservar la carpeta de datos \"" + folder + "\" para este programa (archivo \"" + failure.file() +
-         "\"): " + failure.Reason() +
-         ".\n\nEl programa sigue, pero no puede impedir que otro programa abra los mismos datos a la vez.";
-}
-
 }  // namespace storage

@@ -45,9 +45,4 @@ class FolderGuard {
   HolderNote holder_;
 };
 
-// For a start that cannot reach the holder: the data are open elsewhere, where and since when.
-std::string InUseMessage(const HolderNote& holder, const std::string& folder);
-// For kNoLocks: the folder, the reason, and what it means.
-std::string UnguardedMessage(const Status& failure, const std::string& folder);
-
 }  // namespace storage

@@ -1,9 +1,6 @@
 #include "storage/holder_note.h"
 
 #include <charconv>
-#include <cstdio>
-
-#include "storage/today.h"
 
 namespace storage {
 namespace {
@@ -54,13 +51,6 @@ HolderNote ParseHolderNote(std::string_view text) {
     }
   }
   return note;
-}
-
-std::string SinceText(std::time_t moment) {
-  const std::tm local = LocalTime(moment);
-  char time[16];
-  std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
-  return DateText(moment) + " a las " + time;
 }
 
 }  // namespace storage

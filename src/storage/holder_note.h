@@ -24,7 +24,4 @@ std::string FormatHolderNote(const HolderNote& note);
 // Fields missing, unknown or malformed are left empty; never fails.
 HolderNote ParseHolderNote(std::string_view text);
 
-// "22/12/2026 a las 07:15", in local time.
-std::string SinceText(std::time_t moment);
-
 }  // namespace storage

@@ -135,8 +135,8 @@ std::vector<uint8_t> RollbackJournal::Serialize() const {
   return std::move(w.out());
 }
 
-bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal,
-                            const std::string& journal_name) {
+bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, const std::string& journal_name,
+                            RollbackJournal* journal) {
   if (bytes.size() < sizeof kMagic + 16 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return false;
   const size_t body = bytes.size() - 8;
   Reader trailer(bytes, bytes.size());
@@ -196,7 +196,7 @@ Status RollbackJournal::RollBack(FileSystem& fs) const {
   return first;
 }
 
-Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::string& journal_name) {
+Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name, Recovery* recovery) {
   Recovery found;
   if (recovery) *recovery = found;
   bool exists = false;
@@ -208,7 +208,7 @@ Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::
   status = ReadJournal(fs, journal_name, &bytes, &too_long);
   if (!status.ok()) return status;
   RollbackJournal journal;
-  if (too_long || !RollbackJournal::Parse(bytes, &journal, journal_name)) {
+  if (too_long || !RollbackJournal::Parse(bytes, journal_name, &journal)) {
     // Nothing can be undone from it; the files stay as they are and the program goes on.
     found.damaged = true;
     status = SetAside(fs, journal_name, &found.set_aside_as, &found.set_aside);
@@ -220,19 +220,13 @@ Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery, const std::
   return status;
 }
 
-bool ReadPendingJournal(FileSystem& fs, RollbackJournal* journal, const std::string& journal_name) {
+bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, RollbackJournal* journal) {
   bool exists = false;
   if (!fs.Exists(journal_name, &exists).ok() || !exists) return false;
   std::vector<uint8_t> bytes;
   bool too_long = false;
   if (!ReadJournal(fs, journal_name, &bytes, &too_long).ok() || too_long) return false;
-  return RollbackJournal::Parse(bytes, journal, journal_name);
-}
-
-std::string SetAsideMessage(const std::string& set_aside_as) {
-  return "El diario de la última venta (\"" + std::string(kJournalFile) +
-         "\") estaba dañado y no se pudo usar: puede que la última venta no se haya registrado por completo. "
-         "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" + set_aside_as + "\".";
+  return RollbackJournal::Parse(bytes, journal_name, journal);
 }
 
 }  // namespace storage

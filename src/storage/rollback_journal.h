@@ -16,9 +16,6 @@
 
 namespace storage {
 
-// The one journal of the program, in the working folder.
-inline constexpr const char* kJournalFile = "ventas.jnl";
-
 class RollbackJournal {
  public:
   // Adds the before-image of one file the action changes.
@@ -28,16 +25,16 @@ class RollbackJournal {
   void RememberFile(const std::string& name, bool existed, int64_t length);
   void RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes);
 
-  // Puts the journal on disk in one atomic, durable step.
-  Status Write(FileSystem& fs, const std::string& journal_name = kJournalFile) const;
+  // Puts the journal on disk, as `journal_name` in the working folder, in one atomic,
+  // durable step. The caller's action names its journal; storage knows none.
+  Status Write(FileSystem& fs, const std::string& journal_name) const;
   // Puts every file back as it was: former bytes, former length, removed if it did not exist.
   Status RollBack(FileSystem& fs) const;
 
   std::vector<uint8_t> Serialize() const;
   // False when the bytes are not a whole journal, or one that names a file twice, a
   // file outside the folder, the journal itself, or bytes outside a file's former length.
-  static bool Parse(const std::vector<uint8_t>& bytes, RollbackJournal* journal,
-                    const std::string& journal_name = kJournalFile);
+  static bool Parse(const std::vector<uint8_t>& bytes, const std::string& journal_name, RollbackJournal* journal);
 
   const std::vector<BeforeImage>& files() const { return files_; }
 
@@ -67,15 +64,11 @@ struct Recovery {
 // (journal_name + ".danado-N", the first N from 1 that is free), so that it neither
 // stops the program nor is lost. On a failure that leaves `recovery` without
 // rolled_back or set_aside, the journal stays where it is.
-Status RollBackInterruptedAction(FileSystem& fs, Recovery* recovery = nullptr,
-                                 const std::string& journal_name = kJournalFile);
+Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name, Recovery* recovery = nullptr);
 
 // The journal of an action that is not undone yet, as it would undo it: false when
 // there is none, or it cannot be read, or it is no journal.
-bool ReadPendingJournal(FileSystem& fs, RollbackJournal* journal, const std::string& journal_name = kJournalFile);
-
-// What the user is told once a damaged journal has been set aside.
-std::string SetAsideMessage(const std::string& set_aside_as);
+bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, RollbackJournal* journal);
 
 }  // namespace storage
 

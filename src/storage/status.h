@@ -1,8 +1,9 @@
 #pragma once
 // The result of a storage operation: success, or a failure that names the file (or the
 // data server), what was being done with it and the system's error code (or the
-// server's SQLSTATE and reason). Failures are values, never exceptions, so every
-// caller sees them and none can be lost on the way.
+// server's SQLSTATE and its own words). Failures are values, never exceptions, so every
+// caller sees them and none can be lost on the way. A status holds facts only: what the
+// user reads of it is worded by its caller (src/messages).
 
 #include <string>
 
@@ -28,6 +29,14 @@ enum class FileOperation {
   kUpdate,
 };
 
+// What a failure's reason is.
+enum class ReasonKind {
+  kSystem,        // the system's error code (error_code())
+  kServerWords,   // the server's (or libpq's) own words (server_words(); empty when it gave none)
+  kNotConnected,  // there was no connection to the server to send on
+  kTooManyRows,   // a table of the server holds more records than the program can list (table())
+};
+
 class Status {
  public:
   Status() = default;  // success
@@ -35,14 +44,20 @@ class Status {
   static Status IOError(std::string file, FileOperation operation, int error_code);
   // A failure of the data server named `server`: its SQLSTATE ("08006"; empty when
   // libpq gave none) and libpq's own words for it.
-  static Status ServerError(std::string server, FileOperation operation, std::string sqlstate, std::string reason);
+  static Status ServerError(std::string server, FileOperation operation, std::string sqlstate, std::string words);
+  // The same, with the reason that `cause` gave.
+  static Status ServerError(std::string server, FileOperation operation, std::string sqlstate, const Status& cause);
+  // A statement that could not be sent: the connection to `server` is gone (SQLSTATE 08003).
+  static Status NotConnected(std::string server, FileOperation operation);
+  // The table `table` of `server` holds more records than a list of the program can show.
+  static Status TooManyRows(std::string server, std::string table);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
   static Status BusyElsewhere(std::string server);
   // The answer to a change sent to the server was lost with the connection: whether the
-  // server made the change is not known. `reason` is libpq's.
-  static Status OutcomeUnknown(std::string server, std::string reason);
+  // server made the change is not known. The reason is the one `cause` gave.
+  static Status OutcomeUnknown(std::string server, const Status& cause);
 
   bool ok() const { return error_code_ == 0; }
   // The file, or the server, that the failure concerns.
@@ -53,34 +68,40 @@ class Status {
   const std::string& sqlstate() const { return sqlstate_; }
   // The record is not the one listed any more: the user must list again.
   bool conflict() const { return kind_ == Kind::kChangedElsewhere; }
+  bool busy_elsewhere() const { return kind_ == Kind::kBusyElsewhere; }
   bool outcome_unknown() const { return kind_ == Kind::kOutcomeUnknown; }
   // The server could not be reached, or the connection to it was lost (SQLSTATE class 08).
   bool unreachable() const;
 
-  // The system's reason, in Spanish ("no queda espacio en el disco").
-  std::string Reason() const;
-  // A whole sentence for the user that names the file and the reason.
-  std::string Message() const;
+  // The reason of the failure, as facts.
+  ReasonKind reason() const { return reason_; }
+  const std::string& server_words() const { return words_; }
+  const std::string& table() const { return table_; }
+
+  // The facts in one line for a developer ("write \"productos.dat\": error 28"); the
+  // user's sentence comes from src/messages.
+  std::string ToString() const;
 
  private:
   enum class Kind { kSystem, kServer, kChangedElsewhere, kBusyElsewhere, kOutcomeUnknown };
 
   Status(std::string file, FileOperation operation, int error_code)
       : file_(std::move(file)), operation_(operation), error_code_(error_code) {}
+  // Takes the reason of `cause` (its code, or the server's words or their absence).
+  void TakeReasonOf(const Status& cause);
 
   std::string file_;
   FileOperation operation_ = FileOperation::kNone;
   int error_code_ = 0;
   Kind kind_ = Kind::kSystem;
   std::string sqlstate_;
-  std::string reason_;  // the server's own words
+  ReasonKind reason_ = ReasonKind::kSystem;
+  std::string words_;  // the server's own words
+  std::string table_;
 };
 
 // Codes from kWindowsErrorBase on carry a Windows error code that has no errno
 // counterpart (see windows_error.h); errno codes are far below it.
 inline constexpr int kWindowsErrorBase = 0x10000;
-
-// The Spanish reason for a system error code.
-std::string SpanishErrorReason(int error_code);
 
 }  // namespace storage

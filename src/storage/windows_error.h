@@ -1,6 +1,7 @@
 #pragma once
 // Windows reports failures with its own codes (GetLastError); the rest of the program
-// speaks errno codes, so that every failure has one Spanish reason on both systems.
+// speaks errno codes, so that every failure has one reason on both systems (its Spanish
+// words are in src/messages).
 
 #include <cstdint>
 

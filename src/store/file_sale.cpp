@@ -62,7 +62,7 @@ Status Change(FileSystem& fs, const RecordLayout& layout, Write write) {
 // Removes a journal that is on disk; nothing else has changed when this is called.
 void RemoveJournal(FileSystem& fs) {
   bool left = false;
-  if (fs.Exists(storage::kJournalFile, &left).ok() && left) (void)storage::RemoveDurably(fs, storage::kJournalFile);
+  if (fs.Exists(kJournalFile, &left).ok() && left) (void)storage::RemoveDurably(fs, kJournalFile);
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ void RemoveJournal(FileSystem& fs) {
 SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   // Another sale's journal is that sale's only way back: never written over.
   bool pending = false;
-  Status status = fs.Exists(storage::kJournalFile, &pending);
-  if (status.ok() && pending) status = Status::IOError(storage::kJournalFile, storage::FileOperation::kOpen, EEXIST);
+  Status status = fs.Exists(kJournalFile, &pending);
+  if (status.ok() && pending) status = Status::IOError(kJournalFile, storage::FileOperation::kOpen, EEXIST);
   if (!status.ok()) return SaleResult::Failed(status, true);
 
   const RecordLayout& ventas = storage::VentaLayout();
@@ -94,7 +94,7 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
   if (status.ok()) journal.Add(std::move(image));
   if (!status.ok()) return SaleResult::Failed(status, true);
   journal.Add(ProductsImage(products, changes));
-  status = journal.Write(fs);
+  status = journal.Write(fs, kJournalFile);
   if (!status.ok()) {
     // Nothing has changed yet; a journal that made it to disk only needs removing.
     RemoveJournal(fs);
@@ -121,13 +121,13 @@ SaleResult RecordSale(FileSystem& fs, const SaleWrite& sale) {
     });
   }
   // The sale counts as done only once its journal is gone; until then it is undone.
-  if (status.ok()) status = storage::RemoveDurably(fs, storage::kJournalFile);
+  if (status.ok()) status = storage::RemoveDurably(fs, kJournalFile);
   if (status.ok()) return {};
 
   Status back = journal.RollBack(fs);
   bool left = false;
-  if (back.ok()) back = fs.Exists(storage::kJournalFile, &left);
-  if (back.ok() && left) back = storage::RemoveDurably(fs, storage::kJournalFile);
+  if (back.ok()) back = fs.Exists(kJournalFile, &left);
+  if (back.ok() && left) back = storage::RemoveDurably(fs, kJournalFile);
   return SaleResult::Failed(status, back.ok());
 }
 

@@ -10,6 +10,10 @@
 
 namespace store {
 
+// The journal of a sale (storage/rollback_journal.h), in the working folder: the one
+// journal of the program.
+inline constexpr const char* kJournalFile = "ventas.jnl";
+
 // The folder must have passed its gate (folder_gate.h): a sale left half done is undone
 // first, so that this sale's before-images and stock are taken from the files without
 // it. A journal still on disk is refused, untouched, rather than written over.

@@ -24,7 +24,7 @@ void NumberRecords(Records* records) {
 
 }  // namespace
 
-Status FileStore::Recover(storage::Recovery* found) { return storage::RollBackInterruptedAction(fs_, found); }
+Status FileStore::Recover(storage::Recovery* found) { return storage::RollBackInterruptedAction(fs_, kJournalFile, found); }
 
 Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
   return storage::FileExists(fs_, layout.file_name, exists);

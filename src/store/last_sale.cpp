@@ -6,6 +6,7 @@
 #include "storage/closing.h"
 #include "storage/record_file.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace store {
 
@@ -25,7 +26,7 @@ Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta
   const storage::RecordLayout& layout = storage::VentaLayout();
   storage::RollbackJournal journal;
   const storage::BeforeImage* former = nullptr;
-  if (storage::ReadPendingJournal(fs, &journal)) {
+  if (storage::ReadPendingJournal(fs, kJournalFile, &journal)) {
     for (const auto& image : journal.files()) {
       if (image.name() == layout.file_name) former = &image;
     }

@@ -9,6 +9,7 @@
 
 #include "catalog_fixture.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace catalog_testing {
 namespace {
@@ -110,7 +111,7 @@ TEST_P(DiskTrouble, AnAdditionWhileAnUndoableSaleIsPendingKeepsTheNewRecord) {
   w.Open(catalog);
   storage::RollbackJournal journal;
   journal.RememberFile(w.DataFile(), true, static_cast<int64_t>(baez.size()));
-  ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   // The half sale had appended a record when it stopped.
   w.WriteData(Join({baez, Named(catalog, "9", "Venta a medias")}));
   w.messages.shown.clear();
@@ -135,7 +136,7 @@ TEST(PendingSale, ThatCannotBeUndoneIsNotToldOfAListThatIsNotShown) {
     f.catalog = catalog;
     storage::RollbackJournal journal;
     journal.RememberFile("ventas.dat", true, 0);
-    ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+    ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
     testing_support::WriteBytes("ventas.dat", std::vector<uint8_t>(50, 'v'));
     f.fs.FailFrom(Call::kTruncate, 1, EIO);
 

@@ -7,7 +7,9 @@
 #include <tuple>
 
 #include "catalog_fixture.h"
+#include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 
 namespace catalog_testing {
 namespace {
@@ -141,7 +143,7 @@ TEST(PendingSale, IsUndoneBeforeTheProductsAreSorted) {
   storage::RollbackJournal journal;
   journal.RememberFile(f.DataFile(), true, static_cast<int64_t>(before_sale.size()));
   journal.RememberBytes(f.DataFile(), 0, zeta);
-  ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   // The sale had taken 3 off the stock of Zeta when it stopped.
   f.WriteData(Join({Record(Catalog::kProductos, {"1", "Zeta", "10", "5", "1"}), alfa}));
 
@@ -164,7 +166,7 @@ TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingAc
   storage::RollbackJournal journal;
   journal.RememberFile(f.DataFile(), true, 160);
   journal.RememberBytes(f.DataFile(), 0, zeta);
-  ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   const auto half_sale = Join({Record(Catalog::kProductos, {"1", "Zeta", "10", "5", "1"}), alfa});
   f.WriteData(half_sale);
   f.fs.FailFrom(testing_support::Call::kWrite, 1, EIO);
@@ -183,7 +185,7 @@ TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingAc
   ASSERT_EQ(f.OkPrompts().size(), 1u);
   EXPECT_EQ(f.OkPrompts()[0].rfind("No se pudo dar de alta el registro.", 0), 0u) << f.OkPrompts()[0];
   EXPECT_EQ(f.DataBytes(), half_sale);
-  EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), storage::kJournalFile}));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), store::kJournalFile}));
 
   f.fs.ClearFaults();
   f.messages.shown.clear();
@@ -200,11 +202,12 @@ class DamagedJournal : public testing::TestWithParam<Catalog> {};
 TEST_P(DamagedJournal, IsSetAsideAndToldOnceAndTheWindowGoesOn) {
   CatalogFixture f;
   f.catalog = GetParam();
-  testing_support::WriteBytes(storage::kJournalFile, testing_support::Bytes("\x01garbage"));
+  testing_support::WriteBytes(store::kJournalFile, testing_support::Bytes("\x01garbage"));
   f.WriteData(Join({Named(GetParam(), "1", "Zeta"), Named(GetParam(), "2", "Alfa")}));
 
   f.Open(GetParam());
-  EXPECT_EQ(f.OkPrompts(), std::vector<std::string>{storage::SetAsideMessage("ventas.jnl.danado-1")});
+  EXPECT_EQ(f.OkPrompts(),
+            std::vector<std::string>{messages::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-1")});
   EXPECT_EQ(f.DataBytes(), Join({Named(GetParam(), "2", "Alfa"), Named(GetParam(), "1", "Zeta")}));
   EXPECT_EQ(testing_support::ReadBytes("ventas.jnl.danado-1"), testing_support::Bytes("\x01garbage"));
 

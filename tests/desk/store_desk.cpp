@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/server_messages.h"
+#include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
 #include "server/transfer.h"
@@ -47,14 +49,14 @@ int Prepare() {
   const storage::Status read = server::ChooseDataPlace(storage::RealFileSystem(), &choice);
   if (!read.ok() || choice.place != server::DataPlace::kServer) {
     std::cerr << "store_desk preparar: no usable " << server::kSettingsFile << " here: "
-              << (read.ok() ? choice.refusal : read.Message()) << "\n";
+              << (read.ok() ? messages::SettingsRefusalText(choice) : messages::Message(read)) << "\n";
     return kFailed;
   }
   server::Connection connection(choice.settings);
   server::Refusal refusal;
   const storage::Status status = server::Prepare(connection, &refusal);
   if (refusal.refused() || !status.ok()) {
-    std::cerr << "store_desk preparar: " << (refusal.refused() ? refusal.reason : status.Message()) << "\n";
+    std::cerr << "store_desk preparar: " << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
     return kFailed;
   }
   return 0;
@@ -166,7 +168,7 @@ class Desk {
     return true;
   }
 
-  bool Ok(const storage::Status& status) { return status.ok() || Fail(status.Message()); }
+  bool Ok(const storage::Status& status) { return status.ok() || Fail(messages::Message(status)); }
   bool Fail(const std::string& why) {
     Say("fallo " + why);
     failed_ = true;
@@ -188,7 +190,7 @@ class Desk {
 int RunDesk(const std::string& conninfo) {
   const server::ServerChoice choice = server::SettingsFromText(conninfo);
   if (choice.place != server::DataPlace::kServer) {
-    std::cerr << "store_desk puesto: not a server's settings: " << conninfo << " " << choice.refusal << "\n";
+    std::cerr << "store_desk puesto: not a server's settings: " << conninfo << " " << messages::SettingsRefusalText(choice) << "\n";
     return kFailed;
   }
   Desk desk(choice.settings);

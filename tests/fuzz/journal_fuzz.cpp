@@ -19,6 +19,9 @@ using fuzzing::Check;
 using storage::RollbackJournal;
 using Contents = testing_support::InMemoryFileSystem::Contents;
 
+// The journal's name is its action's; the sale's is the one that matters here.
+constexpr const char* kJournalFile = "ventas.jnl";
+
 const char* const kNames[] = {"ventas.dat",          "detalleventas.dat",   "productos.dat", "clientes.dat",
                               "ventas.jnl.danado-1", "ventas.jnl.danado-2", "ventas.jnl"};
 constexpr int kDataNames = 6;  // the data files of the folder: all but the journal
@@ -69,12 +72,12 @@ bool Expected(const Contents& before, const std::vector<uint8_t>& journal_bytes,
               std::set<std::string>* touched) {
   Contents& expected = *out;
   expected = before;
-  expected.erase(storage::kJournalFile);
-  touched->insert(storage::kJournalFile);
+  expected.erase(kJournalFile);
+  touched->insert(kJournalFile);
   RollbackJournal journal;
-  if (!RollbackJournal::Parse(journal_bytes, &journal)) {
+  if (!RollbackJournal::Parse(journal_bytes, kJournalFile, &journal)) {
     for (int n = 1;; ++n) {
-      *set_aside = std::string(storage::kJournalFile) + ".danado-" + std::to_string(n);
+      *set_aside = std::string(kJournalFile) + ".danado-" + std::to_string(n);
       if (!before.count(*set_aside)) break;
     }
     expected[*set_aside] = journal_bytes;
@@ -87,7 +90,7 @@ bool Expected(const Contents& before, const std::vector<uint8_t>& journal_bytes,
     Check(!file.name().empty() && file.name().find('/') == std::string::npos,
           "a valid journal names a file outside the folder");
     Check(file.length() >= 0, "a valid journal gives a negative length");
-    Check(file.name() != storage::kJournalFile, "a valid journal names itself");
+    Check(file.name() != kJournalFile, "a valid journal names itself");
     if (!file.existed()) {
       Check(file.regions().empty(), "a valid journal holds bytes of a file that did not exist");
       expected.erase(file.name());
@@ -105,7 +108,7 @@ bool Expected(const Contents& before, const std::vector<uint8_t>& journal_bytes,
     image.resize(static_cast<size_t>(file.length()), 0);
     expected[file.name()] = image;
   }
-  expected.erase(storage::kJournalFile);  // it may even have named itself
+  expected.erase(kJournalFile);  // it may even have named itself
   return true;
 }
 
@@ -127,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: journal = WithChecksum(in.Rest()); break;
     default: journal = BuiltJournal(in); break;
   }
-  folder.Put(storage::kJournalFile, journal);
+  folder.Put(kJournalFile, journal);
   const Contents before = folder.contents();
   std::string set_aside;
   Contents expected;
@@ -137,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testing_support::FaultInjectingFileSystem fs(folder);
   fs.Arm(fault);
   storage::Recovery recovery;
-  storage::Status status = storage::RollBackInterruptedAction(fs, &recovery);
+  storage::Status status = storage::RollBackInterruptedAction(fs, kJournalFile, &recovery);
   if (!status.ok()) {
     Check(fs.fault_fired(), "the recovery failed on a working folder that cannot fail");
     // Half way: no file outside the journal's has changed, none has come or gone.
@@ -149,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(before.count(name) || touched.count(name), "a failed recovery made a file of its own");
     }
     fs.ClearFaults();
-    status = storage::RollBackInterruptedAction(fs, &recovery);
+    status = storage::RollBackInterruptedAction(fs, kJournalFile, &recovery);
     Check(status.ok(), "the recovery failed again once the fault was gone");
   }
   Check(folder.contents() == expected, "the recovery left other files than the journal describes");

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "store/file_store.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/in_memory_file_system.h"
@@ -74,12 +75,12 @@ class CaseFolder {
     if (c.journal == Journal::kHalfSale) {
       storage::RollbackJournal journal;
       journal.RememberFile("ventas.dat", true, static_cast<int64_t>(kVentas.size()));
-      EXPECT_TRUE(journal.Write(folder).ok());
+      EXPECT_TRUE(journal.Write(folder, store::kJournalFile).ok());
       auto half = kVentas;
       half.insert(half.end(), kHalfSale.begin(), kHalfSale.end());
       folder.Put("ventas.dat", half);
     } else if (c.journal == Journal::kDamaged) {
-      folder.Put(storage::kJournalFile, {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
+      folder.Put(store::kJournalFile, {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
     }
     if (c.fails != Call::kAny) fs.FailFrom(c.fails, 1, EIO);
   }
@@ -106,7 +107,7 @@ TEST_P(FolderGateTest, UndoesAHalfSaleFirstAndTellsWhatItFound) {
     EXPECT_NE(last.find("error de lectura o escritura en el disco"), std::string::npos) << last;
   }
   const auto files = f.folder.contents();
-  EXPECT_EQ(files.count(storage::kJournalFile), c.journal_left ? 1u : 0u);
+  EXPECT_EQ(files.count(store::kJournalFile), c.journal_left ? 1u : 0u);
   if (c.ventas_undone) {
     EXPECT_EQ(files.at("ventas.dat"), kVentas);
   }

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "catalogs/catalog_settings.h"
+#include "messages/status_messages.h"
 #include "reliability/record_model.h"
 #include "storage/records.h"
 #include "store/file_store.h"
@@ -574,7 +575,7 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
                   : told[0].prompt.find("\"" + first.file + "\"") != std::string::npos;
     EXPECT_TRUE(names_a_failed_file) << context << ": " << told[0].prompt;
     for (const auto& m : told) {
-      EXPECT_NE(m.prompt.find(storage::SpanishErrorReason(w.fs.fired_error())), std::string::npos)
+      EXPECT_NE(m.prompt.find(messages::SystemReason(w.fs.fired_error())), std::string::npos)
           << context << ": " << m.prompt;
     }
     if (catalog) {

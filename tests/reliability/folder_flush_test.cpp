@@ -22,6 +22,9 @@ using storage::RealFileSystem;
 using testing_support::Bytes;
 using testing_support::WriteBytes;
 
+// A journal of the test's own: storage journals any action under the name it is given.
+constexpr const char* kJournal = "accion.jnl";
+
 struct LoggedCall {
   std::string call;
   std::string file;
@@ -54,9 +57,9 @@ TEST(FolderFlush, EveryRenameAndRemovalOfTheRealFileSystemIsFlushedAtOnce) {
                   .ok());
   storage::RollbackJournal journal;
   journal.RememberFile("nuevo.dat", false, 0);
-  ASSERT_TRUE(journal.Write(RealFileSystem()).ok());
+  ASSERT_TRUE(journal.Write(RealFileSystem(), kJournal).ok());
   WriteBytes("nuevo.dat", Bytes("x"));
-  ASSERT_TRUE(storage::RollBackInterruptedAction(RealFileSystem()).ok());
+  ASSERT_TRUE(storage::RollBackInterruptedAction(RealFileSystem(), kJournal).ok());
 
   const std::vector<LoggedCall> calls = ReadLog(log);
   int changes = 0;

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "gate/folder_gate.h"
+#include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "support/fault_injecting_file_system.h"
 #include "ventas_fixture.h"
 
@@ -328,9 +330,10 @@ TEST_F(VentasTest, DamagedJournalIsSetAsideAtTheStartAndToldOnce) {
   WriteBytes("ventas.dat", VentasFile({"4"}));
   WriteBytes("clientes.dat", {});
   WriteBytes("ventas.jnl.danado-1", Bytes("an earlier one"));
-  WriteBytes(storage::kJournalFile, Bytes("QVJOURN1 cut"));
+  WriteBytes(store::kJournalFile, Bytes("QVJOURN1 cut"));
   Open();
-  ASSERT_EQ(messages_.prompts(), std::vector<std::string>{storage::SetAsideMessage("ventas.jnl.danado-2")});
+  ASSERT_EQ(messages_.prompts(),
+            std::vector<std::string>{messages::SetAsideMessage(store::kJournalFile, "ventas.jnl.danado-2")});
   EXPECT_EQ(caption("lblNumfactura"), "5");
   EXPECT_EQ(ReadBytes("ventas.jnl.danado-1"), Bytes("an earlier one"));
   EXPECT_EQ(ReadBytes("ventas.jnl.danado-2"), Bytes("QVJOURN1 cut"));
@@ -354,7 +357,7 @@ class HalfSale : public VentasTest {
     journal.RememberFile("detalleventas.dat", false, 0);
     journal.RememberFile("productos.dat", true, static_cast<int64_t>(products_before.size()));
     journal.RememberBytes("productos.dat", 0, products_before);
-    ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
+    ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
     WriteBytes("ventas.dat", VentasFile({"4", "5"}));
     WriteBytes("detalleventas.dat", Bytes(std::string(27, 'd')));
     WriteBytes("productos.dat", ProductosFile({{"Vacuna", "12.5", "7"}}));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "messages/folder_messages.h"
 #include "server/server_settings.h"
 #include "storage/folder_guard.h"
 #include "support/pg_session.h"
@@ -159,13 +160,13 @@ TEST_F(DataTool, LeavesAFolderWhoseProgramRuns) {
 
     ToolRun run = Tool({"importar", from.string()});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "quelvaro-datos: " + storage::InUseMessage(me, from.string()) +
+    EXPECT_EQ(run.err, "quelvaro-datos: " + messages::InUseMessage(me, from.string()) +
                            " Cierre el programa en esa carpeta y vuelva a intentarlo.\n");
     EXPECT_TRUE(testing_support::Exported(db).empty());
 
     run = Tool({"exportar", to.string()});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "quelvaro-datos: " + storage::InUseMessage(me, to.string()) +
+    EXPECT_EQ(run.err, "quelvaro-datos: " + messages::InUseMessage(me, to.string()) +
                            " Cierre el programa en esa carpeta y vuelva a intentarlo.\n");
     EXPECT_TRUE(FilesIn(to).empty());
   }

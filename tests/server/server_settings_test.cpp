@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "messages/server_messages.h"
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
 
@@ -52,7 +53,7 @@ class UsableSettings : public ::testing::TestWithParam<UsableCase> {};
 TEST_P(UsableSettings, GiveTheFilesKeywordsAndTheDefaultsItLeavesOut) {
   const UsableCase& c = GetParam();
   const ServerChoice choice = SettingsFromText(c.text);
-  ASSERT_EQ(choice.place, DataPlace::kServer) << choice.refusal;
+  ASSERT_EQ(choice.place, DataPlace::kServer) << messages::SettingsRefusalText(choice);
   Keywords expected = c.given;
   for (const auto& entry : Defaults()) expected.insert(entry);  // never over what is given
   EXPECT_EQ(KeywordsOf(choice), expected);
@@ -121,10 +122,10 @@ TEST_P(RefusedSettings, AreRefusedWithTheirMessage) {
   EXPECT_TRUE(choice.settings.keywords.empty());
   const std::string cut = "...";
   if (c.refusal.size() > cut.size() && c.refusal.ends_with(cut)) {
-    EXPECT_TRUE(choice.refusal.starts_with(c.refusal.substr(0, c.refusal.size() - cut.size()))) << choice.refusal;
-    EXPECT_TRUE(choice.refusal.ends_with(".")) << choice.refusal;
+    EXPECT_TRUE(messages::SettingsRefusalText(choice).starts_with(c.refusal.substr(0, c.refusal.size() - cut.size()))) << messages::SettingsRefusalText(choice);
+    EXPECT_TRUE(messages::SettingsRefusalText(choice).ends_with(".")) << messages::SettingsRefusalText(choice);
   } else {
-    EXPECT_EQ(choice.refusal, c.refusal);
+    EXPECT_EQ(messages::SettingsRefusalText(choice), c.refusal);
   }
 }
 
@@ -163,7 +164,7 @@ TEST(ChooseDataPlace, FollowsTheFolder) {
   testing_support::WriteBytes(kSettingsFile, testing_support::Bytes("host=srv password=x"));
   ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
   EXPECT_EQ(choice.place, DataPlace::kRefused);
-  EXPECT_EQ(choice.refusal, kPasswordRefusal);
+  EXPECT_EQ(messages::SettingsRefusalText(choice), kPasswordRefusal);
 }
 
 }  // namespace

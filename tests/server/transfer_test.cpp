@@ -12,7 +12,9 @@
 #include <iterator>
 #include <random>
 
-#include "storage/rollback_journal.h"
+#include "messages/server_messages.h"
+#include "messages/status_messages.h"
+#include "store/file_sale.h"
 #include "support/case_name.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -73,8 +75,8 @@ TEST_P(RoundTrip, ExportGivesBackTheFolderImported) {
     if (GetParam().counts[i] >= 0) folder[layouts[i]->file_name] = AnyRecords(*layouts[i], GetParam().counts[i], random);
   }
   const Outcome imported = ImportFiles(db, folder);
-  ASSERT_TRUE(imported.status.ok()) << imported.status.Message();
-  ASSERT_FALSE(imported.refusal.refused()) << imported.refusal.reason;
+  ASSERT_TRUE(imported.status.ok()) << imported.status.ToString();
+  ASSERT_FALSE(imported.refusal.refused()) << messages::RefusalText(imported.refusal);
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
 
@@ -109,7 +111,7 @@ TEST_P(RefusedImport, SaysWhyAndBringsNothingIn) {
   if (!c.already.empty()) testing_support::Import(db, c.already);
   const DataFiles before = testing_support::Exported(db);
   const Outcome outcome = ImportFiles(db, c.folder);
-  EXPECT_EQ(outcome.refusal.reason, c.refusal);
+  EXPECT_EQ(messages::RefusalText(outcome.refusal), c.refusal);
   EXPECT_EQ(testing_support::Exported(db), before);
 }
 
@@ -124,7 +126,7 @@ const ImportRefusal kImportRefusals[] = {
     {"a database with an empty file", {{"ventas.dat", {}}}, {{"clientes.dat", Of("clientes.dat", 1)}},
      "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
     {"a folder with a sale's journal", {},
-     {{"clientes.dat", Of("clientes.dat", 1)}, {storage::kJournalFile, {'x'}}},
+     {{"clientes.dat", Of("clientes.dat", 1)}, {store::kJournalFile, {'x'}}},
      "La carpeta tiene el diario de una venta a medias (\"ventas.jnl\"): abra el programa en esa carpeta una vez, "
      "para que deshaga esa venta, y ciérrelo antes de importar."},
     {"a file that is not a whole number of records", {},
@@ -152,8 +154,8 @@ TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
                             {"ventas.dat", Of("ventas.dat", 40000)},
                             {"detalleventas.dat", Of("detalleventas.dat", 70000)}};
   const Outcome outcome = ImportFiles(db, folder);
-  ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
-  EXPECT_FALSE(outcome.refusal.refused()) << outcome.refusal.reason;
+  ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
+  EXPECT_FALSE(outcome.refusal.refused()) << messages::RefusalText(outcome.refusal);
   EXPECT_EQ(testing_support::Exported(db), folder);
 }
 
@@ -161,7 +163,7 @@ TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
 TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   TestDatabase db(TestDatabase::Made::kEmpty);
   const Outcome imported = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}});
-  EXPECT_EQ(imported.refusal.reason,
+  EXPECT_EQ(messages::RefusalText(imported.refusal),
             "La base de datos no tiene las tablas del programa: prepárela primero con \"quelvaro-datos preparar\".");
   EXPECT_FALSE(imported.status.ok());
 
@@ -170,7 +172,7 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   Refusal refusal;
   const Status exported = Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(exported.ok());
-  EXPECT_TRUE(exported.Message().starts_with("No se pudo leer los datos del servidor")) << exported.Message();
+  EXPECT_TRUE(messages::Message(exported).starts_with("No se pudo leer los datos del servidor")) << exported.ToString();
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
   PgSession session(db.conninfo());
@@ -183,14 +185,14 @@ TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
   Connection connection(db.owner_settings());
   Refusal refusal;
   Status status = Prepare(connection, &refusal);
-  ASSERT_TRUE(status.ok()) << status.Message();
+  ASSERT_TRUE(status.ok()) << status.ToString();
   EXPECT_FALSE(refusal.refused());
   const DataFiles folder = {{"proveedores.dat", Of("proveedores.dat", 3)}};
   ASSERT_TRUE(ImportFiles(db, folder).status.ok());
 
   status = Prepare(connection, &refusal);
   EXPECT_FALSE(status.ok());
-  EXPECT_EQ(refusal.reason,
+  EXPECT_EQ(messages::RefusalText(refusal),
             "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base de datos "
             "nueva.");
   EXPECT_EQ(testing_support::Exported(db), folder);
@@ -205,7 +207,7 @@ TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
   ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '')")) << owner.error();
   const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
   EXPECT_FALSE(outcome.status.ok());
-  EXPECT_NE(outcome.status.Message().find("\"ninguno\""), std::string::npos) << outcome.status.Message();
+  EXPECT_NE(messages::Message(outcome.status).find("\"ninguno\""), std::string::npos) << outcome.status.ToString();
   EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
 }
 
@@ -214,7 +216,7 @@ TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
 TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
   TestDatabase db;
   testing_support::Import(db, {{"clientes.dat", Of("clientes.dat", 2)}, {"ventas.dat", {}}});
-  for (const std::string name : {"ventas.dat", "productos.dat", storage::kJournalFile}) {
+  for (const std::string name : {"ventas.dat", "productos.dat", store::kJournalFile}) {
     SCOPED_TRACE(name);
     testing_support::ScratchDir folder;
     const DataFiles there = {{name, {'a', 'b'}}};
@@ -222,7 +224,7 @@ TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
     Connection connection(db.settings());
     Refusal refusal;
     Export(connection, storage::RealFileSystem(), &refusal);
-    EXPECT_EQ(refusal.reason, "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
+    EXPECT_EQ(messages::RefusalText(refusal), "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
     EXPECT_EQ(testing_support::FilesInFolder(), there);
   }
 }
@@ -255,12 +257,12 @@ TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
   TestDatabase db;
   const Outcome outcome = ImportFiles(db, folder);
   if (outcome.refusal.refused()) {
-    EXPECT_TRUE(outcome.refusal.reason.starts_with("El archivo \"" + std::string(layout.file_name) + "\""))
-        << outcome.refusal.reason;
-    EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << outcome.refusal.reason;
+    EXPECT_TRUE(messages::RefusalText(outcome.refusal).starts_with("El archivo \"" + std::string(layout.file_name) + "\""))
+        << messages::RefusalText(outcome.refusal);
+    EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << messages::RefusalText(outcome.refusal);
     EXPECT_TRUE(testing_support::Exported(db).empty());
   } else {
-    ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
+    ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
     EXPECT_EQ(testing_support::Exported(db), folder);
   }
 }

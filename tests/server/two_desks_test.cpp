@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "server/server_store.h"
+#include "messages/status_messages.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "support/case_name.h"
@@ -51,7 +52,7 @@ class TwoDesks : public ::testing::Test {
     Records records;
     bool replaced = false;
     const Status status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
-    EXPECT_TRUE(status.ok()) << status.Message();
+    EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
   DataFiles Data() { return testing_support::Exported(db_); }
@@ -72,7 +73,7 @@ struct Interference {
   Bytes now;
 };
 
-void Expect(const Status& status) { EXPECT_TRUE(status.ok()) << status.Message(); }
+void Expect(const Status& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
 
 const Interference kInterferences[] = {
     {"changed", [](ServerStore& b, const Records& listed) {
@@ -179,10 +180,10 @@ TEST_P(StaleEntry, IsRefusedWhereItNoLongerStandsForTheRecordAsListed) {
   const Status status = c.action->act(a_, by_a.refs[1], c.interference->now);
   DataFiles expected = before;
   if (c.refused()) {
-    EXPECT_TRUE(status.conflict()) << status.Message();
-    EXPECT_EQ(status.Message(), kChangedElsewhere);
+    EXPECT_TRUE(status.conflict()) << status.ToString();
+    EXPECT_EQ(messages::Message(status), kChangedElsewhere);
   } else {
-    EXPECT_TRUE(status.ok()) << status.Message();
+    EXPECT_TRUE(status.ok()) << status.ToString();
     c.action->effect(expected.at("clientes.dat"));
   }
   EXPECT_EQ(Data(), expected);
@@ -216,8 +217,8 @@ TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown)
         return true;
       },
       &dropped, &replaced);
-  EXPECT_TRUE(status.conflict()) << status.Message();
-  EXPECT_EQ(status.Message(), kChangedElsewhere);
+  EXPECT_TRUE(status.conflict()) << status.ToString();
+  EXPECT_EQ(messages::Message(status), kChangedElsewhere);
   EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
                                                      Client("3", "Foxtrot")})}}));
 }
@@ -242,7 +243,7 @@ TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   const DataFiles before = Data();
   const Status appended = a_.Append(Clientes(), Client("4", "Zulu"));
   EXPECT_FALSE(appended.ok());
-  EXPECT_EQ(appended.Message(), kBusyElsewhere);
+  EXPECT_EQ(messages::Message(appended), kBusyElsewhere);
   Records records;
   Expect(a_.ReadAll(Clientes(), &records));
   EXPECT_EQ(records.image, Join(Listed()));
@@ -263,12 +264,12 @@ TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
   const DataFiles before = Data();
   const store::SaleResult result = a_.RecordSale(sale);
   EXPECT_FALSE(result.status.ok());
-  EXPECT_EQ(result.status.Message(), kBusyElsewhere);
+  EXPECT_EQ(messages::Message(result.status), kBusyElsewhere);
   EXPECT_TRUE(result.restored);
   EXPECT_EQ(Data(), before);
   LetGo();
   const store::SaleResult again = a_.RecordSale(sale);
-  EXPECT_TRUE(again.status.ok()) << again.status.Message();
+  EXPECT_TRUE(again.status.ok()) << again.status.ToString();
   EXPECT_EQ(Data().at("ventas.dat"), Record(storage::VentaLayout(), {"1"}));
 }
 
@@ -306,10 +307,10 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
   ASSERT_EQ(shown_to_b, "2");
 
   const store::SaleResult by_b = b.RecordSale(sale(shown_to_b, "21/12/2026", "Vacuna", "3"));
-  ASSERT_TRUE(by_b.status.ok()) << by_b.status.Message();
+  ASSERT_TRUE(by_b.status.ok()) << by_b.status.ToString();
   EXPECT_EQ(by_b.renumbered_as, "");
   const store::SaleResult by_a = a.RecordSale(sale(shown_to_a, "22/12/2026", "Vacuna", "2"));
-  ASSERT_TRUE(by_a.status.ok()) << by_a.status.Message();
+  ASSERT_TRUE(by_a.status.ok()) << by_a.status.ToString();
   EXPECT_EQ(by_a.renumbered_as, "3");
   EXPECT_EQ(next_shown(a), "4");
 

@@ -29,6 +29,9 @@ using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
 
+// The journal's name is its action's (the sale's, here); storage takes it as given.
+constexpr const char* kJournalFile = "ventas.jnl";
+
 // Every way that storage changes a name, each followed at once by the folder's flush.
 TEST(DurableNames, EveryRenameAndRemovalIsFollowedByAFlushOfTheFolder) {
   ScratchDir dir;
@@ -43,13 +46,13 @@ TEST(DurableNames, EveryRenameAndRemovalIsFollowedByAFlushOfTheFolder) {
   // A journal written, then undone at the next start: the file it made removed, the journal too.
   RollbackJournal journal;
   journal.RememberFile("nuevo.dat", false, 0);
-  ASSERT_TRUE(journal.Write(fs).ok());
+  ASSERT_TRUE(journal.Write(fs, kJournalFile).ok());
   WriteBytes("nuevo.dat", Bytes("x"));
-  ASSERT_TRUE(RollBackInterruptedAction(fs).ok());
+  ASSERT_TRUE(RollBackInterruptedAction(fs, kJournalFile).ok());
   // A damaged journal, set aside.
   WriteBytes(kJournalFile, Bytes("garbage"));
   Recovery recovery;
-  ASSERT_TRUE(RollBackInterruptedAction(fs, &recovery).ok());
+  ASSERT_TRUE(RollBackInterruptedAction(fs, kJournalFile, &recovery).ok());
   ASSERT_TRUE(recovery.set_aside);
 
   int64_t changes = fs.calls(Call::kRename) + fs.calls(Call::kRemove);

@@ -162,23 +162,5 @@ TEST(HolderNote, ReadsWhatItWroteAndLeavesOutWhatItCannotRead) {
   for (const auto& c : cases) EXPECT_EQ(ParseHolderNote(c.text), c.expected) << c.text;
 }
 
-TEST(FolderGuardMessages, NameTheComputerSinceWhenAndTheFolder) {
-  const std::string in_use = InUseMessage(kOther, "/home/ana/Quelvaro");
-  EXPECT_NE(in_use.find("ya están abiertos en otro programa"), std::string::npos) << in_use;
-  EXPECT_NE(in_use.find("\"mostrador-2\""), std::string::npos) << in_use;
-  EXPECT_NE(in_use.find("desde el " + SinceText(kOther.since)), std::string::npos) << in_use;
-  EXPECT_NE(in_use.find("/home/ana/Quelvaro"), std::string::npos) << in_use;
-  // Without a note there is no computer or time to name, but the rest stands.
-  const std::string unknown = InUseMessage({}, "/datos");
-  EXPECT_EQ(unknown.find("equipo"), std::string::npos) << unknown;
-  EXPECT_EQ(unknown.find("desde"), std::string::npos) << unknown;
-  EXPECT_NE(unknown.find("/datos"), std::string::npos) << unknown;
-
-  const std::string unguarded =
-      UnguardedMessage(Status::IOError(kLockFileName, FileOperation::kLock, ENOLCK), "/mnt/compartida");
-  EXPECT_NE(unguarded.find("\"/mnt/compartida\""), std::string::npos) << unguarded;
-  EXPECT_NE(unguarded.find("el sistema de archivos no admite bloqueos"), std::string::npos) << unguarded;
-}
-
 }  // namespace
 }  // namespace storage

@@ -48,7 +48,7 @@ std::vector<std::string> Codes(const std::vector<uint8_t>& file) {
 std::vector<uint8_t> SortOnDisk(const std::vector<uint8_t>& file) {
   WriteBytes("clientes.dat", file);
   Status status = OrdenarArchivo(RealFileSystem(), "clientes.dat", "temp.tmp", ClienteLayout());
-  EXPECT_TRUE(status.ok()) << status.Message();
+  EXPECT_TRUE(status.ok()) << status.ToString();
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
   return ReadBytes("clientes.dat");
 }
@@ -132,7 +132,7 @@ TEST(NameSort, MatchesTheExchangeLoopOnRandomFiles) {
     WriteBytes("clientes.dat", file);
     std::vector<uint8_t> image;
     Status status = OrdenarArchivo(RealFileSystem(), "clientes.dat", "temp.tmp", ClienteLayout(), &image);
-    ASSERT_TRUE(status.ok()) << status.Message();
+    ASSERT_TRUE(status.ok()) << status.ToString();
     const auto expected = ReferenceExchangeSort(file, ClienteLayout());
     ASSERT_EQ(ReadBytes("clientes.dat"), expected) << "round " << round << " with " << n << " records, length "
                                                     << file.size();

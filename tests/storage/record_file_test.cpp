@@ -155,8 +155,8 @@ TEST_F(RecordFileTest, OpeningAFolderFailsWithItsNameAndReason) {
   Status status = file.Open("clientes.dat", L);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.file(), "clientes.dat");
+  EXPECT_EQ(status.operation(), FileOperation::kOpen);
   EXPECT_EQ(status.error_code(), EISDIR);
-  EXPECT_EQ(status.Message(), "No se pudo abrir el archivo \"clientes.dat\": en su lugar hay una carpeta, no un archivo.");
 }
 
 // A write that fails half way (a full disk) leaves the file as it was.

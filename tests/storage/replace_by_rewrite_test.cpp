@@ -32,7 +32,7 @@ TEST(ReplaceByRewrite, DropsTheChosenRecordAndLeavesNoTemporaryFile) {
                                      asked.emplace_back(n, std::string(record.begin(), record.end()));
                                      return n == 2 ? Decision::kDrop : Decision::kKeep;
                                    });
-  ASSERT_TRUE(status.ok()) << status.Message();
+  ASSERT_TRUE(status.ok()) << status.ToString();
   EXPECT_EQ(ReadBytes("datos.dat"), Bytes("XXXXXZZZZZ"));
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
   const std::vector<std::pair<int32_t, std::string>> expected = {{1, "XXXXX"}, {2, "YYYYY"}, {3, "ZZZZZ"}};
@@ -94,10 +94,10 @@ TEST(ReplaceByRewrite, AFailureAtAnyCallLeavesTheDataFileAsItWasOrSaysItIsReplac
       }
       ++failures;
       EXPECT_FALSE(status.ok()) << "call " << k;
-      EXPECT_FALSE(status.Message().empty());
+      EXPECT_FALSE(status.file().empty()) << "call " << k;
       EXPECT_EQ(replaced, fs.fired_call().call == Call::kSyncFolder) << "call " << k;
       if (replaced) ++after_rename;
-      EXPECT_EQ(ReadBytes("datos.dat"), replaced ? after : before) << "call " << k << ": " << status.Message();
+      EXPECT_EQ(ReadBytes("datos.dat"), replaced ? after : before) << "call " << k << ": " << status.ToString();
       EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"}) << "call " << k;
     }
   }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "storage/records.h"
+#include "storage/rollback_journal.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 
@@ -18,6 +19,9 @@ using testing_support::FilesHere;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
+
+// The journal's name is its action's (the sale's, here); storage takes it as given.
+constexpr const char* kJournalFile = "ventas.jnl";
 
 // Three files as a sale finds them: two to append to (one not there yet), one to overwrite.
 class RollbackJournalTest : public ::testing::Test {
@@ -53,22 +57,22 @@ TEST_F(RollbackJournalTest, RollBackPutsEveryFileBack) {
 }
 
 TEST_F(RollbackJournalTest, AJournalLeftOnDiskIsRolledBackAndRemovedAtTheNextStart) {
-  ASSERT_TRUE(journal_.Write(RealFileSystem()).ok());
+  ASSERT_TRUE(journal_.Write(RealFileSystem(), kJournalFile).ok());
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "c.dat", kJournalFile}));
   Change();
   Recovery recovery;
-  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &recovery).ok());
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery).ok());
   EXPECT_TRUE(recovery.rolled_back);
   EXPECT_EQ(recovery.set_aside_as, "");
   ExpectAsBefore();
   // Nothing left to do the second time.
-  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), &recovery).ok());
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery).ok());
   EXPECT_FALSE(recovery.rolled_back);
 }
 
 TEST_F(RollbackJournalTest, RollingBackBeforeAnyChangeChangesNothing) {
-  ASSERT_TRUE(journal_.Write(RealFileSystem()).ok());
-  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem()).ok());
+  ASSERT_TRUE(journal_.Write(RealFileSystem(), kJournalFile).ok());
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), kJournalFile).ok());
   ExpectAsBefore();
 }
 
@@ -77,7 +81,7 @@ TEST_F(RollbackJournalTest, ACutJournalDoesNotParse) {
   for (size_t cut : {size_t{0}, size_t{5}, bytes.size() / 2, bytes.size() - 1}) {
     std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut));
     RollbackJournal parsed;
-    EXPECT_FALSE(RollbackJournal::Parse(damaged, &parsed)) << cut;
+    EXPECT_FALSE(RollbackJournal::Parse(damaged, kJournalFile, &parsed)) << cut;
   }
 }
 
@@ -114,13 +118,13 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
     RollbackJournal journal;
     c.fill(journal);
     RollbackJournal parsed;
-    EXPECT_FALSE(RollbackJournal::Parse(journal.Serialize(), &parsed)) << c.what;
+    EXPECT_FALSE(RollbackJournal::Parse(journal.Serialize(), kJournalFile, &parsed)) << c.what;
   }
   RollbackJournal edge;
   edge.RememberFile("a.dat", true, 4);
   edge.RememberBytes("a.dat", 2, Bytes("xy"));
   RollbackJournal parsed;
-  EXPECT_TRUE(RollbackJournal::Parse(edge.Serialize(), &parsed)) << "bytes up to the length";
+  EXPECT_TRUE(RollbackJournal::Parse(edge.Serialize(), kJournalFile, &parsed)) << "bytes up to the length";
 }
 
 // A journal that is no journal cannot say how to undo anything: it is kept under a
@@ -133,8 +137,8 @@ TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNot
   for (size_t k = 0; k < damaged.size(); ++k) {
     WriteBytes(kJournalFile, damaged[k]);
     Recovery recovery;
-    Status status = RollBackInterruptedAction(RealFileSystem(), &recovery);
-    ASSERT_TRUE(status.ok()) << status.Message();
+    Status status = RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery);
+    ASSERT_TRUE(status.ok()) << status.ToString();
     const std::string kept = std::string(kJournalFile) + ".danado-" + std::to_string(k + 1);
     EXPECT_EQ(recovery.set_aside_as, kept);
     EXPECT_FALSE(recovery.rolled_back);
@@ -143,9 +147,6 @@ TEST_F(RollbackJournalTest, ADamagedJournalIsSetAsideUnderAFreeNameAndTouchesNot
   EXPECT_EQ(ReadBytes("c.dat"), Bytes("01xx4567yyz"));
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "ventas.jnl.danado-1",
                                                    "ventas.jnl.danado-2", "ventas.jnl.danado-3"}));
-  const std::string message = SetAsideMessage("ventas.jnl.danado-2");
-  EXPECT_NE(message.find("\"ventas.jnl.danado-2\""), std::string::npos) << message;
-  EXPECT_NE(message.find("la última venta"), std::string::npos) << message;
 }
 
 // Setting aside fails at some call: the journal stays where it was, whole, the
@@ -159,7 +160,7 @@ TEST_F(RollbackJournalTest, ADamagedJournalThatCannotBeSetAsideStaysAndIsReporte
     FaultInjectingFileSystem fs;
     fs.FailCall(Call::kAny, k, EIO);
     Recovery recovery;
-    Status status = RollBackInterruptedAction(fs, &recovery);
+    Status status = RollBackInterruptedAction(fs, kJournalFile, &recovery);
     if (!fs.fault_fired()) {
       EXPECT_TRUE(status.ok());
       EXPECT_GT(k, 3);
@@ -182,7 +183,7 @@ TEST_F(RollbackJournalTest, ADamagedJournalThatCannotBeSetAsideStaysAndIsReporte
 
 TEST_F(RollbackJournalTest, SerializedJournalParsesBackToTheSameStates) {
   RollbackJournal parsed;
-  ASSERT_TRUE(RollbackJournal::Parse(journal_.Serialize(), &parsed));
+  ASSERT_TRUE(RollbackJournal::Parse(journal_.Serialize(), kJournalFile, &parsed));
   ASSERT_EQ(parsed.files().size(), 3u);
   EXPECT_EQ(parsed.files()[1].name(), "b.dat");
   EXPECT_FALSE(parsed.files()[1].existed());
@@ -194,7 +195,7 @@ TEST_F(RollbackJournalTest, AFailedJournalWriteLeavesNoJournal) {
   for (int64_t k = 1;; ++k) {
     FaultInjectingFileSystem fs;
     fs.FailCall(Call::kAny, k, ENOSPC);
-    Status status = journal_.Write(fs);
+    Status status = journal_.Write(fs, kJournalFile);
     if (!fs.fault_fired()) break;
     EXPECT_FALSE(status.ok());
     const auto files = FilesHere();
@@ -202,7 +203,7 @@ TEST_F(RollbackJournalTest, AFailedJournalWriteLeavesNoJournal) {
     const bool whole = std::find(files.begin(), files.end(), kJournalFile) != files.end();
     if (whole) {
       RollbackJournal parsed;
-      EXPECT_TRUE(RollbackJournal::Parse(ReadBytes(kJournalFile), &parsed));
+      EXPECT_TRUE(RollbackJournal::Parse(ReadBytes(kJournalFile), kJournalFile, &parsed));
       std::remove(kJournalFile);
     }
     EXPECT_EQ(FilesHere(), (std::vector<std::string>{"a.dat", "c.dat"})) << k;

@@ -34,7 +34,7 @@ class RecordSaleTest : public ::testing::Test {
 
 TEST_F(RecordSaleTest, WritesAllThreeFilesAndLeavesNoJournal) {
   const SaleResult result = RecordSale(storage::RealFileSystem(), sale_);
-  ASSERT_TRUE(result.status.ok()) << result.status.Message();
+  ASSERT_TRUE(result.status.ok()) << result.status.ToString();
   ExpectRecorded();
 }
 
@@ -74,20 +74,20 @@ TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
   storage::RollbackJournal journal;
   journal.RememberFile("ventas.dat", true, static_cast<int64_t>(sample_.ventas_before().size()));
   journal.RememberFile("detalleventas.dat", false, 0);
-  ASSERT_TRUE(journal.Write(storage::RealFileSystem()).ok());
-  const auto written = ReadBytes(storage::kJournalFile);
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
+  const auto written = ReadBytes(store::kJournalFile);
   auto half = sample_.ventas_before();
   half.resize(half.size() + 20, 'x');
   WriteBytes("ventas.dat", half);
 
   const SaleResult result = RecordSale(storage::RealFileSystem(), sale_);
   EXPECT_FALSE(result.status.ok());
-  EXPECT_EQ(result.status.file(), storage::kJournalFile);
-  EXPECT_EQ(ReadBytes(storage::kJournalFile), written);
+  EXPECT_EQ(result.status.file(), store::kJournalFile);
+  EXPECT_EQ(ReadBytes(store::kJournalFile), written);
   EXPECT_EQ(ReadBytes("ventas.dat"), half);
   EXPECT_EQ(ReadBytes("productos.dat"), sample_.productos_before());
 
-  ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem()).ok());
+  ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem(), store::kJournalFile).ok());
   ASSERT_TRUE(RecordSale(storage::RealFileSystem(), sale_).status.ok());
   ExpectRecorded();
 }
@@ -117,9 +117,9 @@ TEST_F(RecordSaleTest, WhenTheUndoItselfFailsTheJournalStaysForTheNextChance) {
   ASSERT_FALSE(result.status.ok());
   EXPECT_FALSE(result.restored);
   const auto files = FilesHere();
-  EXPECT_NE(std::find(files.begin(), files.end(), storage::kJournalFile), files.end());
+  EXPECT_NE(std::find(files.begin(), files.end(), store::kJournalFile), files.end());
 
-  ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem()).ok());
+  ASSERT_TRUE(storage::RollBackInterruptedAction(storage::RealFileSystem(), store::kJournalFile).ok());
   ExpectUnchanged("after the next start");
 }
 

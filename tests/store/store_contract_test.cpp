@@ -35,7 +35,7 @@ using Bytes = std::vector<uint8_t>;
 #define ASSERT_OK(call)                                 \
   do {                                                  \
     const Status status_ = (call);                      \
-    ASSERT_TRUE(status_.ok()) << status_.Message();     \
+    ASSERT_TRUE(status_.ok()) << status_.ToString();     \
   } while (false)
 
 // One store under test: its data put in before the first call, and read out as files.
@@ -107,7 +107,7 @@ class StoreContract : public ::testing::TestWithParam<Kind> {
   Records ReadAll(const RecordLayout& layout) {
     Records records;
     const Status status = store().ReadAll(layout, &records);
-    EXPECT_TRUE(status.ok()) << status.Message();
+    EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
   // The records as listed: their bytes, and each ref's number its place from 1.
@@ -381,7 +381,7 @@ TEST_F(BothStores, ASaleChangesTheThreeFilesAsTheFolderDoes) {
   for (const SaleWrite* sale : std::vector<const SaleWrite*>{&sample.sale(), &second}) {
     for (Bench* bench : benches_) {
       const SaleResult result = bench->store().RecordSale(*sale);
-      ASSERT_TRUE(result.status.ok()) << result.status.Message();
+      ASSERT_TRUE(result.status.ok()) << result.status.ToString();
       EXPECT_TRUE(result.renumbered_as.empty()) << result.renumbered_as;
       EXPECT_FALSE(result.recorded_after_lost_answer);
     }
@@ -399,7 +399,7 @@ TEST_F(BothStores, TheFirstSaleOfAllMakesTheSalesFiles) {
   sale.stock.push_back({"Vacuna", "2"});
   for (Bench* bench : benches_) {
     const SaleResult result = bench->store().RecordSale(sale);
-    ASSERT_TRUE(result.status.ok()) << result.status.Message();
+    ASSERT_TRUE(result.status.ok()) << result.status.ToString();
   }
   ExpectSameData("after the first sale");
 }

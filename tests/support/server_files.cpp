@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/server_messages.h"
 #include "server/transfer.h"
 #include "storage/folder_guard.h"
 #include "support/scratch_dir.h"
@@ -25,8 +26,8 @@ DataFiles Exported(const TestDatabase& db) {
   server::Connection connection(db.settings());
   server::Refusal refusal;
   const storage::Status status = server::Export(connection, storage::RealFileSystem(), &refusal);
-  EXPECT_FALSE(refusal.refused()) << refusal.reason;
-  EXPECT_TRUE(status.ok()) << status.Message();
+  EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
+  EXPECT_TRUE(status.ok()) << status.ToString();
   return FilesInFolder();
 }
 
@@ -36,8 +37,8 @@ void Import(const TestDatabase& db, const DataFiles& files) {
   server::Connection connection(db.settings());
   server::Refusal refusal;
   const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
-  EXPECT_FALSE(refusal.refused()) << refusal.reason;
-  EXPECT_TRUE(status.ok()) << status.Message();
+  EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
+  EXPECT_TRUE(status.ok()) << status.ToString();
 }
 
 }  // namespace testing_support

@@ -101,7 +101,7 @@ namespace {
 
 server::ConnectionSettings SettingsOf(const std::string& conninfo) {
   const server::ServerChoice choice = server::SettingsFromText(conninfo);
-  EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal;
+  EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal_words;
   return choice.settings;
 }
 

@@ -10,9 +10,11 @@
 
 #include "child_process.h"
 #include "store/sample_sale.h"
+#include "messages/status_messages.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "support/scratch_dir.h"
 
 namespace windows_tests {
@@ -43,7 +45,7 @@ TEST_F(SecondProgramTest, TheLockKeepsEveryOtherHolderOutUntilLetGo) {
   std::unique_ptr<FileLock> second;
   const Status again = RealFileSystem().LockExclusive(kLockName, &second);
   EXPECT_EQ(again.error_code(), EAGAIN);
-  EXPECT_EQ(again.Message(),
+  EXPECT_EQ(messages::Message(again),
             "No se pudo reservar el archivo \"quelvaro.lock\": el archivo está bloqueado por otro programa.");
 
   lock.reset();
@@ -73,7 +75,7 @@ TEST_F(SecondProgramTest, AHolderEndedFromOutsideLetsTheLockGo) {
   EXPECT_EQ(RealFileSystem().LockExclusive(kLockName, &lock).error_code(), EAGAIN);
   holder.Kill();
   const Status after = RealFileSystem().LockExclusive(kLockName, &lock);
-  EXPECT_TRUE(after.ok()) << after.Message();
+  EXPECT_TRUE(after.ok()) << after.ToString();
 }
 
 // The sale's program is ended before each of its file calls in turn. The next start
@@ -92,11 +94,11 @@ TEST_F(SecondProgramTest, ASaleEndedBeforeAnyCallIsUndoneOrWholeAtTheNextStart) 
     }
     ASSERT_EQ(code, kStopped) << "stop before call " << k;
 
-    const Status undo = storage::RollBackInterruptedAction(RealFileSystem());
-    ASSERT_TRUE(undo.ok()) << "stop before call " << k << ": " << undo.Message();
+    const Status undo = storage::RollBackInterruptedAction(RealFileSystem(), store::kJournalFile);
+    ASSERT_TRUE(undo.ok()) << "stop before call " << k << ": " << undo.ToString();
     // A stop while the journal itself was written leaves its temporary file, which no
     // one reads and the next journal replaces.
-    std::filesystem::remove(std::string(storage::kJournalFile) + ".tmp");
+    std::filesystem::remove(std::string(store::kJournalFile) + ".tmp");
     if (sample.IsUnchanged()) {
       ++undone;
     } else {

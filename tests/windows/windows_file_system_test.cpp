@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/sample_sale.h"
+#include "messages/status_messages.h"
 #include "storage/file_system.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
@@ -82,7 +83,7 @@ TEST_F(WindowsFileSystemTest, AFileThatAnotherHandleReadsIsReplacedOnlyOnceItIsC
 
   const Status refused = Replace("clientes.dat", "despues");
   EXPECT_EQ(refused.error_code(), EBUSY);
-  EXPECT_EQ(refused.Message(), "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso.");
+  EXPECT_EQ(messages::Message(refused), "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso.");
   EXPECT_EQ(ReadBytes("clientes.dat"), Bytes("antes"));
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
   EXPECT_EQ(ReadThrough(*reader), Bytes("antes"));
@@ -93,7 +94,7 @@ TEST_F(WindowsFileSystemTest, AFileThatAnotherHandleReadsIsReplacedOnlyOnceItIsC
   });
   const Status replaced = Replace("clientes.dat", "despues");
   lets_go.join();
-  ASSERT_TRUE(replaced.ok()) << replaced.Message();
+  ASSERT_TRUE(replaced.ok()) << replaced.ToString();
   EXPECT_EQ(ReadBytes("clientes.dat"), Bytes("despues"));
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"clientes.dat"});
 }
@@ -112,8 +113,8 @@ TEST_F(WindowsFileSystemTest, AFileOpenedElsewhereWithoutSharingStopsTheSaleBefo
   EXPECT_TRUE(result.restored);
   EXPECT_EQ(result.status.error_code(), EBUSY);
   EXPECT_EQ(result.status.file(), "productos.dat");
-  EXPECT_NE(result.status.Message().find("\"productos.dat\": el archivo está en uso."), std::string::npos)
-      << result.status.Message();
+  EXPECT_NE(messages::Message(result.status).find("\"productos.dat\": el archivo está en uso."), std::string::npos)
+      << result.status.ToString();
   sample.ExpectUnchanged();
 }
 
@@ -148,7 +149,7 @@ TEST_F(WindowsFileSystemTest, AReadOnlyDataFileIsReadButNeverChanged) {
 
   const Status opened = fs_.Open("clientes.dat", OpenMode::kOpenOrCreate, &file);
   EXPECT_EQ(opened.error_code(), EACCES);
-  EXPECT_EQ(opened.Message(),
+  EXPECT_EQ(messages::Message(opened),
             "No se pudo abrir el archivo \"clientes.dat\": no tiene permiso para usar el archivo o la carpeta.");
   const Status replaced = Replace("clientes.dat", "despues");
   EXPECT_EQ(replaced.error_code(), EACCES);
@@ -169,7 +170,7 @@ TEST_F(WindowsFileSystemTest, AFolderAndFileNamesWithÑAndAccents) {
   SampleSale sample;
   sample.WriteFilesBefore();
   const auto result = store::RecordSale(fs_, sample.sale());
-  ASSERT_TRUE(result.status.ok()) << result.status.Message();
+  ASSERT_TRUE(result.status.ok()) << result.status.ToString();
   sample.ExpectRecorded();
 
   std::unique_ptr<File> file;
@@ -180,7 +181,7 @@ TEST_F(WindowsFileSystemTest, AFolderAndFileNamesWithÑAndAccents) {
   EXPECT_TRUE(fs_.LockExclusive("quelvaro.lock", &lock).ok());
 
   const Status missing = fs_.Open("Ñandú.dat", OpenMode::kReadOnly, &file);
-  EXPECT_EQ(missing.Message(), "No se pudo abrir el archivo \"Ñandú.dat\": el archivo no existe.");
+  EXPECT_EQ(messages::Message(missing), "No se pudo abrir el archivo \"Ñandú.dat\": el archivo no existe.");
   std::filesystem::current_path(dir_.path());
 }
 
@@ -203,8 +204,8 @@ TEST_F(WindowsFileSystemTest, ADiskThatFillsUpAtAnyWriteLeavesTheFilesAsTheyWere
     ++refused;
     ASSERT_FALSE(result.status.ok()) << "write " << k;
     EXPECT_TRUE(result.restored) << "write " << k;
-    EXPECT_NE(result.status.Message().find(": no queda espacio en el disco."), std::string::npos)
-        << result.status.Message();
+    EXPECT_NE(messages::Message(result.status).find(": no queda espacio en el disco."), std::string::npos)
+        << result.status.ToString();
     sample.ExpectUnchanged("disk full from write " + std::to_string(k));
   }
   EXPECT_GE(refused, 3);

@@ -1,0 +1,53 @@
+#include "messages/server_messages.h"
+
+namespace messages {
+
+std::string SettingsRefusalText(const server::ServerChoice& choice) {
+  const std::string file = server::kSettingsFile;
+  switch (choice.refusal) {
+    case server::SettingsRefusal::kUnusable:
+      return "El archivo \"" + file + "\" no es una conexión con un servidor de datos que se pueda usar: " +
+             choice.refusal_words + ".";
+    case server::SettingsRefusal::kPassword:
+      return "El archivo \"" + file +
+             "\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que otros leen. "
+             "Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
+             "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
+             "que indique la variable PGPASSFILE.";
+    case server::SettingsRefusal::kNone:
+      break;
+  }
+  return std::string();
+}
+
+std::string RefusalText(const server::Refusal& refusal) {
+  using Why = server::Refusal::Why;
+  switch (refusal.why) {
+    case Why::kDatabaseHasTables:
+      return "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base "
+             "de datos nueva.";
+    case Why::kNoTables:
+      return "La base de datos no tiene las tablas del programa: prepárela primero con "
+             "\"quelvaro-datos preparar\".";
+    case Why::kDatabaseHasData:
+      return "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía.";
+    case Why::kSaleHalfDone:
+      return "La carpeta tiene el diario de una venta a medias (\"" + refusal.file +
+             "\"): abra el programa en esa carpeta una vez, para que deshaga esa venta, y ciérrelo antes de "
+             "importar.";
+    case Why::kNotWholeRecords:
+      return "El archivo \"" + refusal.file + "\" no tiene un número entero de registros (" +
+             std::to_string(refusal.bytes) + " bytes, registros de " + std::to_string(refusal.record_length) +
+             "): no se importa nada.";
+    case Why::kTooManyRecords:
+      return "El archivo \"" + refusal.file + "\" tiene más de " + std::to_string(refusal.most_records) +
+             " registros: no se importa nada.";
+    case Why::kFolderHasData:
+      return "La carpeta ya tiene datos (\"" + refusal.file + "\"): exporte a una carpeta vacía.";
+    case Why::kNone:
+      break;
+  }
+  return std::string();
+}
+
+}  // namespace messages

@@ -1,0 +1,117 @@
+// The user's sentences for the failures that storage, the stores and the server report
+// as facts: the Windows error codes that file calls give, each with the reason the user
+// reads (the table is plain code, so it is checked on every system), and the sentence
+// of each kind of failure, with its file or server and its reason.
+#include "messages/status_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ostream>
+#include <string>
+
+#include "storage/status.h"
+#include "storage/windows_error.h"
+
+namespace messages {
+namespace {
+
+using storage::ErrorCodeFromWindows;
+using storage::FileOperation;
+using storage::Status;
+
+struct WindowsErrorCase {
+  uint32_t windows_error;
+  const char* reason;
+};
+
+void PrintTo(const WindowsErrorCase& c, std::ostream* out) { *out << "Windows error " << c.windows_error; }
+
+class WindowsErrorReason : public ::testing::TestWithParam<WindowsErrorCase> {};
+
+TEST_P(WindowsErrorReason, IsTheSpanishReasonOfItsKind) {
+  EXPECT_EQ(SystemReason(ErrorCodeFromWindows(GetParam().windows_error)), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, WindowsErrorReason,
+    ::testing::Values(WindowsErrorCase{2, "el archivo no existe"},      // ERROR_FILE_NOT_FOUND
+                      WindowsErrorCase{3, "el archivo no existe"},      // ERROR_PATH_NOT_FOUND
+                      WindowsErrorCase{5, "no tiene permiso para usar el archivo o la carpeta"},
+                      WindowsErrorCase{19, "la carpeta es de solo lectura"},      // ERROR_WRITE_PROTECT
+                      WindowsErrorCase{32, "el archivo está en uso"},             // ERROR_SHARING_VIOLATION
+                      WindowsErrorCase{33, "el archivo está bloqueado por otro programa"},  // ERROR_LOCK_VIOLATION
+                      WindowsErrorCase{39, "no queda espacio en el disco"},       // ERROR_HANDLE_DISK_FULL
+                      WindowsErrorCase{112, "no queda espacio en el disco"},      // ERROR_DISK_FULL
+                      WindowsErrorCase{1295, "no queda espacio en el disco"},     // ERROR_DISK_QUOTA_EXCEEDED
+                      WindowsErrorCase{183, "ya existe un archivo con ese nombre"},  // ERROR_ALREADY_EXISTS
+                      WindowsErrorCase{206, "el nombre del archivo es demasiado largo"},
+                      WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
+                      WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
+                      WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
+    [](const ::testing::TestParamInfo<WindowsErrorCase>& info) { return std::to_string(info.param.windows_error); });
+
+TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
+  const Status status = Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
+  EXPECT_EQ(Message(status), "No se pudo escribir el archivo \"productos.dat\": no queda espacio en el disco.");
+}
+
+// Each kind of failure, as the user reads it. A failure that takes its reason from an
+// earlier one (a lost answer) reads that one's reason, whatever kind it was.
+struct SentenceCase {
+  const char* what;
+  Status status;
+  const char* sentence;
+};
+
+void PrintTo(const SentenceCase& c, std::ostream* out) { *out << c.what; }
+
+class FailureSentence : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(FailureSentence, NamesWhatFailedWhereAndWhy) { EXPECT_EQ(Message(GetParam().status), GetParam().sentence); }
+
+const Status kLost = Status::ServerError("srv", FileOperation::kUpdate, "08006", "server closed the connection");
+
+const SentenceCase kSentences[] = {
+    {"success", Status::OK(), ""},
+    {"a folder in the file's place", Status::IOError("clientes.dat", FileOperation::kOpen, EISDIR),
+     "No se pudo abrir el archivo \"clientes.dat\": en su lugar hay una carpeta, no un archivo."},
+    {"a refused rename", Status::IOError("clientes.dat", FileOperation::kRename, EBUSY),
+     "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso."},
+    {"the server's words", Status::ServerError("srv", FileOperation::kQuery, "42P01", "no existe la relación"),
+     "No se pudo leer los datos del servidor \"srv\": no existe la relación."},
+    {"no words from the server", Status::ServerError("srv", FileOperation::kConnect, "08001", ""),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor no dio la razón."},
+    {"no connection to send on", Status::NotConnected("srv", FileOperation::kUpdate),
+     "No se pudo guardar los datos en el servidor \"srv\": no hay conexión con el servidor."},
+    {"a table too long to list", Status::TooManyRows("srv", "clientes"),
+     "No se pudo leer los datos del servidor \"srv\": la tabla clientes tiene más registros de los que el programa "
+     "puede mostrar."},
+    {"changed elsewhere", Status::ChangedElsewhere("srv"),
+     "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez."},
+    {"busy elsewhere", Status::BusyElsewhere("srv"),
+     "Otro puesto está guardando datos. Intente otra vez en un momento."},
+    {"a lost answer", Status::OutcomeUnknown("srv", kLost),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
+     "server closed the connection."},
+    {"a lost answer with no connection",
+     Status::OutcomeUnknown("srv", Status::NotConnected("srv", FileOperation::kUpdate)),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
+     "no hay conexión con el servidor."},
+    {"a lost answer, asked while busy", Status::OutcomeUnknown("srv", Status::BusyElsewhere("srv")),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
+     "el archivo está bloqueado por otro programa."},
+    {"a change not made after a lost answer",
+     Status::ServerError("srv", FileOperation::kUpdate, "08006", Status::OutcomeUnknown("srv", kLost)),
+     "No se pudo guardar los datos en el servidor \"srv\": server closed the connection."},
+    {"a change not made, no words",
+     Status::ServerError(
+         "srv", FileOperation::kUpdate, "08006",
+         Status::OutcomeUnknown("srv", Status::ServerError("srv", FileOperation::kUpdate, "08006", ""))),
+     "No se pudo guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FailureSentence, ::testing::ValuesIn(kSentences));
+
+}  // namespace
+}  // namespace messages
