@@ -135,15 +135,23 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from quelvaro_harness.common import (APP_TITLE, DEFAULT_TIMEOUT, SYSTEM_PYTHON, DriverError,  # noqa: E402,F401
+from quelvaro_harness.common import (APP_TITLE, DEFAULT_TIMEOUT, SYSTEM_PYTHON, DriverError,  # noqa: E402
                                      MessageMismatch, wait_for)
-from quelvaro_harness.atspi import Node  # noqa: E402,F401
-from quelvaro_harness.designs import DESIGNS, ROLES, TWIPS_PER_PIXEL, Design, DesignControl  # noqa: E402,F401
-from quelvaro_harness.display import MapWatch, XWindow  # noqa: E402,F401
-from quelvaro_harness.input import DOUBLE_CLICK_MARGIN, SPANISH_KEYSYMS, DoubleClickRule  # noqa: E402,F401
-from quelvaro_harness.records import (DATA_FILES, NAME_FIELDS, fixed, read_data_file, record,  # noqa: E402,F401
+from quelvaro_harness.atspi import Node  # noqa: E402
+from quelvaro_harness.designs import DESIGNS, ROLES, TWIPS_PER_PIXEL, Design, DesignControl  # noqa: E402
+from quelvaro_harness.display import MapWatch, XWindow  # noqa: E402
+from quelvaro_harness.input import DOUBLE_CLICK_MARGIN, SPANISH_KEYSYMS, DoubleClickRule  # noqa: E402
+from quelvaro_harness.records import (DATA_FILES, NAME_FIELDS, fixed, read_data_file, record,  # noqa: E402
                                       record_length, records, write_data_file)
-from quelvaro_harness.session import Control, Message, Session  # noqa: E402,F401
-from quelvaro_harness.tools import (FACTS_TOOL, STYLE_HINTS_TOOL, WINDOWS_STYLE_HINTS_TOOL,  # noqa: E402,F401
+from quelvaro_harness.session import Control, Message, Session  # noqa: E402
+from quelvaro_harness.tools import (FACTS_TOOL, STYLE_HINTS_TOOL, WINDOWS_STYLE_HINTS_TOOL,  # noqa: E402
                                     built_tool)
-from quelvaro_harness.users import UNPRIVILEGED_USER, as_unprivileged_user, unprivileged_user  # noqa: E402,F401
+from quelvaro_harness.users import UNPRIVILEGED_USER, as_unprivileged_user, unprivileged_user  # noqa: E402
+
+__all__ = ["APP_TITLE", "DEFAULT_TIMEOUT", "SYSTEM_PYTHON", "TWIPS_PER_PIXEL", "SPANISH_KEYSYMS",
+           "DOUBLE_CLICK_MARGIN", "DriverError", "MessageMismatch", "wait_for", "FACTS_TOOL",
+           "STYLE_HINTS_TOOL", "WINDOWS_STYLE_HINTS_TOOL", "built_tool", "DATA_FILES", "NAME_FIELDS",
+           "record_length", "fixed", "record", "write_data_file", "read_data_file", "records",
+           "UNPRIVILEGED_USER", "unprivileged_user", "as_unprivileged_user", "DesignControl", "Design",
+           "DESIGNS", "ROLES", "XWindow", "Node", "Control", "DoubleClickRule", "Message", "MapWatch",
+           "Session"]
