@@ -16,25 +16,16 @@ message boxes are read through AT-SPI like the others.
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
-import traceback
 
 import reliability_support as rs
 from reliability_support import qd, rec
+import e2e_support
+from quelvaro_harness.runner import Checked, add_cases, check
 
 USER = qd.UNPRIVILEGED_USER
 TODAY = time.strftime("%d/%m/%Y")
-FAILURES = []
-RESULTS = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("  FAIL:", what)
-    return condition
 
 
 def sales_folder():
@@ -364,17 +355,10 @@ ROOT_CASES = {
 }
 
 
-def run_case(program, name, case, workdir=None):
-    print(f"== {name}")
-    failures = len(FAILURES)
-    try:
-        with qd.Session(program, workdir=workdir, launch=False) as s:
-            case(s)
-            check(s.alive(), "the program is still running")
-    except Exception:
-        traceback.print_exc()
-        FAILURES.append(f"{name}: {traceback.format_exc().splitlines()[-1]}")
-    RESULTS.append((name, len(FAILURES) == failures))
+def run_case(program, case, workdir=None):
+    with qd.Session(program, workdir=workdir, launch=False) as s:
+        case(s)
+        check(s.alive(), "the program is still running")
 
 
 def mount_tmpfs(size):
@@ -388,13 +372,16 @@ def mount_tmpfs(size):
     return point, ""
 
 
-def as_user(args):
-    """Re-runs the unprivileged cases as USER, from copies that the user can read."""
+def as_user(program):
+    """Re-runs the unprivileged cases as USER, from copies that the user can read (the
+    harness goes with the copy of the driver)."""
     here = os.path.dirname(os.path.abspath(__file__))
+    e2e = os.path.join(os.path.dirname(here), "e2e")
     files = {"reliability/conditions_test.py": os.path.join(here, "conditions_test.py"),
              "reliability/reliability_support.py": os.path.join(here, "reliability_support.py"),
-             "e2e/quelvaro_driver.py": os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"),
-             "quelvaro": args.program}
+             "e2e/quelvaro_driver.py": os.path.join(e2e, "quelvaro_driver.py"),
+             "e2e/e2e_support.py": os.path.join(e2e, "e2e_support.py"),
+             "quelvaro": program}
     # The record layouts, the designs, the record model and the program's double-click
     # rule come from the C++ tools.
     tools = {}
@@ -405,39 +392,34 @@ def as_user(args):
                                            "--only", "user"], env=tools)
 
 
-def main():
-    args = rs.arguments(__doc__)
-    if args.list:
-        return rs.list_cases("user", *(rs.case_id(c) for c in ROOT_CASES.values()))
-    # "--only user" runs the cases that need an unprivileged user (as that user, when
-    # started as root); any other --only picks among the others.
-    if args.only in ("", "user"):
+class Conditions(Checked):
+    """Each case in a session of its own."""
+
+    def test_user(self):
+        """the cases that need an unprivileged user: as that user, when run as root"""
         if os.geteuid() == 0:
-            code = as_user(args)
-            RESULTS.append(("casos sin privilegios (como " + USER + ")", code == 0))
-            if code != 0:
-                FAILURES.append("the unprivileged cases failed")
-        else:
-            for name, case in USER_CASES.items():
-                run_case(args.program, name, case)
-    if args.only != "user":
-        for name, case in rs.chosen(ROOT_CASES, args.only).items():
-            if case is case_full_disk:
-                point, why = mount_tmpfs("128k")
-                if point is None:
-                    print(f"== {name}: SKIPPED, {why}; the file-size limit case stands for a full disk")
-                    continue
-                try:
-                    run_case(args.program, name, case, workdir=point)
-                finally:
-                    subprocess.run(["umount", point])
-                    os.rmdir(point)
-            else:
-                run_case(args.program, name, case)
-    for name, ok in RESULTS:
-        print(f"{'ok  ' if ok else 'FAIL'} {name}")
-    return rs.exit_code(FAILURES)
+            self.assertEqual(as_user(e2e_support.PROGRAM), 0, f"the unprivileged cases as {USER} (see their output above)")
+            return
+        for name, case in USER_CASES.items():
+            with self.subTest(name):
+                run_case(e2e_support.PROGRAM, case)
+
+    def run_root_case(self, case):
+        if case is not case_full_disk:
+            return run_case(e2e_support.PROGRAM, case)
+        point, why = mount_tmpfs("128k")
+        if point is None:
+            self.skipTest(f"{why}; the file-size limit case stands for a full disk")
+        try:
+            run_case(e2e_support.PROGRAM, case, workdir=point)
+        finally:
+            subprocess.run(["umount", point])
+            os.rmdir(point)
+
+
+add_cases(Conditions, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_root_case(case))
+                       for name, case in ROOT_CASES.items()})
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_support.main()

@@ -17,23 +17,16 @@ import os
 import re
 import subprocess
 import sys
-import traceback
 
 import reliability_support as rs
 from reliability_support import qd, rec
+import e2e_support
+from quelvaro_harness.runner import Checked, add_cases, check
 
-FAILURES = []
 NUMBER = re.compile(r"^-?(\d+(\.\d+)?|\.\d+)(E[+-]\d+)?$")
 # A number text cut at its field's width (the end of an exponent may be cut off).
 STORED_NUMBER = re.compile(r"^-?(\d+(\.\d*)?|\.\d+)(E[+-]?\d*)?$")
 LARGEST = sys.float_info.max
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("  FAIL:", what)
-    return condition
 
 
 def raw_type(s, title, name, text):
@@ -252,33 +245,37 @@ CASES = {
     "textos más largos que cada campo": case_widths,
     "números raros como cantidades y precios": case_numbers,
 }
+# The folder that a case starts from, beside the empty catalogs.
+SETUPS = {case_numbers: numbers_folder}
 
 
-def main():
-    args = rs.arguments(__doc__)
-    if args.list:
-        return rs.list_cases(*(rs.case_id(c) for c in CASES.values()))
-    with qd.Session(args.program, launch=False) as s:
-        setups = {case_numbers: numbers_folder()}
-        for name, case in rs.chosen(CASES, args.only).items():
-            setup = setups.get(case, {})
-            print(f"== {name}")
-            failures = len(FAILURES)
-            try:
-                folder = {"clientes.dat": b"", "productos.dat": b"", "proveedores.dat": b""}
-                folder.update(setup)
-                rs.write_state(s.workdir, folder)
-                s.launch()
-                s.wait_window("Ventas")
-                case(s)
-                check(s.alive(), "the program still runs")
-            except Exception:
-                traceback.print_exc()
-                FAILURES.append(f"{name}: {traceback.format_exc().splitlines()[-1]}")
-            s.kill()
-            print("ok" if len(FAILURES) == failures else "FAIL", name)
-    return rs.exit_code(FAILURES)
+class Input(Checked):
+    """Each case with the program started afresh in a folder of its own, on one display."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = qd.Session(e2e_support.PROGRAM, launch=False)
+        cls.session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def run_case(self, case):
+        s = self.session
+        folder = {"clientes.dat": b"", "productos.dat": b"", "proveedores.dat": b""}
+        folder.update(SETUPS[case]() if case in SETUPS else {})
+        rs.write_state(s.workdir, folder)
+        s.launch()
+        self.addCleanup(s.kill)
+        s.wait_window("Ventas")
+        case(s)
+        check(s.alive(), "the program still runs")
+
+
+add_cases(Input, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_case(case))
+                  for name, case in CASES.items()})
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_support.main()
