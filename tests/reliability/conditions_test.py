@@ -293,9 +293,10 @@ ODD = bytes([0]) * 3 + bytes(range(0x80, 0xA0))  # 35 bytes: NUL and every byte 
 
 def case_nul_and_c1_bytes(s):
     """NUL bytes and bytes 0x80 to 0x9F come back byte for byte."""
-    odd = rec("clientes.dat", "9", "Raro", "Mendez")
-    odd = odd[:55] + ODD[:25] + odd[80:90] + ODD[25:] + b"\0" * 20  # Animal and Notas
-    odd_product = rec("productos.dat", "P9")[:10] + b"Z" + bytes(range(0x80, 0x98)) + rec("productos.dat", "", "", "1", "1")[35:]
+    odd = rs.with_field(rec("clientes.dat", "9", "Raro", "Mendez"), "clientes.dat", "Animal", ODD[:25])
+    odd = rs.with_field(odd, "clientes.dat", "Notas", ODD[25:] + b"\0" * 20)
+    odd_product = rs.with_field(rec("productos.dat", "P9", "", "1", "1"), "productos.dat", "Detalle",
+                                b"Z" + bytes(range(0x80, 0x98)))
     before = sales_folder()
     before["clientes.dat"] = odd + before["clientes.dat"]
     before["productos.dat"] += odd_product
@@ -310,8 +311,8 @@ def case_nul_and_c1_bytes(s):
     s.click("Clientes", "cmdModificar")
     s.wait_for(lambda: s.text("Clientes", "Text1(1)") == "", "the modification")
     no_message(s, "Clientes", "Text1(0)")
-    changed = rs.write_record(listed, index + 1, rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[:10] + qd.fixed("Ana Maria", 20)
-                              + rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[30:])
+    changed = rs.write_record(listed, index + 1, rs.with_field(rs.read_record(listed, index + 1, rs.length_of("clientes.dat")),
+                                                               "clientes.dat", "Nombre", "Ana Maria"))
     expected_clients = rs.exchange_sorted(changed, rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     state = rs.folder_state(s.workdir)
     check(state["clientes.dat"] == expected_clients, "the clients file after the modification")
@@ -332,16 +333,16 @@ def case_nul_and_c1_bytes(s):
 def case_million_sales(s):
     """A "ventas.dat" of 1,000,000 records: the next invoice number follows the last."""
     before = sales_folder()
-    line = rec("ventas.dat", "0", "01/01/2026", "1", "Efectivo", "1")
-    head = line[10:]
-    before["ventas.dat"] = b"".join(qd.fixed(str(k), 10) + head for k in range(1, 1_000_001))
+    line, length = rec("ventas.dat", "0", "01/01/2026", "1", "Efectivo", "1"), rs.length_of("ventas.dat")
+    first, last = rs.field_span("ventas.dat", "NumFactura")
+    before["ventas.dat"] = b"".join(line[:first] + qd.fixed(str(k), last - first) + line[last:] for k in range(1, 1_000_001))
     start(s, before, "1000001")
     prepare_sale(s)
     record_sale(s, "1000002", 60)
     state = rs.folder_state(s.workdir)
-    check(len(state["ventas.dat"]) == 50 * 1_000_001, "one more sale record")
-    check(state["ventas.dat"][:50 * 1_000_000] == before["ventas.dat"], "the million records unchanged")
-    check(state["ventas.dat"][-50:] == rec("ventas.dat", "1000001", TODAY, "1", "Efectivo", "25"), "the new sale")
+    check(len(state["ventas.dat"]) == length * 1_000_001, "one more sale record")
+    check(state["ventas.dat"][:length * 1_000_000] == before["ventas.dat"], "the million records unchanged")
+    check(state["ventas.dat"][-length:] == rec("ventas.dat", "1000001", TODAY, "1", "Efectivo", "25"), "the new sale")
 
 
 ROOT_CASES = {

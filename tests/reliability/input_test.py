@@ -211,7 +211,8 @@ def case_numbers(s):
     total = 0.0
     for i in range(10):
         shown = s.text("Ventas", f"lblUnitario({i})")
-        check(shown == qd.fixed(ODD_NUMBERS[i], 10).decode("cp1252"), f"line {i}: the price as stored, {shown!r}")
+        stored = qd.fixed(ODD_NUMBERS[i], rs.width_of("productos.dat", "Precio")).decode("cp1252")
+        check(shown == stored, f"line {i}: the price as stored, {shown!r}")
         price = limited(rs.parse_number(ODD_NUMBERS[i]))
         quantity = limited(rs.parse_number(QUANTITIES[i]))
         subtotal = finite_number(s.text("Ventas", f"lblSubtotal({i})"), f"line {i} subtotal")
@@ -226,12 +227,15 @@ def case_numbers(s):
     check(s.alive(), "the program still runs")
     state = rs.folder_state(s.workdir)
     sale = qd.records(state["ventas.dat"], "ventas.dat")[-1]
-    check(sale["Total"] == qd.fixed(total_text, 10).decode(), f"the stored total {sale['Total']!r} is the one shown")
+    check(sale["Total"] == qd.fixed(total_text, rs.width_of("ventas.dat", "Total")).decode(),
+          f"the stored total {sale['Total']!r} is the one shown")
     lines = qd.records(state["detalleventas.dat"], "detalleventas.dat")
-    check([l["Cantidad"] for l in lines] == [qd.fixed(q, 7).decode() for q in QUANTITIES], "quantities as typed, cut at 7")
+    width = rs.width_of("detalleventas.dat", "Cantidad")
+    check([l["Cantidad"] for l in lines] == [qd.fixed(q, width).decode() for q in QUANTITIES],
+          f"quantities as typed, cut at {width}")
     for p in qd.records(state["productos.dat"], "productos.dat"):
         stock = p["Stock"].strip()
-        # FormatNumber writes up to 21 characters; the field keeps 10 of them.
+        # FormatNumber writes up to 21 characters; the field keeps fewer of them.
         check(STORED_NUMBER.match(stock) is not None, f"{p['Detalle'].strip()}: the stock stored, {stock!r}, is a number text")
 
 

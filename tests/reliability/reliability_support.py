@@ -103,6 +103,21 @@ def field_text(record, name, field):
     return decode(record[start:end])
 
 
+def width_of(name, field):
+    start, end = field_span(name, field)
+    return end - start
+
+
+def with_field(record, name, field, value):
+    """The record with a field replaced: by a text (fixed to the field's width), or by
+    bytes exactly as wide as the field."""
+    start, end = field_span(name, field)
+    data = qd.fixed(value, end - start) if isinstance(value, str) else value
+    if len(data) != end - start:
+        raise ValueError(f"{len(data)} bytes for the {end - start} of {field} in {name}")
+    return record[:start] + data + record[end:]
+
+
 def with_file(state, name, data):
     """The folder state with the file `name` holding `data`."""
     out = dict(state)

@@ -30,7 +30,7 @@ class Checked(unittest.TestCase):
     def _report_checks(self):
         failed, _failed[:] = list(_failed), []
         if failed:
-            self.fail(f"{len(failed)} checks failed:\n  " + "\n  ".join(failed))
+            self.fail(f"failed checks ({len(failed)}):\n  " + "\n  ".join(failed))
 
 
 def add_cases(test_class, cases):
