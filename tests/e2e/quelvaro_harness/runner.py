@@ -1,8 +1,8 @@
 """What the test scripts run on: unittest. A script of many cases names each one, so that
 CMake makes a CTest test of each (quelvaro_program_cases): --list prints the names, and
---only NAME runs the tests of that name (test_NAME, in whichever class). check() notes a
-failed condition and lets the test go on, for cases that look at many things; the test
-fails at its end with all of them (Checked)."""
+--only NAME runs the tests of that name (test_NAME, in whichever class), or those whose
+description holds NAME. check() notes a failed condition and lets the test go on, for
+cases that look at many things; the test fails at its end with all of them (Checked)."""
 
 import inspect
 import sys
@@ -57,11 +57,16 @@ def case_names(module):
 
 
 def chosen_tests(module, only):
-    """The unittest names (Class.test_NAME) of the tests that --only NAME picks."""
-    picked = []
+    """The unittest names (Class.test_NAME) of the tests that --only picks: the tests of
+    that name, or else those whose description holds the text."""
+    named, described = [], []
     for _, cls in inspect.getmembers(module, inspect.isclass):
-        if issubclass(cls, unittest.TestCase) and cls.__module__ == module.__name__ and f"test_{only}" in vars(cls):
-            picked.append(f"{cls.__name__}.test_{only}")
-    if not picked:
+        if issubclass(cls, unittest.TestCase) and cls.__module__ == module.__name__:
+            for name, test in vars(cls).items():
+                if name == f"test_{only}":
+                    named.append(f"{cls.__name__}.{name}")
+                elif name.startswith("test_") and only in (test.__doc__ or ""):
+                    described.append(f"{cls.__name__}.{name}")
+    if not named and not described:
         sys.exit(f"no case is named {only!r}; the cases are {case_names(module)}")
-    return picked
+    return named or described
