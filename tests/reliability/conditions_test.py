@@ -17,7 +17,6 @@ message boxes are read through AT-SPI like the others.
 import os
 import subprocess
 import tempfile
-import time
 
 import reliability_support as rs
 from reliability_support import qd, rec
@@ -25,7 +24,7 @@ import e2e_support
 from quelvaro_harness.runner import Checked, add_cases, check
 
 USER = qd.UNPRIVILEGED_USER
-TODAY = time.strftime("%d/%m/%Y")
+TODAY = e2e_support.today()
 
 
 def sales_folder():

@@ -17,7 +17,6 @@ and one past the last (the action done, the program killed after it).
 import os
 import random
 import signal
-import time
 import unittest
 
 import reliability_support as rs
@@ -25,7 +24,7 @@ from reliability_support import qd, rec, with_file
 import e2e_support
 from quelvaro_harness.runner import add_cases
 
-TODAY = time.strftime("%d/%m/%Y")
+TODAY = e2e_support.today()
 
 
 def base_folder():

@@ -35,7 +35,7 @@ from reliability_support import qd, rec, with_file
 import e2e_support
 from crash_test import Run, partial_sales
 
-TODAY = time.strftime("%d/%m/%Y")
+TODAY = e2e_support.today()
 MAX_GAP = 24       # each start stops at a call from 1 to this
 MAX_ACTIONS = 40   # a start that gets that far without its stop is killed after it
 
