@@ -256,6 +256,9 @@ class Stops(unittest.TestCase):  # its tests: add_cases, below
     def tearDownClass(cls):
         cls.session.__exit__(None, None, None)
 
+    def setUp(self):
+        self.addCleanup(self.session.kill)  # a case that failed may leave the program running
+
     def judge(self, stops, damaged, undone_sales, sale):
         print(f"stops: {stops}, damaged files: {damaged} (sales undone at the next start: {undone_sales})")
         self.assertEqual(damaged, 0, "a stop left damaged files")
