@@ -189,9 +189,10 @@ def finite_number(text, what):
     text = text.strip()
     if not check(NUMBER.match(text) is not None, f"{what} {text!r} is a number text"):
         return 0.0
-    # Read back as the program reads numbers: a magnitude past the range of a double is
-    # the largest one (the largest double, written with 15 digits, reads a hair above it).
-    return limited(float(text))
+    # Read back as the program reads numbers (ParseNumber): a magnitude past the range of
+    # a double is the largest one (the largest double, written with 15 digits, reads a
+    # hair above it).
+    return rs.parse_number(text)
 
 
 def near(a, b):
