@@ -16,25 +16,15 @@ message boxes are read through AT-SPI like the others.
 
 import os
 import subprocess
-import sys
 import tempfile
-import time
-import traceback
 
 import reliability_support as rs
 from reliability_support import qd, rec
+import e2e_support
+from quelvaro_harness.runner import Checked, add_cases, check
 
 USER = qd.UNPRIVILEGED_USER
-TODAY = time.strftime("%d/%m/%Y")
-FAILURES = []
-RESULTS = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("  FAIL:", what)
-    return condition
+TODAY = e2e_support.today()
 
 
 def sales_folder():
@@ -302,9 +292,10 @@ ODD = bytes([0]) * 3 + bytes(range(0x80, 0xA0))  # 35 bytes: NUL and every byte 
 
 def case_nul_and_c1_bytes(s):
     """NUL bytes and bytes 0x80 to 0x9F come back byte for byte."""
-    odd = rec("clientes.dat", "9", "Raro", "Mendez")
-    odd = odd[:55] + ODD[:25] + odd[80:90] + ODD[25:] + b"\0" * 20  # Animal and Notas
-    odd_product = rec("productos.dat", "P9")[:10] + b"Z" + bytes(range(0x80, 0x98)) + rec("productos.dat", "", "", "1", "1")[35:]
+    odd = rs.with_field(rec("clientes.dat", "9", "Raro", "Mendez"), "clientes.dat", "Animal", ODD[:25])
+    odd = rs.with_field(odd, "clientes.dat", "Notas", ODD[25:] + b"\0" * 20)
+    odd_product = rs.with_field(rec("productos.dat", "P9", "", "1", "1"), "productos.dat", "Detalle",
+                                b"Z" + bytes(range(0x80, 0x98)))
     before = sales_folder()
     before["clientes.dat"] = odd + before["clientes.dat"]
     before["productos.dat"] += odd_product
@@ -319,8 +310,8 @@ def case_nul_and_c1_bytes(s):
     s.click("Clientes", "cmdModificar")
     s.wait_for(lambda: s.text("Clientes", "Text1(1)") == "", "the modification")
     no_message(s, "Clientes", "Text1(0)")
-    changed = rs.write_record(listed, index + 1, rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[:10] + qd.fixed("Ana Maria", 20)
-                              + rs.read_record(listed, index + 1, rs.length_of("clientes.dat"))[30:])
+    changed = rs.write_record(listed, index + 1, rs.with_field(rs.read_record(listed, index + 1, rs.length_of("clientes.dat")),
+                                                               "clientes.dat", "Nombre", "Ana Maria"))
     expected_clients = rs.exchange_sorted(changed, rs.length_of("clientes.dat"), rs.NAME_FIELD["clientes.dat"])
     state = rs.folder_state(s.workdir)
     check(state["clientes.dat"] == expected_clients, "the clients file after the modification")
@@ -341,16 +332,16 @@ def case_nul_and_c1_bytes(s):
 def case_million_sales(s):
     """A "ventas.dat" of 1,000,000 records: the next invoice number follows the last."""
     before = sales_folder()
-    line = rec("ventas.dat", "0", "01/01/2026", "1", "Efectivo", "1")
-    head = line[10:]
-    before["ventas.dat"] = b"".join(qd.fixed(str(k), 10) + head for k in range(1, 1_000_001))
+    line, length = rec("ventas.dat", "0", "01/01/2026", "1", "Efectivo", "1"), rs.length_of("ventas.dat")
+    first, last = rs.field_span("ventas.dat", "NumFactura")
+    before["ventas.dat"] = b"".join(line[:first] + qd.fixed(str(k), last - first) + line[last:] for k in range(1, 1_000_001))
     start(s, before, "1000001")
     prepare_sale(s)
     record_sale(s, "1000002", 60)
     state = rs.folder_state(s.workdir)
-    check(len(state["ventas.dat"]) == 50 * 1_000_001, "one more sale record")
-    check(state["ventas.dat"][:50 * 1_000_000] == before["ventas.dat"], "the million records unchanged")
-    check(state["ventas.dat"][-50:] == rec("ventas.dat", "1000001", TODAY, "1", "Efectivo", "25"), "the new sale")
+    check(len(state["ventas.dat"]) == length * 1_000_001, "one more sale record")
+    check(state["ventas.dat"][:length * 1_000_000] == before["ventas.dat"], "the million records unchanged")
+    check(state["ventas.dat"][-length:] == rec("ventas.dat", "1000001", TODAY, "1", "Efectivo", "25"), "the new sale")
 
 
 ROOT_CASES = {
@@ -364,17 +355,10 @@ ROOT_CASES = {
 }
 
 
-def run_case(program, name, case, workdir=None):
-    print(f"== {name}")
-    failures = len(FAILURES)
-    try:
-        with qd.Session(program, workdir=workdir, launch=False) as s:
-            case(s)
-            check(s.alive(), "the program is still running")
-    except Exception:
-        traceback.print_exc()
-        FAILURES.append(f"{name}: {traceback.format_exc().splitlines()[-1]}")
-    RESULTS.append((name, len(FAILURES) == failures))
+def run_case(program, case, workdir=None):
+    with qd.Session(program, workdir=workdir, launch=False) as s:
+        case(s)
+        check(s.alive(), "the program is still running")
 
 
 def mount_tmpfs(size):
@@ -388,13 +372,16 @@ def mount_tmpfs(size):
     return point, ""
 
 
-def as_user(args):
-    """Re-runs the unprivileged cases as USER, from copies that the user can read."""
+def as_user(program):
+    """Re-runs the unprivileged cases as USER, from copies that the user can read (the
+    harness goes with the copy of the driver)."""
     here = os.path.dirname(os.path.abspath(__file__))
+    e2e = os.path.join(os.path.dirname(here), "e2e")
     files = {"reliability/conditions_test.py": os.path.join(here, "conditions_test.py"),
              "reliability/reliability_support.py": os.path.join(here, "reliability_support.py"),
-             "e2e/quelvaro_driver.py": os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"),
-             "quelvaro": args.program}
+             "e2e/quelvaro_driver.py": os.path.join(e2e, "quelvaro_driver.py"),
+             "e2e/e2e_support.py": os.path.join(e2e, "e2e_support.py"),
+             "quelvaro": program}
     # The record layouts, the designs, the record model and the program's double-click
     # rule come from the C++ tools.
     tools = {}
@@ -405,39 +392,34 @@ def as_user(args):
                                            "--only", "user"], env=tools)
 
 
-def main():
-    args = rs.arguments(__doc__)
-    if args.list:
-        return rs.list_cases("user", *(rs.case_id(c) for c in ROOT_CASES.values()))
-    # "--only user" runs the cases that need an unprivileged user (as that user, when
-    # started as root); any other --only picks among the others.
-    if args.only in ("", "user"):
+class Conditions(Checked):
+    """Each case in a session of its own."""
+
+    def test_user(self):
+        """the cases that need an unprivileged user: as that user, when run as root"""
         if os.geteuid() == 0:
-            code = as_user(args)
-            RESULTS.append(("casos sin privilegios (como " + USER + ")", code == 0))
-            if code != 0:
-                FAILURES.append("the unprivileged cases failed")
-        else:
-            for name, case in USER_CASES.items():
-                run_case(args.program, name, case)
-    if args.only != "user":
-        for name, case in rs.chosen(ROOT_CASES, args.only).items():
-            if case is case_full_disk:
-                point, why = mount_tmpfs("128k")
-                if point is None:
-                    print(f"== {name}: SKIPPED, {why}; the file-size limit case stands for a full disk")
-                    continue
-                try:
-                    run_case(args.program, name, case, workdir=point)
-                finally:
-                    subprocess.run(["umount", point])
-                    os.rmdir(point)
-            else:
-                run_case(args.program, name, case)
-    for name, ok in RESULTS:
-        print(f"{'ok  ' if ok else 'FAIL'} {name}")
-    return rs.exit_code(FAILURES)
+            self.assertEqual(as_user(e2e_support.PROGRAM), 0, f"the unprivileged cases as {USER} (see their output above)")
+            return
+        for name, case in USER_CASES.items():
+            with self.subTest(name):
+                run_case(e2e_support.PROGRAM, case)
+
+    def run_root_case(self, case):
+        if case is not case_full_disk:
+            return run_case(e2e_support.PROGRAM, case)
+        point, why = mount_tmpfs("128k")
+        if point is None:
+            self.skipTest(f"{why}; the file-size limit case stands for a full disk")
+        try:
+            run_case(e2e_support.PROGRAM, case, workdir=point)
+        finally:
+            subprocess.run(["umount", point])
+            os.rmdir(point)
+
+
+add_cases(Conditions, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_root_case(case))
+                       for name, case in ROOT_CASES.items()})
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_support.main()

@@ -17,13 +17,14 @@ and one past the last (the action done, the program killed after it).
 import os
 import random
 import signal
-import sys
-import time
+import unittest
 
 import reliability_support as rs
-from reliability_support import qd, rec
+from reliability_support import qd, rec, with_file
+import e2e_support
+from quelvaro_harness.runner import add_cases
 
-TODAY = time.strftime("%d/%m/%Y")
+TODAY = e2e_support.today()
 
 
 def base_folder():
@@ -39,12 +40,6 @@ def base_folder():
         + rec("ventas.dat", "2", "02/12/2026", "1", "Tarjeta", "25"),
         "detalleventas.dat": rec("detalleventas.dat", "1", "Collar", "3") + rec("detalleventas.dat", "2", "Vacuna", "2"),
     }
-
-
-def with_file(state, name, data):
-    out = dict(state)
-    out[name] = data
-    return out
 
 
 # ------------------------------------------------------------------- the four actions
@@ -159,19 +154,6 @@ ACTIONS = {
     "Efectuar venta": (venta_prepare, venta_act, venta_done, venta_allowed),
 }
 
-# The names --only takes (CTest runs each as a test of its own): one for each action,
-# the sale again over files that end in half records, and the session of all four.
-CASES = {
-    "alta": "Dar de alta (clientes)",
-    "baja": "Dar de baja, Sí (productos)",
-    "listado": "Listado que reordena (proveedores)",
-    "venta": "Efectuar venta",
-    "venta_a_medias": "Efectuar venta (ventas con un registro a medias)",
-    "sesion": "las cuatro acciones seguidas, paradas al azar",
-}
-SALE_CASES = ("venta", "venta_a_medias", "sesion")
-
-
 # ------------------------------------------------------------------------------ runs
 
 class Run:
@@ -261,48 +243,64 @@ def stop_during(run, name, state, prepare, act, done, allowed, stop_at, first_of
     return run.restart_and_check(allowed, where)
 
 
-def main():
-    args = rs.arguments(__doc__)
-    if args.list:
-        return rs.list_cases(*CASES)
-    if args.only and args.only not in CASES:
-        sys.exit(f"no case is named {args.only!r}")
-    picked = [args.only] if args.only else list(CASES)
-    # A fixed seed unless one is given: every run stops at the same points, and the seed
-    # printed with a failure replays it.
-    seed = args.seed if args.seed is not None else 20261222
-    rng = random.Random(seed)
-    stops = damaged = undone_sales = 0
-    with qd.Session(args.program, launch=False) as s:
-        run = Run(s, os.path.abspath(args.shim))
-        base = base_folder()
-        cases = [(name, base, *steps) for name, steps in ACTIONS.items()]
-        cases.append(("Efectuar venta (ventas con un registro a medias)", partial_sales(base), *ACTIONS["Efectuar venta"]))
-        for name, start, prepare, act, done, allowed_of in cases:
-            if not any(CASES[c] == name for c in picked):
-                continue
-            first, calls = count_calls(run, start, prepare, act, done)
-            action_calls = calls[first:]
-            print(f"{name}: {len(action_calls)} calls: " + ", ".join(f"{c[1]} {c[2]}" for c in action_calls))
-            assert action_calls, f"{name} changed no file"
-            allowed = allowed_of(start)
-            for n in range(first + 1, len(calls) + 1):
-                d, journal = stop_during(run, name, start, prepare, act, done, allowed, n, first + 1)
-                stops += 1
-                damaged += d
-                undone_sales += journal
-            # One past the last call: the action done, then the program killed.
-            run.start(start)
-            prepare(s)
-            act(s)
-            s.wait_for(lambda: done(s), "the action to end")
-            s.kill()
-            d, _ = run.restart_and_check([allowed[-1]], f"after {name} ended")
+class Stops(unittest.TestCase):  # its tests: add_cases, below
+    """The cases on one display, each program started afresh in the session's folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = qd.Session(e2e_support.PROGRAM, launch=False)
+        cls.session.__enter__()
+        cls.run_ = Run(cls.session, os.path.abspath(e2e_support.OPTIONS.shim))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def setUp(self):
+        self.addCleanup(self.session.kill)  # a case that failed may leave the program running
+
+    def judge(self, stops, damaged, undone_sales, sale):
+        print(f"stops: {stops}, damaged files: {damaged} (sales undone at the next start: {undone_sales})")
+        self.assertEqual(damaged, 0, "a stop left damaged files")
+        if sale:
+            self.assertGreater(undone_sales, 0, "no stop fell inside a sale's journal, so the undo at start was never tried")
+
+    def stop_everywhere(self, name, start, sale=False):
+        """The action stopped at each of its calls in turn, and killed once it is done."""
+        prepare, act, done, allowed_of = ACTIONS[name]
+        run, s = self.run_, self.session
+        stops = damaged = undone_sales = 0
+        first, calls = count_calls(run, start, prepare, act, done)
+        action_calls = calls[first:]
+        print(f"{name}: {len(action_calls)} calls: " + ", ".join(f"{c[1]} {c[2]}" for c in action_calls))
+        self.assertTrue(action_calls, f"{name} changed no file")
+        allowed = allowed_of(start)
+        for n in range(first + 1, len(calls) + 1):
+            d, journal = stop_during(run, name, start, prepare, act, done, allowed, n, first + 1)
             stops += 1
             damaged += d
+            undone_sales += journal
+        # One past the last call: the action done, then the program killed.
+        run.start(start)
+        prepare(s)
+        act(s)
+        s.wait_for(lambda: done(s), "the action to end")
+        s.kill()
+        d, _ = run.restart_and_check([allowed[-1]], f"after {name} ended")
+        stops += 1
+        damaged += d
+        self.judge(stops, damaged, undone_sales, sale)
 
+    def stop_at_random(self):
+        run = self.run_
+        # A fixed seed unless one is given: every run stops at the same points, and the seed
+        # printed with a failure replays it.
+        seed = e2e_support.OPTIONS.seed if e2e_support.OPTIONS.seed is not None else 20261222
+        rng = random.Random(seed)
+        stops = damaged = undone_sales = 0
+        base = base_folder()
         # A session of all four actions, one after another, stopped at random points of it.
-        order = list(ACTIONS.values()) if "sesion" in picked else []
+        order = list(ACTIONS.values())
         states, state = [], base
         for _, _, _, allowed_of in order:
             variants = allowed_of(state)
@@ -318,7 +316,7 @@ def main():
                 act(s)
                 s.wait_for(lambda: done(s), "the action to end")
 
-        first, calls = count_calls(run, base, prepare_all, act_all, lambda s: True) if order else (0, [])
+        first, calls = count_calls(run, base, prepare_all, act_all, lambda s: True)
         picks = sorted(rng.sample(range(first + 1, len(calls) + 1), min(6, len(calls) - first)))
         print(f"random stops (seed {seed}) among the {len(calls) - first} calls of the four actions in a row: {picks}")
         for n in picks:
@@ -335,21 +333,31 @@ def main():
                     if not s_.ended():
                         raise
             code = s_.wait_exit(20)
-            assert code == -signal.SIGKILL, f"random stop {n}: the program ended with {code}"
+            self.assertEqual(code, -signal.SIGKILL, f"random stop {n}: the program ended with {code}")
             d, journal = run.restart_and_check(states, f"at call {n} of the session")
             stops += 1
             damaged += d
             undone_sales += journal
+        self.judge(stops, damaged, undone_sales, sale=True)
 
-    print(f"stops: {stops}, damaged files: {damaged} (sales undone at the next start: {undone_sales})")
-    if damaged:
-        print("FAILED: a stop left damaged files")
-        return 1
-    if undone_sales == 0 and any(c in SALE_CASES for c in picked):
-        print("FAILED: no stop fell inside a sale's journal, so the undo at start was never tried")
-        return 1
-    return 0
+
+# The cases (CTest runs each as a test of its own): one for each action, the sale again
+# over files that end in half records, and the session of all four. A case with a sale
+# must have undone one at a start.
+add_cases(Stops, {
+    "alta": ("Dar de alta (clientes)",
+             lambda test: test.stop_everywhere("Dar de alta (clientes)", base_folder())),
+    "baja": ("Dar de baja, Sí (productos)",
+             lambda test: test.stop_everywhere("Dar de baja, Sí (productos)", base_folder())),
+    "listado": ("Listado que reordena (proveedores)",
+                lambda test: test.stop_everywhere("Listado que reordena (proveedores)", base_folder())),
+    "venta": ("Efectuar venta", lambda test: test.stop_everywhere("Efectuar venta", base_folder(), sale=True)),
+    "venta_a_medias": ("Efectuar venta (ventas con un registro a medias)",
+                       lambda test: test.stop_everywhere("Efectuar venta", partial_sales(base_folder()), sale=True)),
+    "sesion": ("las cuatro acciones seguidas, paradas al azar", lambda test: test.stop_at_random()),
+})
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_support.main([("--shim", {"help": "the stop shim (crash_shim.so)"}),
+                      ("--seed", {"type": int, "default": None})])

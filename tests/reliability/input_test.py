@@ -17,23 +17,16 @@ import os
 import re
 import subprocess
 import sys
-import traceback
 
 import reliability_support as rs
 from reliability_support import qd, rec
+import e2e_support
+from quelvaro_harness.runner import Checked, add_cases, check
 
-FAILURES = []
 NUMBER = re.compile(r"^-?(\d+(\.\d+)?|\.\d+)(E[+-]\d+)?$")
 # A number text cut at its field's width (the end of an exponent may be cut off).
 STORED_NUMBER = re.compile(r"^-?(\d+(\.\d*)?|\.\d+)(E[+-]?\d*)?$")
 LARGEST = sys.float_info.max
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("  FAIL:", what)
-    return condition
 
 
 def raw_type(s, title, name, text):
@@ -196,9 +189,10 @@ def finite_number(text, what):
     text = text.strip()
     if not check(NUMBER.match(text) is not None, f"{what} {text!r} is a number text"):
         return 0.0
-    # Read back as the program reads numbers: a magnitude past the range of a double is
-    # the largest one (the largest double, written with 15 digits, reads a hair above it).
-    return limited(float(text))
+    # Read back as the program reads numbers (ParseNumber): a magnitude past the range of
+    # a double is the largest one (the largest double, written with 15 digits, reads a
+    # hair above it).
+    return rs.parse_number(text)
 
 
 def near(a, b):
@@ -218,7 +212,8 @@ def case_numbers(s):
     total = 0.0
     for i in range(10):
         shown = s.text("Ventas", f"lblUnitario({i})")
-        check(shown == qd.fixed(ODD_NUMBERS[i], 10).decode("cp1252"), f"line {i}: the price as stored, {shown!r}")
+        stored = qd.fixed(ODD_NUMBERS[i], rs.width_of("productos.dat", "Precio")).decode("cp1252")
+        check(shown == stored, f"line {i}: the price as stored, {shown!r}")
         price = limited(rs.parse_number(ODD_NUMBERS[i]))
         quantity = limited(rs.parse_number(QUANTITIES[i]))
         subtotal = finite_number(s.text("Ventas", f"lblSubtotal({i})"), f"line {i} subtotal")
@@ -233,12 +228,15 @@ def case_numbers(s):
     check(s.alive(), "the program still runs")
     state = rs.folder_state(s.workdir)
     sale = qd.records(state["ventas.dat"], "ventas.dat")[-1]
-    check(sale["Total"] == qd.fixed(total_text, 10).decode(), f"the stored total {sale['Total']!r} is the one shown")
+    check(sale["Total"] == qd.fixed(total_text, rs.width_of("ventas.dat", "Total")).decode(),
+          f"the stored total {sale['Total']!r} is the one shown")
     lines = qd.records(state["detalleventas.dat"], "detalleventas.dat")
-    check([l["Cantidad"] for l in lines] == [qd.fixed(q, 7).decode() for q in QUANTITIES], "quantities as typed, cut at 7")
+    width = rs.width_of("detalleventas.dat", "Cantidad")
+    check([l["Cantidad"] for l in lines] == [qd.fixed(q, width).decode() for q in QUANTITIES],
+          f"quantities as typed, cut at {width}")
     for p in qd.records(state["productos.dat"], "productos.dat"):
         stock = p["Stock"].strip()
-        # FormatNumber writes up to 21 characters; the field keeps 10 of them.
+        # FormatNumber writes up to 21 characters; the field keeps fewer of them.
         check(STORED_NUMBER.match(stock) is not None, f"{p['Detalle'].strip()}: the stock stored, {stock!r}, is a number text")
 
 
@@ -252,33 +250,37 @@ CASES = {
     "textos más largos que cada campo": case_widths,
     "números raros como cantidades y precios": case_numbers,
 }
+# The folder that a case starts from, beside the empty catalogs.
+SETUPS = {case_numbers: numbers_folder}
 
 
-def main():
-    args = rs.arguments(__doc__)
-    if args.list:
-        return rs.list_cases(*(rs.case_id(c) for c in CASES.values()))
-    with qd.Session(args.program, launch=False) as s:
-        setups = {case_numbers: numbers_folder()}
-        for name, case in rs.chosen(CASES, args.only).items():
-            setup = setups.get(case, {})
-            print(f"== {name}")
-            failures = len(FAILURES)
-            try:
-                folder = {"clientes.dat": b"", "productos.dat": b"", "proveedores.dat": b""}
-                folder.update(setup)
-                rs.write_state(s.workdir, folder)
-                s.launch()
-                s.wait_window("Ventas")
-                case(s)
-                check(s.alive(), "the program still runs")
-            except Exception:
-                traceback.print_exc()
-                FAILURES.append(f"{name}: {traceback.format_exc().splitlines()[-1]}")
-            s.kill()
-            print("ok" if len(FAILURES) == failures else "FAIL", name)
-    return rs.exit_code(FAILURES)
+class Input(Checked):
+    """Each case with the program started afresh in a folder of its own, on one display."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = qd.Session(e2e_support.PROGRAM, launch=False)
+        cls.session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def run_case(self, case):
+        s = self.session
+        folder = {"clientes.dat": b"", "productos.dat": b"", "proveedores.dat": b""}
+        folder.update(SETUPS[case]() if case in SETUPS else {})
+        rs.write_state(s.workdir, folder)
+        s.launch()
+        self.addCleanup(s.kill)
+        s.wait_window("Ventas")
+        case(s)
+        check(s.alive(), "the program still runs")
+
+
+add_cases(Input, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_case(case))
+                  for name, case in CASES.items()})
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    e2e_support.main()

@@ -10,17 +10,24 @@
 // write_record data n record; appended data record; rewritten data length drop;
 // exchange_sorted data length key=[offset, width]; name_entries data file;
 // records data length -> [[record...], tail]; file_differences file actual allowed=[...];
-// folder_differences actual={file: data} allowed=[{...}, ...].
+// folder_differences actual={file: data} allowed=[{...}, ...];
+// parse_number text -> the number as shortest round-trip text ("12.5", "inf");
+// format_number value (such a text) -> the number text that the program writes.
+// The number ops are storage's own ParseNumber and FormatNumber.
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <array>
+#include <charconv>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "reliability/record_model.h"
+#include "storage/numbers.h"
 
 namespace {
 
@@ -50,6 +57,23 @@ Folder FolderOf(const QJsonValue& v) {
   const QJsonObject files = v.toObject();
   for (auto it = files.begin(); it != files.end(); ++it) folder[it.key().toStdString()] = Bytes(it.value());
   return folder;
+}
+
+// A double as the shortest text that reads back as the same double, and back.
+QJsonValue NumberText(double value) {
+  std::array<char, 64> out;
+  const auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value);
+  if (error != std::errc()) throw std::invalid_argument("a number that has no text");
+  return QString::fromLatin1(out.data(), static_cast<qsizetype>(end - out.data()));
+}
+
+double NumberOf(const QJsonValue& v) {
+  const std::string text = v.toString().toStdString();
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!v.isString() || error != std::errc() || end != text.data() + text.size())
+    throw std::invalid_argument("a number must be given as its text, not " + text);
+  return value;
 }
 
 QJsonArray Names(const auto& names) {
@@ -98,6 +122,8 @@ QJsonValue Answer(const QJsonObject& q) {
     for (const QJsonValue& v : q["allowed"].toArray()) allowed.push_back(FolderOf(v));
     return QString::fromStdString(reliability::FolderDifferences(FolderOf(q["actual"]), allowed));
   }
+  if (op == "parse_number") return NumberText(storage::ParseNumber(Name(q["text"])));
+  if (op == "format_number") return QString::fromStdString(storage::FormatNumber(NumberOf(q["value"])));
   throw std::invalid_argument("no such op: " + op.toStdString());
 }
 

@@ -1,15 +1,15 @@
-"""What the reliability tests of the running program share: where the program, the
-driver and the stop shim are, the data files of a folder, and the record model: what
-each action may leave in them (appends, writes, the deletion's copy and the name sort,
-as the record-file rules and the exchange loop give them), with a record-by-record
-account of how a file differs from every state allowed. The model is the C++ one of
-the fault sweep (tests/reliability/record_model.h), asked through record_model_tool.
+"""What the reliability tests of the running program share: the data files of a folder,
+and the record model: what each action may leave in them (appends, writes, the
+deletion's copy and the name sort, as the record-file rules and the exchange loop give
+them), with a record-by-record account of how a file differs from every state allowed,
+and the number texts as the program reads and writes them. The model is the C++ one of
+the fault sweep (tests/reliability/record_model.h) and storage's numbers, asked through
+record_model_tool; the fields of the records come from their layouts (test_facts).
 
 The tests drive the built program through tests/e2e/quelvaro_driver.py (Xvfb, openbox,
-xdotool, AT-SPI); this module only adds to it.
+xdotool, AT-SPI) and run on its runner (e2e_support.main); this module only adds to it.
 """
 
-import argparse
 import json
 import os
 import subprocess
@@ -20,9 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 sys.dont_write_bytecode = True
 
 import quelvaro_driver as qd  # noqa: E402
-
-# The record model's tool (qd.built_tool): its variable, its name.
-MODEL_TOOL = ("QUELVARO_RECORD_MODEL", "record_model_tool")
+from quelvaro_harness.tools import MODEL_TOOL  # noqa: E402  (the record model's tool)
 
 
 class _Model:
@@ -64,48 +62,6 @@ class _Files:
 NAME_FIELD = qd.NAME_FIELDS  # catalog file -> (offset, width) of its name field
 
 
-def arguments(description):
-    parser = argparse.ArgumentParser(description=description)
-    parser.add_argument("--program", help="the built quelvaro")
-    parser.add_argument("--list", action="store_true", help="print the names --only takes, and stop")
-    parser.add_argument("--shim", help="the stop shim (crash_shim.so)")
-    parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--only", default="", help="run only the case of this name (its function's name "
-                        "without case_, as CTest names the test), or those whose description holds this text")
-    args = parser.parse_args()
-    if not args.list and not args.program:
-        parser.error("--program is required")
-    return args
-
-
-def case_id(case):
-    return case.__name__.removeprefix("case_")
-
-
-def list_cases(*ids):
-    """For --list: the names that --only takes, one a line (CMake makes a test of each)."""
-    print("\n".join(ids))
-    return 0
-
-
-def chosen(cases, only):
-    """The cases ({description: function}) that --only picks: all of them without it."""
-    picked = {name: case for name, case in cases.items() if not only or only == case_id(case) or only in name}
-    if only and not picked:
-        sys.exit(f"no case is named {only!r}")
-    return picked
-
-
-# ---------------------------------------------------------------------------------- files
-
-def exit_code(failures):
-    """The script's exit code once every case has run: 1, after their count, if any failed."""
-    if failures:
-        print(f"{len(failures)} failures")
-        return 1
-    return 0
-
-
 SETTLE_MARK = "~"
 
 
@@ -139,6 +95,34 @@ def field_span(name, field):
             return start, start + width
         start += width
     raise KeyError(f"{name} has no field {field}")
+
+
+def field_text(record, name, field):
+    """The text of a field of one of the file's records, as the program reads it (decode)."""
+    start, end = field_span(name, field)
+    return decode(record[start:end])
+
+
+def width_of(name, field):
+    start, end = field_span(name, field)
+    return end - start
+
+
+def with_field(record, name, field, value):
+    """The record with a field replaced: by a text (fixed to the field's width), or by
+    bytes exactly as wide as the field."""
+    start, end = field_span(name, field)
+    data = qd.fixed(value, end - start) if isinstance(value, str) else value
+    if len(data) != end - start:
+        raise ValueError(f"{len(data)} bytes for the {end - start} of {field} in {name}")
+    return record[:start] + data + record[end:]
+
+
+def with_file(state, name, data):
+    """The folder state with the file `name` holding `data`."""
+    out = dict(state)
+    out[name] = data
+    return out
 
 
 def stock_taken_off(products, sold):
@@ -261,38 +245,10 @@ def next_invoice(state):
 
 
 def parse_number(text):
-    """The leading number of a text: sign, digits, point, exponent (E or D); blanks skipped."""
-    s = "".join(ch for ch in text if ch not in " \t\n")
-    out, i = "", 0
-    if i < len(s) and s[i] in "+-":
-        out += s[i]
-        i += 1
-    while i < len(s) and s[i].isdigit():
-        out += s[i]
-        i += 1
-    if i < len(s) and s[i] == ".":
-        out += "."
-        i += 1
-        while i < len(s) and s[i].isdigit():
-            out += s[i]
-            i += 1
-    if i < len(s) and s[i] in "EeDd" and any(c.isdigit() for c in out):
-        j, exp = i + 1, "e"
-        if j < len(s) and s[j] in "+-":
-            exp += s[j]
-            j += 1
-        if j < len(s) and s[j].isdigit():
-            while j < len(s) and s[j].isdigit():
-                exp += s[j]
-                j += 1
-            out += exp
-    try:
-        return float(out)
-    except ValueError:
-        return 0.0
+    """The number at the start of a text, as the program reads it (storage's ParseNumber)."""
+    return float(_Model.ask("parse_number", text=text))
 
 
 def format_number(value):
-    if value == int(value) and abs(value) < 1e15:
-        return str(int(value))
-    return f"{value:.15g}"
+    """The text the program writes for a number (storage's FormatNumber)."""
+    return _Model.ask("format_number", value=repr(float(value)))

@@ -28,19 +28,21 @@ import subprocess
 import sys
 import threading
 import time
+import unittest
 
 import reliability_support as rs
-from reliability_support import qd, rec
-from crash_test import Run
+from reliability_support import qd, rec, with_file
+import e2e_support
+from crash_test import Run, partial_sales
 
-TODAY = time.strftime("%d/%m/%Y")
+TODAY = e2e_support.today()
 MAX_GAP = 24       # each start stops at a call from 1 to this
 MAX_ACTIONS = 40   # a start that gets that far without its stop is killed after it
 
 
 class Catalog:
-    def __init__(self, title, file, opener, length, name_box, relists_after_modify, delete_title):
-        self.title, self.file, self.opener, self.length = title, file, opener, length
+    def __init__(self, title, file, opener, name_box, relists_after_modify, delete_title):
+        self.title, self.file, self.opener, self.length = title, file, opener, rs.length_of(file)
         self.name_box = name_box
         self.relists_after_modify, self.delete_title = relists_after_modify, delete_title
 
@@ -52,9 +54,9 @@ class Catalog:
 
 
 CATALOGS = (
-    Catalog("Clientes", "clientes.dat", "cmdFormularioClientes", 120, 2, True, "Confirmación para eliminar cliente"),
-    Catalog("Productos", "productos.dat", "cmdFormularioProd", 80, 1, False, "Confirmación para eliminar producto"),
-    Catalog("Proveedores", "proveedores.dat", "cmdProveedores", 65, 2, False, "Confirmación para eliminar proveedor"),
+    Catalog("Clientes", "clientes.dat", "cmdFormularioClientes", 2, True, "Confirmación para eliminar cliente"),
+    Catalog("Productos", "productos.dat", "cmdFormularioProd", 1, False, "Confirmación para eliminar producto"),
+    Catalog("Proveedores", "proveedores.dat", "cmdProveedores", 2, False, "Confirmación para eliminar proveedor"),
 )
 BY_TITLE = {c.title: c for c in CATALOGS}
 MAX_RECORDS = 8  # every entry of a list and of a combo stays in sight
@@ -64,12 +66,6 @@ PRODUCTS = ("Collar", "Gasa", "Vacuna", "Pipeta", "Alimento", "Correa", "Shampoo
 COMPANIES = ("Sur SA", "Norte SRL", "Centro", "Oeste", "Delta SA", "Austral")
 # Prices that add up exactly in binary, so that any total reads the same in the model.
 PRICES = ("0.5", "1.5", "2.25", "3", "4", "12.5", "20")
-
-
-def with_file(state, name, data):
-    out = dict(state)
-    out[name] = data
-    return out
 
 
 def base_folder(rng):
@@ -91,8 +87,7 @@ def base_folder(rng):
              "ventas.dat": sales, "detalleventas.dat": lines}
     if rng.random() < 0.25:
         # The sales files each ending in part of a record, which the next append covers.
-        state["ventas.dat"] += rec("ventas.dat", "9", "09/12/2026", "2", "Efectivo", "99")[:20]
-        state["detalleventas.dat"] += rec("detalleventas.dat", "9", "Gasa", "1")[:13]
+        state = partial_sales(state)
     return state
 
 
@@ -253,11 +248,11 @@ class Soak:
                       lambda: empty() and lst())
 
     def stock(self, state):
-        data = state["productos.dat"]
+        data, length = state["productos.dat"], rs.length_of("productos.dat")
         low = 0
-        for k in range(1, rs.count(data, 80) + 1):
-            r = rs.read_record(data, k, 80)
-            if rs.parse_number(rs.decode(r[55:60])) > rs.parse_number(rs.decode(r[45:55])):
+        for k in range(1, rs.count(data, length) + 1):
+            r = rs.read_record(data, k, length)
+            if rs.parse_number(product(r, "StockMinimo")) > rs.parse_number(product(r, "Stock")):
                 low += 1
 
         def perform():
@@ -271,12 +266,13 @@ class Soak:
 
     def sale(self, state):
         rng = self.rng
-        clients = [rs.read_record(state["clientes.dat"], k, 120) for k in range(1, rs.count(state["clientes.dat"], 120) + 1)]
-        surnames = [rs.decode(r[30:55]).strip() for r in clients]
-        unique = [(s, rs.decode(r[:10]).strip()) for s, r in zip(surnames, clients) if surnames.count(s) == 1 and s]
+        clients = all_records(state["clientes.dat"], "clientes.dat")
+        surnames = [rs.field_text(r, "clientes.dat", "Apellido").strip() for r in clients]
+        unique = [(s, rs.field_text(r, "clientes.dat", "Codigo").strip())
+                  for s, r in zip(surnames, clients) if surnames.count(s) == 1 and s]
         products = state["productos.dat"]
-        records = [rs.read_record(products, k, 80) for k in range(1, rs.count(products, 80) + 1)]
-        names = sorted({rs.decode(r[10:35]).strip() for r in records} - {""})
+        records = all_records(products, "productos.dat")
+        names = sorted({product(r, "Detalle").strip() for r in records} - {""})
         if not unique or not names:
             # No client to tell apart by surname or nothing to sell: a listing instead.
             return self.listing(state, BY_TITLE["Productos"]) if "Productos" in self.open else \
@@ -287,7 +283,7 @@ class Soak:
         invoice = rs.next_invoice(state)
         price_of = {}
         for r in records:
-            price_of[rs.decode(r[10:35]).strip()] = rs.parse_number(rs.decode(r[35:45]))
+            price_of[product(r, "Detalle").strip()] = rs.parse_number(product(r, "Precio"))
         total = 0.0
         for name, quantity in lines:
             total += rs.parse_number(rs.format_number(price_of[name] * float(quantity)))
@@ -299,11 +295,7 @@ class Soak:
             details = rs.appended(details, rec("detalleventas.dat", invoice, name, quantity))
         done["detalleventas.dat"] = details
         for name, quantity in lines:
-            for k, r in enumerate(records, 1):
-                if rs.decode(r[10:35]).strip() == name:
-                    stock = rs.format_number(rs.parse_number(rs.decode(r[45:55])) - float(quantity))
-                    records[k - 1] = r[:45] + qd.fixed(stock, 10) + r[55:]
-                    products = rs.write_record(products, k, records[k - 1])
+            products = rs.stock_taken_off(products, {name: float(quantity)})
         done["productos.dat"] = products
 
         def perform():
@@ -319,6 +311,16 @@ class Soak:
         following = rs.next_invoice(done)
         return Action(f"Efectuar venta {invoice} to {surname!r}: {lines}", [state, done], perform,
                       lambda: self.s.text("Ventas", "lblNumfactura") == following)
+
+
+def all_records(data, name):
+    """Every record of a data file, read padded from 1 to the count."""
+    length = rs.length_of(name)
+    return [rs.read_record(data, k, length) for k in range(1, rs.count(data, length) + 1)]
+
+
+def product(record, field):
+    return rs.field_text(record, "productos.dat", field)
 
 
 ACTION_KINDS = ("Efectuar venta", "Dar de alta", "Modificar", "Dar de baja", "Ver la lista", "open", "close",
@@ -402,21 +404,10 @@ def run_session(args, seed, stops):
     return results
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built quelvaro")
-    parser.add_argument("--shim", required=True, help="the stop shim (crash_shim.so)")
-    parser.add_argument("--seed", type=int, default=None, help="the first session's seed (default: from the clock)")
-    parser.add_argument("--stops", type=int, default=1000, help="stops in all")
-    parser.add_argument("--workers", type=int, default=1, help="sessions side by side, each on a display of its own")
-    parser.add_argument("--one-session", action="store_true", help=argparse.SUPPRESS)
-    args = parser.parse_args()
+def soak(args):
+    """The stops of `args` (seed, stops, workers, program, shim) in their sessions; the
+    lines that tell what went wrong, none when every stop was judged whole."""
     first = args.seed if args.seed is not None else int(time.time())
-
-    if args.one_session:
-        print("RESULTS " + json.dumps(run_session(args, first, args.stops)), flush=True)
-        return 0
-
     workers = max(1, min(args.workers, args.stops))
     shares = [args.stops // workers + (k < args.stops % workers) for k in range(workers)]
     print(f"soak: {args.stops} stops in {workers} session(s), seeds {first} to {first + workers - 1}", flush=True)
@@ -451,19 +442,39 @@ def main():
         kind = next((k for k in ACTION_KINDS if r.get("action", "").startswith(k)), "other")
         kinds[kind] = kinds.get(kind, 0) + 1
     print("soak: stops by action: " + ", ".join(f"{k} {n}" for k, n in sorted(kinds.items(), key=lambda x: -x[1])))
-    replay = "replay with --seed SESSION --stops STOP"
-    for r in wrong:
-        print(f"  WENT WRONG before its stop: session {r['session']}, stop {r['stop']}: {r['mismatch']}")
-    for r in damaged:
-        print(f"  DAMAGED: session {r['session']}, stop {r['stop']}: {r['where']}")
-    if wrong or damaged:
-        print(f"FAILED ({replay})")
-        return 1
-    if len(results) != args.stops:
-        print(f"FAILED: {args.stops - len(results)} stops gave no result (a session ended early)")
-        return 1
-    return 0
+    problems = [f"WENT WRONG before its stop: session {r['session']}, stop {r['stop']}: {r['mismatch']}" for r in wrong]
+    problems += [f"DAMAGED: session {r['session']}, stop {r['stop']}: {r['where']}" for r in damaged]
+    if problems:
+        problems.append("replay with --seed SESSION --stops STOP")
+    elif len(results) != args.stops:
+        problems.append(f"{args.stops - len(results)} stops gave no result (a session ended early)")
+    return problems
+
+
+class Sessions(unittest.TestCase):
+    def test_stops(self):
+        """every stop of the sessions leaves the files whole, and the next start shows them"""
+        problems = soak(e2e_support.OPTIONS)
+        self.assertEqual(problems, [], "\n".join(problems))
+
+
+OPTIONS = [
+    ("--shim", {"help": "the stop shim (crash_shim.so)"}),
+    ("--seed", {"type": int, "default": None, "help": "the first session's seed (default: from the clock)"}),
+    ("--stops", {"type": int, "default": 1000, "help": "stops in all"}),
+    ("--workers", {"type": int, "default": 1, "help": "sessions side by side, each on a display of its own"}),
+]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if "--one-session" in sys.argv:
+        # One of the sessions of soak() with --workers: its results go back as a line.
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--program", required=True)
+        parser.add_argument("--one-session", action="store_true")
+        for name, settings in OPTIONS:
+            parser.add_argument(name, **settings)
+        args = parser.parse_args()
+        print("RESULTS " + json.dumps(run_session(args, args.seed, args.stops)), flush=True)
+    else:
+        e2e_support.main(OPTIONS)
