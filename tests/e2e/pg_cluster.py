@@ -6,8 +6,14 @@ and stops it after the last (pgcluster.stop); the plain pass (build/) and the sa
 pass (build-asan/) run side by side, each with a cluster of its own. No server of the
 machine is ever used.
 
-    pg_cluster.py start CLUSTER --datos PATH   makes and starts the cluster, and the template
+    pg_cluster.py start CLUSTER --datos PATH [--crash-safe]
+                                               makes and starts the cluster, and the template
     pg_cluster.py stop CLUSTER                 stops it and removes it
+    pg_cluster.py crash CLUSTER                stops its server dead (pg_ctl -m immediate)
+    pg_cluster.py restart CLUSTER              starts that server again, as it was started
+
+A crash-safe cluster (for a test that stops the server dead, with a cluster of its own)
+keeps every commit that it answered through such a stop: its commits are synchronous.
 
 CLUSTER is the cluster folder of the build (build/pgcluster); the tests find it in the
 environment variable QUELVARO_PG_CLUSTER. It holds `cluster.txt`, which says where the
@@ -64,8 +70,12 @@ SETTINGS_FILE = "quelvaro.servidor"
 
 # A throw-away cluster need not survive a power cut: without fsync no test waits on the
 # disk. Enough connections for every test of a pass side by side, each with a few desks.
-SERVER_OPTIONS = ("-c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+SERVER_OPTIONS = ("-c listen_addresses='' -c fsync=off -c full_page_writes=off "
                   "-c max_connections=300 -c unix_socket_permissions=0700")
+# An asynchronous commit is answered before its WAL leaves the server's memory, so a
+# server stopped dead loses it: only a crash-safe cluster waits for it (the system still
+# keeps what was written without fsync, as long as the machine runs).
+ASYNCHRONOUS_COMMIT = "-c synchronous_commit=off"
 
 
 class ClusterError(Exception):
@@ -181,7 +191,13 @@ def _take_down(record, log):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-def start(cluster, datos):
+def _start_server(record, log):
+    _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-l", os.path.join(record["runtime"], "server.log"),
+          "-w", "-t", "60", "-o", f"-k {record['runtime']} {record['server_options']}", "start"],
+         _server_user(), log, cwd=record["runtime"])
+
+
+def start(cluster, datos, crash_safe=False):
     os.makedirs(cluster, exist_ok=True)
     with open(os.path.join(cluster, "start.log"), "w") as log:
         stale = read_record(cluster)
@@ -192,7 +208,8 @@ def start(cluster, datos):
         user = _server_user()
         runtime = tempfile.mkdtemp(prefix="quelvaro-pg-", dir=_runtime_parent())
         record = {"runtime": runtime, "data": os.path.join(runtime, "data"), "socket": runtime, "port": PORT,
-                  "superuser": SUPERUSER, "template": TEMPLATE, "server_user": str(user[0] if user else os.geteuid())}
+                  "superuser": SUPERUSER, "template": TEMPLATE, "server_user": str(user[0] if user else os.geteuid()),
+                  "server_options": SERVER_OPTIONS + ("" if crash_safe else " " + ASYNCHRONOUS_COMMIT)}
         # Written before anything runs, so that a run killed from here on is taken down by the next.
         _write_record(cluster, record)
         if user:
@@ -201,9 +218,7 @@ def start(cluster, datos):
         _run([os.path.join(BIN, "initdb"), "-D", record["data"], "-U", SUPERUSER, "--auth=trust", "-E", "UTF8",
               "--no-locale", "--no-sync", "--no-instructions"], user, log, cwd=runtime)
         made = time.monotonic()
-        server_log = os.path.join(runtime, "server.log")
-        _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-l", server_log, "-w", "-t", "60",
-              "-o", f"-k {runtime} {SERVER_OPTIONS}", "start"], user, log, cwd=runtime)
+        _start_server(record, log)
         started = time.monotonic()
         _psql(record, "postgres", f"CREATE DATABASE {TEMPLATE}", log)
         prepare = os.path.join(runtime, "preparar")
@@ -250,6 +265,26 @@ def stop(cluster):
         # A test that was killed leaves its database; one that ended did drop it.
         print("databases that tests left behind: " + " ".join(left))
     print(f"PostgreSQL cluster of {cluster} stopped and removed")
+
+
+def crash(cluster):
+    """Stops the server dead, as a power cut would stop the server's processes (but not
+    the machine): no shutdown checkpoint, every connection cut."""
+    record = read_record(cluster)
+    if record is None:
+        raise ClusterError(f"no cluster in {cluster}")
+    with open(os.path.join(cluster, "crash.log"), "a") as log:
+        _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-w", "-t", "60", "stop", "-m", "immediate"],
+             _server_user(), log, cwd=record["runtime"])
+
+
+def restart(cluster):
+    """Starts the server of a cluster that was stopped dead; it recovers from its WAL."""
+    record = read_record(cluster)
+    if record is None:
+        raise ClusterError(f"no cluster in {cluster}")
+    with open(os.path.join(cluster, "restart.log"), "a") as log:
+        _start_server(record, log)
 
 
 # ---------------------------------------------------------------------------------------
@@ -309,14 +344,17 @@ def main():
     start_parser = commands.add_parser("start")
     start_parser.add_argument("cluster")
     start_parser.add_argument("--datos", required=True, help="the quelvaro-datos program that prepares the template")
-    stop_parser = commands.add_parser("stop")
-    stop_parser.add_argument("cluster")
+    start_parser.add_argument("--crash-safe", action="store_true", help="synchronous commits: no answered commit "
+                              "is lost when the server is stopped dead")
+    for command in ("stop", "crash", "restart"):
+        commands.add_parser(command).add_argument("cluster")
     args = parser.parse_args()
     try:
+        cluster = os.path.abspath(args.cluster)
         if args.command == "start":
-            start(os.path.abspath(args.cluster), os.path.abspath(args.datos))
+            start(cluster, os.path.abspath(args.datos), args.crash_safe)
         else:
-            stop(os.path.abspath(args.cluster))
+            {"stop": stop, "crash": crash, "restart": restart}[args.command](cluster)
     except (ClusterError, subprocess.TimeoutExpired) as e:
         logs = [os.path.join(args.cluster, n) for n in (f"{args.command}.log",)]
         record = read_record(args.cluster)

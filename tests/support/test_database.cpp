@@ -5,28 +5,14 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <random>
 
 #include "server/server_settings.h"
+#include "support/pg_cluster_record.h"
 #include "support/pg_session.h"
 
 namespace testing_support {
 namespace {
-
-constexpr const char* kClusterVariable = "QUELVARO_PG_CLUSTER";
-
-// cluster.txt of the cluster folder: key=value lines (pg_cluster.py writes it).
-std::map<std::string, std::string> ReadRecord(const std::string& folder) {
-  std::map<std::string, std::string> record;
-  std::ifstream in(folder + "/cluster.txt");
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) record[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return record;
-}
 
 // Unique among the tests of a pass, which run side by side in processes of their own.
 std::string NewName() {
@@ -37,22 +23,26 @@ std::string NewName() {
 
 }  // namespace
 
-TestDatabase::TestDatabase(Made made) { Create(made); }
-
-void TestDatabase::Create(Made made) {
+TestDatabase::TestDatabase(Made made) {
   const char* folder = std::getenv(kClusterVariable);
-  if (!folder || !*folder) {
+  Create(made, folder ? folder : "");
+}
+
+TestDatabase::TestDatabase(Made made, const std::string& cluster_folder) { Create(made, cluster_folder); }
+
+void TestDatabase::Create(Made made, const std::string& folder) {
+  if (folder.empty()) {
     GTEST_FAIL() << kClusterVariable << " is not set: this test needs the test cluster, which ctest starts "
                  << "(fixture pgcluster); run it through ctest";
   }
-  std::map<std::string, std::string> record = ReadRecord(folder);
+  ClusterRecord record = ReadClusterRecord(folder);
   for (const char* key : {"socket", "port", "superuser", "template"}) {
     if (record[key].empty()) {
       GTEST_FAIL() << "no test cluster is running in " << folder << " (no " << key << " in its cluster.txt): "
                    << "start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
-  server_ = "host=" + record["socket"] + " port=" + record["port"] + " user=" + record["superuser"];
+  server_ = ClusterConninfo(record);
   name_ = NewName();
   conninfo_ = ConninfoFor(name_);
   PgSession admin(ConninfoFor("postgres"));

@@ -5,7 +5,8 @@
 //
 // CTest starts the cluster before the tests that need it (the fixture pgcluster) and
 // names its folder in QUELVARO_PG_CLUSTER. Without a running cluster the test fails,
-// saying so: it is never skipped.
+// saying so: it is never skipped. A test that needs a cluster of its own (own_cluster.h)
+// names that cluster's folder instead.
 
 #include <string>
 
@@ -22,6 +23,8 @@ class TestDatabase {
 
   // Makes the database; a fatal test failure when it cannot (the test body then does not run).
   explicit TestDatabase(Made made = Made::kPrepared);
+  // On the cluster of this folder (its cluster.txt), not the pass's.
+  TestDatabase(Made made, const std::string& cluster_folder);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -35,7 +38,8 @@ class TestDatabase {
   std::string ConninfoFor(const std::string& database) const;
 
  private:
-  void Create(Made made);  // a function of its own, since a fatal failure returns from it
+  // A function of its own, since a fatal failure returns from it.
+  void Create(Made made, const std::string& cluster_folder);
 
   std::string name_;
   std::string conninfo_;
