@@ -78,6 +78,13 @@ std::string NewSaleId() {
   return text;
 }
 
+// Why asking the server did not tell whether a sale is there.
+std::string WhyStillUnknown(const Status& asked) {
+  // The sales' lock was not to be had: the sale's own transaction may still hold it.
+  if (asked.sqlstate() == "55P03") return "el servidor todavía tiene reservadas las ventas";
+  return asked.Reason();
+}
+
 }  // namespace
 
 ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(settings)) {}
@@ -317,7 +324,10 @@ Status ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
 }
 
 Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
-  return Transaction(Access::kRead, {}, [&] {
+  // Under the sales' lock, which the transaction that sent the sale holds until it has
+  // committed or rolled back: a COMMIT that the server has received but not yet carried
+  // out is waited for, never taken for a sale that is not there.
+  return Transaction(Access::kWrite, {&storage::VentaLayout()}, [&] {
     Result result;
     Status s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
                                &result);
@@ -388,7 +398,7 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
     bool there = false;
     Status asked = SaleIsThere(unknown_sale_->id, &there);
     if (!asked.ok()) {
-      result.status = Status::OutcomeUnknown(server(), asked.Reason());
+      result.status = Status::OutcomeUnknown(server(), WhyStillUnknown(asked));
       result.unknown_invoice = unknown_sale_->invoice;
       return result;
     }
