@@ -12,14 +12,33 @@ using storage::Status;
 
 namespace {
 
-// libpq's words, without the line breaks that it ends them with.
+// libpq's words on one line, without the line breaks and tabs that it puts between
+// its sentences, nor the full stop at their end (the message adds its own).
 std::string Tidy(const char* text) {
-  std::string out = text ? text : "";
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  for (char& c : out) {
-    if (c == '\n') c = ' ';
+  std::string out;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    const bool space = *c == '\n' || *c == '\t' || *c == ' ';
+    if (!space) {
+      out.push_back(*c);
+    } else if (!out.empty() && out.back() != ' ') {
+      out.push_back(' ');
+    }
   }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
   return out;
+}
+
+// The first line of libpq's own message for a failure, without the severity that the
+// server puts before its words ("FATAL:  "): what follows it (the statement's context,
+// libpq's hints) says nothing to the user.
+std::string FirstLine(const char* text) {
+  std::string line = text ? text : "";
+  line = line.substr(0, line.find('\n'));
+  for (const char* severity : {"FATAL:", "ERROR:", "PANIC:"}) {
+    if (line.rfind(severity, 0) == 0) line = line.substr(std::strlen(severity));
+  }
+  return Tidy(line.c_str());
 }
 
 // How long a desk waits for another desk's lock, and how long the server keeps a
@@ -91,7 +110,7 @@ Status Connection::Open() {
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
   if (PQstatus(conn_) != CONNECTION_OK) {
-    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", Tidy(PQerrorMessage(conn_)));
+    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", FirstLine(PQerrorMessage(conn_)));
     Close();
     return failed;
   }
@@ -107,7 +126,7 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
     if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE)) sqlstate = state;
     reason = Tidy(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
   }
-  if (reason.empty()) reason = Tidy(PQerrorMessage(conn_));
+  if (reason.empty()) reason = FirstLine(PQerrorMessage(conn_));
   // A connection that went away mid-statement has no SQLSTATE of its own.
   if (sqlstate.empty() && (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)) sqlstate = "08006";
   if (sqlstate == "55P03") return Status::BusyElsewhere(server());
