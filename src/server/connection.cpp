@@ -127,17 +127,22 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
     reason = Tidy(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
   }
   if (reason.empty()) reason = FirstLine(PQerrorMessage(conn_));
-  // A connection that went away mid-statement has no SQLSTATE of its own.
-  if (sqlstate.empty() && (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)) sqlstate = "08006";
+  // A connection that went away with the statement is lost, whatever the server said
+  // last. libpq's own failures carry no SQLSTATE: the server's answer never came. After
+  // some of them (a write to a server that has gone) libpq still shows the connection
+  // as open until the next statement fails too.
+  if (sqlstate.empty() || conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) sqlstate = "08006";
   if (sqlstate == "55P03") return Status::BusyElsewhere(server());
   return Status::ServerError(server(), operation, sqlstate, reason);
 }
 
-Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) const {
+Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) {
   const ExecStatusType state = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK) {
     Status failed = Failure(operation, raw);
     if (raw) PQclear(raw);
+    // A lost connection is dropped at once, so that the next action connects again.
+    if (failed.unreachable()) Close();
     return failed;
   }
   if (result) {

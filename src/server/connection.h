@@ -62,9 +62,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Connects when not connected (or the connection was lost), and sets the session's
-  // limits. A failure to connect is kConnect. Statements never connect by themselves,
-  // so that a lost connection is never taken up again in the middle of a transaction.
+  // Connects when not connected (or the connection was lost: a statement that finds it
+  // lost drops it), and sets the session's limits. A failure to connect is kConnect.
+  // Statements never connect by themselves, so that a lost connection is never taken up
+  // again in the middle of a transaction.
   storage::Status Open();
   bool connected() const;
   // Drops the connection (the server rolls back whatever was open).
@@ -79,7 +80,7 @@ class Connection {
 
  private:
   storage::Status Failure(storage::FileOperation operation, pg_result* result) const;
-  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result) const;
+  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result);
 
   ConnectionSettings settings_;
   pg_conn* conn_ = nullptr;

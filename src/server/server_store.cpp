@@ -98,7 +98,7 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   const char* begin =
       access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
   status = connection_.Run(begin);
-  if (!status.ok() && was_connected && !connection_.connected()) {
+  if (!status.ok() && was_connected && status.unreachable()) {
     // The connection was lost while the desk was idle (the server was restarted, or it
     // ended the session): that shows only now, and nothing of this action has reached
     // the server, so it connects once more.
