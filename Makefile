@@ -6,9 +6,10 @@
 #   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
 #                   and the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
-#   make test-windows  only the Windows part of `make test` (build-windows/)
+#   make test-windows  only the Windows part of `make test` (build-windows/; the first run
+#                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
-#                   first run cross-builds Qt into ~/.cache/quelvaro, which takes long)
+#                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
@@ -16,7 +17,7 @@
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
-#   make clean      remove the build folders above
+#   make clean      remove the build folders above (and a test cluster left running)
 
 SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -127,32 +128,42 @@ test-asan: deps
 	$(NO_DISPLAY) $(CTEST) --preset sanitized
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
-# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
-# under Wine too: gtest_discover_tests lists each test program's tests. Under Wine a test
-# program was once seen to end as it started, with no output at all (one run in thirty,
-# while the other passes loaded the machine; never again in as many tries), so the
-# windows test preset runs a failed test once more: only a test that fails twice fails.
+# Windows (static, GoogleTest from its Debian source; libpq from
+# tools/windows/build-libpq.sh, built once, then cached) and run under Wine, each test once:
+# a test that fails fails the pass. The build and CTest run inside with-wine.sh, since
+# gtest_discover_tests asks each test program for its tests as CTest starts. with-wine.sh
+# turns address space randomization off: with it, Debian's Wine (which has no preloader)
+# ended about one program start in ten thousand at once, with exit code 1 and nothing
+# printed, or failed the CreateProcess that started it; that was one pass in thirty.
 test-windows: deps
-	cmake --preset windows
+	libpq="$$(tools/windows/build-libpq.sh)"; \
+	cmake --preset windows -DQUELVARO_LIBPQ_PREFIX="$$libpq"
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
 	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows'
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
-# toolchain adds that Qt to the MinGW one.
+# toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
+# tools/windows/build-libpq.sh.
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
+	libpq="$$(tools/windows/build-libpq.sh)"; \
 	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-	  -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
+	  -DQUELVARO_LIBPQ_PREFIX="$$libpq" -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
 
 # The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
-# of the sales window, a sale through mouse and keyboard, the files byte for byte.
+# of the sales window, a sale through mouse and keyboard, the files byte for byte. The
+# driver learns how the program's Qt tells a double click from the Windows build of the
+# tests (tests/windows/style_hints.cpp), run under the same Wine.
 test-windows-gui: windows
+	cmake --preset windows
+	cmake --build --preset windows --target style_hints
 	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
-	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 QUELVARO_WINDOWS_STYLE_HINTS="$(CURDIR)/$(WINDOWS_DIR)/bin/style_hints.exe" \
+	  $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
 	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
 bench: deps
@@ -219,5 +230,10 @@ soak: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
 	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
+# A test cluster that a stopped test run left running (its folder is outside the build
+# folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
+	@for d in $(BUILD_DIR) $(ASAN_DIR); do \
+	  if [ -f $$d/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $$d/pgcluster || true; fi; \
+	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

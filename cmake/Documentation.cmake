@@ -27,7 +27,7 @@ function(quelvaro_compressed_doc source name destination)
   set(_quelvaro_compressed ${_quelvaro_compressed} "${_gz}" PARENT_SCOPE)
 endfunction()
 
-foreach(_command quelvaro quelvaro-escritorio)
+foreach(_command quelvaro quelvaro-escritorio quelvaro-datos)
   quelvaro_compressed_doc("${PROJECT_SOURCE_DIR}/data/man/${_command}.1.in" "${_command}.1"
                           "${CMAKE_INSTALL_MANDIR}/man1")
 endforeach()

@@ -92,16 +92,16 @@ ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(se
 Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                 const std::function<Status()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
-  const bool was_connected = connection_.connected();
-  Status status = connection_.Open();
-  if (!status.ok()) return status;
   const char* begin =
       access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
-  status = connection_.Run(begin);
-  if (!status.ok() && was_connected && status.unreachable()) {
+  const bool was_connected = connection_.connected();
+  Status status = connection_.Open();
+  if (status.ok()) status = connection_.Run(begin);
+  if (!status.ok() && status.unreachable() && was_connected) {
     // The connection was lost while the desk was idle (the server was restarted, or it
     // ended the session): that shows only now, and nothing of this action has reached
-    // the server, so it connects once more.
+    // the server, so a new one is made and the action goes on.
+    connection_.Close();
     status = connection_.Open();
     if (status.ok()) status = connection_.Run(begin);
   }

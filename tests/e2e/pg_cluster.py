@@ -17,23 +17,26 @@ keeps every commit that it answered through such a stop: its commits are synchro
 
 CLUSTER is the cluster folder of the build (build/pgcluster); the tests find it in the
 environment variable QUELVARO_PG_CLUSTER. It holds `cluster.txt`, which says where the
-running cluster is (key=value lines: socket, port, superuser, template, runtime, data,
-server_user), the logs of the start and the stop, and after the stop the server's log.
+running cluster is (key=value lines: socket, port, superuser, desk, reports, template,
+runtime, data, server_user), the logs of the start and the stop, and after the stop the server's log.
 The cluster itself (its data folder and its Unix socket) lives in a private folder
 beside, in memory (/dev/shm) where there is room and in the system's temporary folder
 otherwise: a socket's path must be short (about 100 bytes); an unprivileged server must
 be able to reach its folder, which a build folder inside /root is not; and no test
 should wait on the disk (on one that discards freed blocks, a DROP DATABASE takes half
 a second, in memory 20 ms). The server listens on that socket only
-(listen_addresses=''), with trust authentication, as the superuser `quelvaro`.
+(listen_addresses=''), with trust authentication. The superuser `quelvaro` makes and
+drops the databases; the tests' desks connect as `quelvaro_puesto` and reports as
+`quelvaro_informes`, the roles that the schema grants to, made before the template is
+prepared: so the tests have a desk's rights and no more, as a practice's desks do.
 
 initdb refuses to run as root. As root (CI), initdb, pg_ctl and the server run as the
 unprivileged account of the other tests (quelvaro_driver.unprivileged_user()); as anyone
 else, as that user. A start first takes down whatever an earlier run left (one killed
 half way): the server that its cluster.txt names, and its folder.
 
-The template database is made with the real `quelvaro-datos preparar`, run from a
-scratch folder whose quelvaro.servidor names the template. Each test then gets a
+The template database is made with the real `quelvaro-datos preparar`, run as its
+owner from a scratch folder whose quelvaro.servidor names the template. Each test then gets a
 database of its own copied from it (CREATE DATABASE ... TEMPLATE, some 35 ms).
 
 For the Python tests (the cluster from QUELVARO_PG_CLUSTER):
@@ -42,7 +45,7 @@ For the Python tests (the cluster from QUELVARO_PG_CLUSTER):
     with pg_cluster.Database() as db:            # a fresh database from the template
         db.write_settings(folder)                # the desk folder's quelvaro.servidor
         db.sql("SELECT count(*) FROM clientes")  # psql's output, unaligned
-        db.conninfo                              # "host=... port=... user=... dbname=..."
+        db.conninfo                              # a desk's "host=... port=... user=... dbname=..."
 """
 
 import argparse
@@ -64,6 +67,8 @@ BIN = "/usr/lib/postgresql/15/bin"
 CLUSTER_VARIABLE = "QUELVARO_PG_CLUSTER"
 RECORD = "cluster.txt"
 SUPERUSER = "quelvaro"
+DESK_ROLE = "quelvaro_puesto"  # the roles of server/schema.h
+REPORTS_ROLE = "quelvaro_informes"
 TEMPLATE = "quelvaro_plantilla"
 PORT = "5432"  # the socket's name only: the server listens on no network address
 SETTINGS_FILE = "quelvaro.servidor"
@@ -133,8 +138,8 @@ def _write_record(cluster, values):
     os.replace(path + ".new", path)
 
 
-def _conninfo(record, dbname):
-    return f"host={record['socket']} port={record['port']} user={record['superuser']} dbname={dbname}"
+def _conninfo(record, dbname, user=None):
+    return f"host={record['socket']} port={record['port']} user={user or record['superuser']} dbname={dbname}"
 
 
 def _psql(record, dbname, sql, log=None):
@@ -208,7 +213,8 @@ def start(cluster, datos, crash_safe=False):
         user = _server_user()
         runtime = tempfile.mkdtemp(prefix="quelvaro-pg-", dir=_runtime_parent())
         record = {"runtime": runtime, "data": os.path.join(runtime, "data"), "socket": runtime, "port": PORT,
-                  "superuser": SUPERUSER, "template": TEMPLATE, "server_user": str(user[0] if user else os.geteuid()),
+                  "superuser": SUPERUSER, "desk": DESK_ROLE, "reports": REPORTS_ROLE, "template": TEMPLATE,
+                  "server_user": str(user[0] if user else os.geteuid()),
                   "server_options": SERVER_OPTIONS + ("" if crash_safe else " " + ASYNCHRONOUS_COMMIT)}
         # Written before anything runs, so that a run killed from here on is taken down by the next.
         _write_record(cluster, record)
@@ -220,6 +226,7 @@ def start(cluster, datos, crash_safe=False):
         made = time.monotonic()
         _start_server(record, log)
         started = time.monotonic()
+        _psql(record, "postgres", f"CREATE ROLE {DESK_ROLE} LOGIN; CREATE ROLE {REPORTS_ROLE} LOGIN", log)
         _psql(record, "postgres", f"CREATE DATABASE {TEMPLATE}", log)
         prepare = os.path.join(runtime, "preparar")
         os.mkdir(prepare)
@@ -315,7 +322,7 @@ class Database:
     def __init__(self):
         self.record = running_record()
         self.name = f"prueba_py_{os.getpid()}_{random.randrange(1 << 32):08x}"
-        self.conninfo = _conninfo(self.record, self.name)
+        self.conninfo = _conninfo(self.record, self.name, self.record["desk"])
 
     def __enter__(self):
         _psql(self.record, "postgres", f"CREATE DATABASE {self.name} TEMPLATE {self.record['template']}")
@@ -334,7 +341,8 @@ class Database:
             f.write(self.settings_text())
 
     def sql(self, statement):
-        """psql's output for a statement on this database: unaligned rows, '|' between columns."""
+        """psql's output for a statement on this database, as its owner: unaligned rows, '|'
+        between columns."""
         return _psql(self.record, self.name, statement)
 
 

@@ -68,7 +68,7 @@ files)
   need_package
   need_tool file file
   need_tool readelf binutils
-  for f in usr/bin/quelvaro usr/bin/quelvaro-escritorio; do
+  for f in usr/bin/quelvaro usr/bin/quelvaro-escritorio usr/bin/quelvaro-datos; do
     [ -f "$root/$f" ] && [ -x "$root/$f" ] || fail "$f is missing or not executable"
   done
   for f in "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"; do
@@ -105,7 +105,8 @@ files)
   extra="$(cd "$root" && find . \( -name '*.a' -o -name '*.so*' -o -name '*.h' -o -name '*.cmake' \) -print)"
   [ -z "$extra" ] || fail "build files in the package: $extra"
   programs="$(cd "$root/usr/bin" 2>/dev/null && ls -A | sort | tr '\n' ' ')"
-  [ "$programs" = "quelvaro quelvaro-escritorio " ] || fail "usr/bin holds '$programs', not just quelvaro and quelvaro-escritorio"
+  [ "$programs" = "quelvaro quelvaro-datos quelvaro-escritorio " ] ||
+    fail "usr/bin holds '$programs', not just quelvaro, quelvaro-datos and quelvaro-escritorio"
   finish
   ;;
 

@@ -16,7 +16,7 @@ constexpr const char* kCaught =
 }  // namespace
 
 ActionTrap::ActionTrap(const testing_support::TestDatabase& db, const std::string& table, When when)
-    : session_(db.conninfo()) {
+    : session_(db.owner_conninfo()) {
   EXPECT_TRUE(session_.connected()) << session_.error();
   const std::string trigger = when == When::kOnInsert
                                   ? "CREATE TRIGGER prueba_trampa AFTER INSERT ON " + table

@@ -93,15 +93,16 @@ const DataFiles kPractice = {
     {"ventas.dat", {}},
 };
 
+// The server as the tool names it ("<host>, base <database>", whichever the role).
 std::string DescribedServer(const TestDatabase& db) { return SettingsFromText(db.conninfo()).settings.server; }
 
 TEST_F(DataTool, PreparesANewDatabaseOnce) {
   TestDatabase db(TestDatabase::Made::kEmpty);
-  UseServer("# the practice's server\n" + db.conninfo() + "\n");
+  UseServer("# the practice's server, as the database's owner\n" + db.owner_conninfo() + "\n");
   ToolRun run = Tool({"preparar"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Se crearon las tablas y vistas en el servidor \"" + DescribedServer(db) + "\".\n");
-  testing_support::PgSession session(db.conninfo());
+  testing_support::PgSession session(db.owner_conninfo());
   EXPECT_EQ(session.Value("SELECT count(*) FROM archivos"), "0") << session.error();
   // The views decode the fields for the practice's own reports.
   EXPECT_EQ(session.Value("SELECT count(*) FROM clientes_texto"), "0") << session.error();
@@ -122,7 +123,7 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
                          "\".\n");
-  testing_support::PgSession session(db.conninfo());
+  testing_support::PgSession session(db.owner_conninfo());
   EXPECT_EQ(session.Value("SELECT apellido FROM clientes_texto"), "Pérez") << session.error();
 
   const fs::path to = desk_.path() / "copia";

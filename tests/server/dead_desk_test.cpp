@@ -69,7 +69,7 @@ class KilledDesk final : public DeadDesk {
 // transaction starts when the test says, not before.
 class FrozenDesk final : public DeadDesk {
  public:
-  explicit FrozenDesk(const testing_support::TestDatabase& db) : connection_(db.settings()), gate_(db.conninfo()) {}
+  explicit FrozenDesk(const testing_support::TestDatabase& db) : connection_(db.settings()), gate_(db.owner_conninfo()) {}
   ~FrozenDesk() override {
     if (waiting_.valid()) waiting_.wait();
   }
@@ -135,7 +135,7 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
   EXPECT_EQ(refused_sale.status.Message(), kBusyElsewhere);
   EXPECT_TRUE(refused_sale.restored);
   EXPECT_EQ(refused_client.Message(), kBusyElsewhere);
-  PgSession watcher(db_.conninfo());
+  PgSession watcher(db_.owner_conninfo());
   ASSERT_EQ(watcher.Value("SELECT count(*) FROM pg_stat_activity WHERE pid = " + backend), "1")
       << "the dead desk was let go before the others tried";
 

@@ -44,7 +44,7 @@ TEST_P(DeskWorkload, KeepsInvoicesStockAndCatalogsWholeAndEveryDeskToldTheTruth)
   ASSERT_FALSE(db.name().empty());
   const testing_support::DataFiles before = Initial();
   testing_support::Import(db, before);
-  testing_support::PgSession session(db.conninfo());
+  testing_support::PgSession session(db.owner_conninfo());
   ASSERT_TRUE(Instrument(session)) << session.error();
 
   std::vector<DeskLog> logs(static_cast<size_t>(GetParam().desks));

@@ -154,7 +154,7 @@ TEST_F(LostCommitAnswer, ACommitStillUnderWayIsNotTakenForASaleThatIsNotThere) {
   ExpectNamesTheServer(a.status);
 
   trap.Release();
-  testing_support::PgSession session(db_.conninfo());
+  testing_support::PgSession session(db_.owner_conninfo());
   ASSERT_TRUE(session.WaitUntil("(SELECT count(*) FROM ventas) = 2"));
   const store::SaleResult b = desk_->RecordSale(VaccineSale("2", "B", 3));
   ASSERT_TRUE(b.status.ok()) << b.status.Message();

@@ -78,7 +78,7 @@ TEST(ServerStoppedDead, LeavesEverySaleToldRecordedAndNoneHalfThereAndTheNextSal
   std::vector<std::thread> sellers;
   for (int k = 0; k < kSellers; ++k) sellers.emplace_back(Sell, std::ref(*desks[k]), k, &tills[k]);
   {
-    testing_support::PgSession watcher(db.conninfo());
+    testing_support::PgSession watcher(db.owner_conninfo());
     EXPECT_TRUE(watcher.WaitUntil("(SELECT count(*) FROM ventas) > " + std::to_string(kSalesBeforeTheStop)));
   }
   trap.Set();

@@ -86,7 +86,7 @@ class TerminatedBackend : public ::testing::TestWithParam<TerminationCase> {
   }
 
   testing_support::TestDatabase db_;
-  testing_support::PgSession admin_{db_.conninfo()};
+  testing_support::PgSession admin_{db_.owner_conninfo()};
   server::ServerStore desk_{db_.settings()};
 };
 

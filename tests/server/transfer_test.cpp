@@ -24,6 +24,7 @@ namespace {
 
 using storage::Status;
 using testing_support::DataFiles;
+using testing_support::PgSession;
 using testing_support::TestDatabase;
 
 using Bytes = std::vector<uint8_t>;
@@ -133,9 +134,9 @@ const ImportRefusal kImportRefusals[] = {
     {"a file half a record long", {}, {{"detalleventas.dat", Bytes(13, ' ')}},
      "El archivo \"detalleventas.dat\" no tiene un número entero de registros (13 bytes, registros de 27): no se "
      "importa nada."},
-    {"more records than a list can show", {},
-     {{"ventas.dat", Of("ventas.dat", 1)}, {"detalleventas.dat", Of("detalleventas.dat", 32768)}},
-     "El archivo \"detalleventas.dat\" tiene más de 32767 registros: no se importa nada."},
+    {"a catalog of more records than its list can show", {},
+     {{"ventas.dat", Of("ventas.dat", 1)}, {"proveedores.dat", Of("proveedores.dat", 32768)}},
+     "El archivo \"proveedores.dat\" tiene más de 32767 registros: no se importa nada."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusals),
@@ -143,9 +144,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusa
                            return testing_support::CaseName(info.index, info.param.what);
                          });
 
+// A catalog up to what its list can show; the sales and their lines beyond it, since
+// they are never listed whole.
 TEST(Transfer, TheMostRecordsAListCanShowAreImported) {
   TestDatabase db;
-  const DataFiles folder = {{"clientes.dat", Of("clientes.dat", 32767)}};
+  const DataFiles folder = {{"clientes.dat", Of("clientes.dat", 32767)},
+                            {"ventas.dat", Of("ventas.dat", 40000)},
+                            {"detalleventas.dat", Of("detalleventas.dat", 70000)}};
   const Outcome outcome = ImportFiles(db, folder);
   ASSERT_TRUE(outcome.status.ok()) << outcome.status.Message();
   EXPECT_FALSE(outcome.refusal.refused()) << outcome.refusal.reason;
@@ -168,14 +173,14 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   EXPECT_TRUE(exported.Message().starts_with("No se pudo leer los datos del servidor")) << exported.Message();
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
-  testing_support::PgSession session(db.conninfo());
+  PgSession session(db.conninfo());
   EXPECT_EQ(session.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "0") << session.error();
 }
 
 // Prepare makes the tables in a new database, once.
 TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
   TestDatabase db(TestDatabase::Made::kEmpty);
-  Connection connection(db.settings());
+  Connection connection(db.owner_settings());
   Refusal refusal;
   Status status = Prepare(connection, &refusal);
   ASSERT_TRUE(status.ok()) << status.Message();
@@ -189,6 +194,19 @@ TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
             "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base de datos "
             "nueva.");
   EXPECT_EQ(testing_support::Exported(db), folder);
+}
+
+// A statement of the import that fails is told with its own reason, not with what the
+// server then says of every statement after it in the failed transaction; nothing is
+// brought in. (The owner's constraint here stands for any refusal of the server's.)
+TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
+  TestDatabase db;
+  PgSession owner(db.owner_conninfo());
+  ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '')")) << owner.error();
+  const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
+  EXPECT_FALSE(outcome.status.ok());
+  EXPECT_NE(outcome.status.Message().find("\"ninguno\""), std::string::npos) << outcome.status.Message();
+  EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
 }
 
 // An export writes into an empty folder only: one that holds a data file or a journal

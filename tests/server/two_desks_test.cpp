@@ -44,7 +44,6 @@ std::vector<Bytes> Listed() { return {Client("1", "Bravo"), Client("2", "Delta")
 class TwoDesks : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (HasFatalFailure()) return;
     testing_support::Import(db_, {{"clientes.dat", Join(Listed())}});
   }
 

@@ -42,7 +42,7 @@ server::ConnectionSettings DeskSettings(const testing_support::TestDatabase& db,
 class Desk {
  public:
   Desk(const testing_support::TestDatabase& db, int number, uint64_t seed)
-      : number_(number), store_(DeskSettings(db, number)), marks_(db.conninfo()) {
+      : number_(number), store_(DeskSettings(db, number)), marks_(db.owner_conninfo()) {
     std::seed_seq seeds{seed, static_cast<uint64_t>(number)};
     random_.seed(seeds);
   }
@@ -223,11 +223,13 @@ testing_support::DataFiles Initial() {
           {"detalleventas.dat", {}}};
 }
 
+// The trigger writes as the test's owner (SECURITY DEFINER): the desks' role may not
+// touch the test's own table.
 bool Instrument(testing_support::PgSession& session) {
   return session.Exec(
       "CREATE SEQUENCE prueba_marcas; "
       "CREATE TABLE prueba_cambios (tabla text, fila bigint, puesto text, marca bigint); "
-      "CREATE FUNCTION prueba_anotar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "CREATE FUNCTION prueba_anotar() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN "
       "  INSERT INTO prueba_cambios VALUES (TG_TABLE_NAME, OLD.id, current_setting('application_name'), "
       "                                     nextval('prueba_marcas')); "
       "  RETURN NULL; "

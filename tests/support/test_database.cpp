@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 #include "server/server_settings.h"
 #include "support/pg_cluster_record.h"
@@ -21,6 +22,12 @@ std::string NewName() {
   return "prueba_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_" + std::to_string(device() % 100000);
 }
 
+server::ConnectionSettings SettingsOf(const std::string& conninfo) {
+  const server::ServerChoice choice = server::SettingsFromText(conninfo);
+  EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal;
+  return choice.settings;
+}
+
 }  // namespace
 
 TestDatabase::TestDatabase(Made made) {
@@ -30,50 +37,55 @@ TestDatabase::TestDatabase(Made made) {
 
 TestDatabase::TestDatabase(Made made, const std::string& cluster_folder) { Create(made, cluster_folder); }
 
-void TestDatabase::Create(Made made, const std::string& folder) {
+void TestDatabase::Create(Made made, const std::string& cluster_folder) {
+  // The test fails at once, with the reason: an exception ends the test body (or the
+  // fixture's set-up) there, so nothing after it runs without a database of its own.
+  const std::string failure = TryCreate(made, cluster_folder);
+  if (!failure.empty()) {
+    name_.clear();
+    throw std::runtime_error(failure);
+  }
+}
+
+std::string TestDatabase::TryCreate(Made made, const std::string& folder) {
   if (folder.empty()) {
-    GTEST_FAIL() << kClusterVariable << " is not set: this test needs the test cluster, which ctest starts "
-                 << "(fixture pgcluster); run it through ctest";
+    return std::string(kClusterVariable) + " is not set: this test needs the test cluster, which ctest starts " +
+           "(fixture pgcluster); run it through ctest";
   }
   ClusterRecord record = ReadClusterRecord(folder);
-  for (const char* key : {"socket", "port", "superuser", "template"}) {
+  for (const char* key : {"socket", "port", "superuser", "desk", "template"}) {
     if (record[key].empty()) {
-      GTEST_FAIL() << "no test cluster is running in " << folder << " (no " << key << " in its cluster.txt): "
-                   << "start it with `ctest -R pgcluster.start`, or run the tests through ctest";
+      return "no test cluster is running in " + folder + " (its cluster.txt names no " + key +
+             "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
-  server_ = ClusterConninfo(record);
+  server_ = "host=" + record["socket"] + " port=" + record["port"];
+  owner_ = record["superuser"];
   name_ = NewName();
-  conninfo_ = ConninfoFor(name_);
-  PgSession admin(ConninfoFor("postgres"));
+  conninfo_ = server_ + " user=" + record["desk"] + " dbname=" + name_;
+  owner_conninfo_ = server_ + " user=" + owner_ + " dbname=" + name_;
+  PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   if (!admin.connected()) {
-    const std::string reason = admin.error();
-    name_.clear();
-    GTEST_FAIL() << "the test cluster of " << folder << " does not answer: " << reason;
+    return "the test cluster of " + folder + " does not answer (start it with `ctest -R pgcluster.start`): " +
+           admin.error();
   }
   const std::string from = made == Made::kPrepared ? record["template"] : "template0";
   if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + from)) {
-    const std::string reason = admin.error();
-    name_.clear();
-    GTEST_FAIL() << "could not make the test's database: " << reason;
+    return "could not make the test's database on the test cluster of " + folder + ": " + admin.error();
   }
+  return {};
 }
 
 TestDatabase::~TestDatabase() {
   if (name_.empty()) return;
-  PgSession admin(ConninfoFor("postgres"));
+  PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   // FORCE: a store of the test may still hold a connection.
   if (!admin.Exec("DROP DATABASE " + name_ + " WITH (FORCE)")) {
     ADD_FAILURE() << "could not drop the test's database " << name_ << ": " << admin.error();
   }
 }
 
-server::ConnectionSettings TestDatabase::settings() const {
-  const server::ServerChoice choice = server::SettingsFromText(conninfo_);
-  EXPECT_EQ(choice.place, server::DataPlace::kServer) << choice.refusal;
-  return choice.settings;
-}
-
-std::string TestDatabase::ConninfoFor(const std::string& database) const { return server_ + " dbname=" + database; }
+server::ConnectionSettings TestDatabase::settings() const { return SettingsOf(conninfo_); }
+server::ConnectionSettings TestDatabase::owner_settings() const { return SettingsOf(owner_conninfo_); }
 
 }  // namespace testing_support

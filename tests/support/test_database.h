@@ -1,7 +1,8 @@
 #pragma once
 // A database of its own for one test, copied from the template of the test cluster
 // (tests/e2e/pg_cluster.py: prepared by `quelvaro-datos preparar`, so it holds the
-// program's tables and no data), and dropped when the test ends.
+// program's tables and no data), and dropped when the test ends. Its desks connect as
+// the desks' role of the schema (server/schema.h), with a desk's rights and no more.
 //
 // CTest starts the cluster before the tests that need it (the fixture pgcluster) and
 // names its folder in QUELVARO_PG_CLUSTER. Without a running cluster the test fails,
@@ -21,7 +22,8 @@ class TestDatabase {
     kEmpty,     // nothing at all, as a new database on a server is
   };
 
-  // Makes the database; a fatal test failure when it cannot (the test body then does not run).
+  // Makes the database. When it cannot, throws std::runtime_error with the reason, which
+  // fails the test there (GoogleTest reports it as the test's failure).
   explicit TestDatabase(Made made = Made::kPrepared);
   // On the cluster of this folder (its cluster.txt), not the pass's.
   TestDatabase(Made made, const std::string& cluster_folder);
@@ -34,16 +36,23 @@ class TestDatabase {
   const std::string& conninfo() const { return conninfo_; }
   // The settings as the program takes them from a quelvaro.servidor that holds conninfo().
   server::ConnectionSettings settings() const;
-  // The same connection string for another database of the cluster.
-  std::string ConninfoFor(const std::string& database) const;
+  // The same as the database's owner, who prepares it; and its settings.
+  const std::string& owner_conninfo() const { return owner_conninfo_; }
+  server::ConnectionSettings owner_settings() const;
+  // The connection string of another role of the cluster (the reports' role).
+  std::string ConninfoAs(const std::string& role) const { return server_ + " user=" + role + " dbname=" + name_; }
 
  private:
-  // A function of its own, since a fatal failure returns from it.
+  // Throws, with the reason, when it cannot make the database.
   void Create(Made made, const std::string& cluster_folder);
+  // The reason it could not make the database; empty when it did.
+  std::string TryCreate(Made made, const std::string& cluster_folder);
 
   std::string name_;
   std::string conninfo_;
-  std::string server_;  // "host=... port=... user=...", without the database
+  std::string owner_conninfo_;
+  std::string server_;  // "host=... port=...", without the user and the database
+  std::string owner_;   // the cluster's superuser
 };
 
 }  // namespace testing_support

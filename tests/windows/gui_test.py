@@ -4,7 +4,9 @@ of the sales window into docs/screenshots/, a sale recorded through the mouse an
 keyboard, then the data files compared byte for byte with the records they must hold;
 then a second start in the folder, which must bring the first forward and end.
 Wine gives no accessibility tree, so controls are found at the places of their design and
-the sale's end is seen in the files. Run inside tools/windows/with-wine.sh.
+the sale's end is seen in the files. Run inside tools/windows/with-wine.sh; the driver
+asks the Windows build's style_hints.exe (QUELVARO_WINDOWS_STYLE_HINTS, else
+build-windows/bin) under the same Wine how the program tells a double click.
 
     /usr/bin/python3 tests/windows/gui_test.py --program <bundle>/quelvaro.exe --out docs/screenshots
 """
