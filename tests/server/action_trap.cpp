@@ -7,11 +7,11 @@ namespace {
 
 constexpr const char* kKey = "4217";
 
-// The desks' statements come from the program: the catch is where they are, not where
-// a test would put them.
-constexpr const char* kCaught =
-    "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND objid = 4217 "
-    "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+// The server process that waits for the trap's lock in this database.
+std::string Caught() {
+  return std::string("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND objid = ") + kKey +
+         " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+}
 
 }  // namespace
 
@@ -43,11 +43,11 @@ void ActionTrap::Set() {
 }
 
 int ActionTrap::WaitForCatch() {
-  if (!session_.WaitUntil(std::string("EXISTS (") + kCaught + ")")) {
+  if (!session_.WaitUntil("EXISTS (" + Caught() + ")")) {
     ADD_FAILURE() << "no desk came into the trap";
     return 0;
   }
-  return std::stoi(session_.Value(kCaught));
+  return std::stoi(session_.Value(Caught()));
 }
 
 void ActionTrap::Release() {
