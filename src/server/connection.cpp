@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +46,16 @@ std::string FirstLine(const char* text) {
 // transaction that a desk has left open (a desk that died frees its locks then).
 constexpr const char* kSessionLimits =
     "SET lock_timeout = '3s'; SET idle_in_transaction_session_timeout = '10s'; SET statement_timeout = '30s'";
+
+// The notices of a connection, passed on as libpq passes them by default (to standard
+// error), and a session's end kept (see Connection::ended_by_server_).
+void ReceiveNotice(void* ended_by_server, const pg_result* notice) {
+  const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+  if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0)) {
+    *static_cast<std::string*>(ended_by_server) = Tidy(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+  }
+  std::fputs(PQresultErrorMessage(notice), stderr);
+}
 
 }  // namespace
 
@@ -109,6 +120,8 @@ Status Connection::Open() {
   keywords.push_back(nullptr);
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+  ended_by_server_.clear();
+  if (conn_) PQsetNoticeReceiver(conn_, ReceiveNotice, &ended_by_server_);
   if (PQstatus(conn_) != CONNECTION_OK) {
     Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", FirstLine(PQerrorMessage(conn_)));
     Close();
@@ -126,6 +139,7 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
     if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE)) sqlstate = state;
     reason = Tidy(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
   }
+  if (reason.empty() && !ended_by_server_.empty()) reason = ended_by_server_;
   if (reason.empty()) reason = FirstLine(PQerrorMessage(conn_));
   // A connection that went away with the statement is lost, whatever the server said
   // last. libpq's own failures carry no SQLSTATE: the server's answer never came. After

@@ -84,6 +84,10 @@ class Connection {
 
   ConnectionSettings settings_;
   pg_conn* conn_ = nullptr;
+  // The server's words when it ended the session between two statements (its limit on
+  // an idle transaction, a shutdown): libpq hands them over as a notice, and a statement
+  // that then finds the connection gone gives them as its reason.
+  std::string ended_by_server_;
 };
 
 }  // namespace server

@@ -6,7 +6,8 @@
 // once the server has let the stopped desk go (at once for a closed connection, after
 // the program's idle-in-transaction limit for a silent one) that desk sells, with the
 // number the stopped sale had taken. The stopped sale is not there at all, and a
-// stopped desk that goes on again is told that its sale failed, naming the server.
+// stopped desk that goes on again is told that its sale failed, naming the server and
+// giving the server's reason.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -151,15 +152,16 @@ TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere
   if (signal != SIGSTOP) return;
 
   // The stopped desk goes on: its sale failed, mid-way and not at its COMMIT, and it
-  // says so, naming the server; it wrote nothing more.
+  // says so, naming the server and with the reason the server gave as it ended the
+  // session; it wrote nothing more.
   ASSERT_EQ(desk.GoOnToTheEnd(), 0);
   const std::map<std::string, std::string> told = ToldLines(output);
   EXPECT_EQ(told.at("ok"), "0");
   EXPECT_EQ(told.at("outcome_unknown"), "0");
   EXPECT_EQ(told.at("restored"), "1");
-  EXPECT_TRUE(told.at("message").starts_with("No se pudo guardar los datos en el servidor \"" + told.at("server") + "\""))
-      << told.at("message");
   EXPECT_EQ(told.at("server"), other_.server());
+  EXPECT_EQ(told.at("message"), "No se pudo guardar los datos en el servidor \"" + other_.server() +
+                                    "\": terminating connection due to idle-in-transaction timeout.");
   EXPECT_EQ(testing_support::Exported(db_), after);
 }
 
