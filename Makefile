@@ -11,7 +11,7 @@
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
 #                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
-#   make bench      build-bench/ (Release), run every bench_* program
+#   make bench      build-bench/ (Release), run every bench_* program (with a cluster of their own)
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
@@ -174,17 +174,34 @@ test-windows-gui: windows
 	  $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
 	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
 
+# The server mode's benchmarks run on a throw-away cluster of their own, started and
+# stopped here by the tests' script (crash-safe: each commit waits for its WAL to be
+# written), never on a server of the machine. Without PostgreSQL 15 there is none: those
+# benchmarks say so and are skipped, the others run.
+BENCH_CLUSTER := $(CURDIR)/$(BENCH_DIR)/pgcluster
+PG_CLUSTER := PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 $(CURDIR)/tests/e2e/pg_cluster.py
+PG_BIN := /usr/lib/postgresql/15/bin
+
 bench: deps
-	@echo "Cores (nproc): $(NPROC)"
+	@echo "Cores (nproc): $(NPROC); load average: $$(cut -d' ' -f1-3 /proc/loadavg)"
 	cmake --preset bench
 	cmake --build --preset bench
 	@benches="$$(ninja -C $(BENCH_DIR) -t targets all | sed -n 's|^\(bin/bench_[^:]*\):.*|\1|p' | sort -u)"; \
 	if [ -z "$$benches" ]; then echo "There are no benchmarks yet (bench/, targets bench_*)."; exit 0; fi; \
 	mkdir -p $(BENCH_DIR)/run; \
+	cluster=; \
+	if [ ! -x $(PG_BIN)/initdb ]; then \
+	  echo "No PostgreSQL 15 ($(PG_BIN)): the server mode's benchmarks are skipped."; \
+	elif $(PG_CLUSTER) start $(BENCH_CLUSTER) --datos $(CURDIR)/$(BENCH_DIR)/bin/quelvaro-datos --crash-safe; then \
+	  cluster=$(BENCH_CLUSTER); trap '$(PG_CLUSTER) stop $(BENCH_CLUSTER)' EXIT; \
+	else \
+	  echo "The benchmarks' cluster did not start (see $(BENCH_CLUSTER)): the server mode's benchmarks are skipped."; \
+	fi; \
 	for b in $$benches; do \
 	  echo; echo "== $$b"; \
-	  (cd $(BENCH_DIR)/run && "$(CURDIR)/$(BENCH_DIR)/$$b" $(BENCH_ARGS)); \
-	done
+	  (cd $(BENCH_DIR)/run && QUELVARO_PG_CLUSTER=$$cluster "$(CURDIR)/$(BENCH_DIR)/$$b" $(BENCH_ARGS)); \
+	done; \
+	echo "Load average after: $$(cut -d' ' -f1-3 /proc/loadavg)"
 
 package: build
 	rm -f $(PKG_DIR)/*.deb
@@ -241,7 +258,7 @@ soak: build
 # A test cluster that a stopped test run left running (its folder is outside the build
 # folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
-	@for d in $(BUILD_DIR) $(ASAN_DIR) $(WINDOWS_DIR); do \
+	@for d in $(BUILD_DIR) $(ASAN_DIR) $(WINDOWS_DIR) $(BENCH_DIR); do \
 	  $(call stop_test_cluster,$$d) || true; \
 	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

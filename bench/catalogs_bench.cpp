@@ -9,6 +9,7 @@
 
 #include "storage/records.h"
 #include "store/file_store.h"
+#include "support/clients_window.h"
 #include "support/comparison.h"
 #include "support/qt_bench_main.h"
 #include "support/data_files.h"
@@ -21,31 +22,8 @@ using namespace storage;
 
 constexpr int kLarge = 32767;
 
-// The user who answers every question Yes.
-class AnswersYes : public controls::MessageBox {
- public:
-  controls::MessageAnswer Show(const std::string&, const std::string&, controls::MessageButtons buttons) override {
-    return buttons == controls::MessageButtons::kYesNo ? controls::MessageAnswer::kYes : controls::MessageAnswer::kOk;
-  }
-};
-
 void BM_Baseline_ReadWriteFlush(benchmark::State& state) { bench_support::BaselineReadWriteFlush(state); }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-
-struct ClientsWindow {
-  AnswersYes messages;
-  store::FileStore data{RealFileSystem()};
-  std::unique_ptr<ui::CatalogForm> form{ui::NewClientesForm(data, messages)};
-  ClientsWindow() {
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->show();
-  }
-  // A click as the user makes it, and the window brought up to date on the screen.
-  void Press(const char* button) {
-    form->button(button).click();
-    QCoreApplication::processEvents();
-  }
-};
 
 // "Ver la lista" after a client was added: in order but for the last record, the
 // list already filled.
@@ -53,7 +31,8 @@ void BM_VerLista_OneAppended(benchmark::State& state) {
   BenchDir dir;
   const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true);
   bench_support::WriteFile("clientes.dat", image);
-  ClientsWindow window;
+  store::FileStore data(RealFileSystem());
+  bench_support::ClientsWindow window(data);
   window.Press("cmdVerlista");
   for (auto _ : state) {
     state.PauseTiming();
@@ -70,7 +49,8 @@ BENCHMARK(BM_VerLista_OneAppended)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 void BM_Bajas_AnsweredYes(benchmark::State& state) {
   BenchDir dir;
   const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, false);
-  ClientsWindow window;
+  store::FileStore data(RealFileSystem());
+  bench_support::ClientsWindow window(data);
   ui::QtListBox& list = window.form->listBox("List1");
   for (auto _ : state) {
     state.PauseTiming();

@@ -76,7 +76,7 @@ std::vector<uint8_t> RandomProducts(int count, int distinct) {
   int code = 0;
   for (const std::string& name : names) {
     ++code;
-    records.push_back(Record(ProductoLayout(), {"P" + std::to_string(code), "Producto " + name,
+    records.push_back(Record(ProductoLayout(), {std::string("P").append(std::to_string(code)), "Producto " + name,
                                                 std::to_string(code % 97) + ".5", "1000000", "5", "12/2027", "PR1"}));
   }
   return Join(records);

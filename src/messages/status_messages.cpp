@@ -69,6 +69,8 @@ std::string Reason(const Status& status) {
       return "no hay conexión con el servidor";
     case ReasonKind::kTooManyRows:
       return "la tabla " + status.table() + " tiene más registros de los que el programa puede mostrar";
+    case ReasonKind::kSalesHeld:
+      return "el servidor todavía tiene reservadas las ventas";
     case ReasonKind::kSystem:
       break;
   }

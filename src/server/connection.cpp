@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -12,20 +13,49 @@ using storage::Status;
 
 namespace {
 
-// libpq's words, without the line breaks that it ends them with.
+// libpq's words on one line, without the line breaks and tabs that it puts between
+// its sentences, nor the full stop at their end (the message adds its own).
 std::string Tidy(const char* text) {
-  std::string out = text ? text : "";
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  for (char& c : out) {
-    if (c == '\n') c = ' ';
+  std::string out;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    const bool space = *c == '\n' || *c == '\t' || *c == ' ';
+    if (!space) {
+      out.push_back(*c);
+    } else if (!out.empty() && out.back() != ' ') {
+      out.push_back(' ');
+    }
   }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
   return out;
+}
+
+// The first line of libpq's own message for a failure, without the severity that the
+// server puts before its words ("FATAL:  "): what follows it (the statement's context,
+// libpq's hints) says nothing to the user.
+std::string FirstLine(const char* text) {
+  std::string line = text ? text : "";
+  line = line.substr(0, line.find('\n'));
+  for (const char* severity : {"FATAL:", "ERROR:", "PANIC:"}) {
+    if (line.rfind(severity, 0) == 0) line = line.substr(std::strlen(severity));
+  }
+  return Tidy(line.c_str());
 }
 
 // How long a desk waits for another desk's lock, and how long the server keeps a
 // transaction that a desk has left open (a desk that died frees its locks then).
 constexpr const char* kSessionLimits =
     "SET lock_timeout = '3s'; SET idle_in_transaction_session_timeout = '10s'; SET statement_timeout = '30s'";
+
+// The notices of a connection, passed on as libpq passes them by default (to standard
+// error), and a session's end kept (see Connection::ended_by_server_).
+void ReceiveNotice(void* ended_by_server, const pg_result* notice) {
+  const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+  if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0)) {
+    *static_cast<std::string*>(ended_by_server) = Tidy(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+  }
+  std::fputs(PQresultErrorMessage(notice), stderr);
+}
 
 }  // namespace
 
@@ -90,8 +120,10 @@ Status Connection::Open() {
   keywords.push_back(nullptr);
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+  ended_by_server_.clear();
+  if (conn_) PQsetNoticeReceiver(conn_, ReceiveNotice, &ended_by_server_);
   if (PQstatus(conn_) != CONNECTION_OK) {
-    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", Tidy(PQerrorMessage(conn_)));
+    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", FirstLine(PQerrorMessage(conn_)));
     Close();
     return failed;
   }
@@ -107,18 +139,24 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
     if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE)) sqlstate = state;
     reason = Tidy(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
   }
-  if (reason.empty()) reason = Tidy(PQerrorMessage(conn_));
-  // A connection that went away mid-statement has no SQLSTATE of its own.
-  if (sqlstate.empty() && (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)) sqlstate = "08006";
+  if (reason.empty() && !ended_by_server_.empty()) reason = ended_by_server_;
+  if (reason.empty()) reason = FirstLine(PQerrorMessage(conn_));
+  // A connection that went away with the statement is lost, whatever the server said
+  // last. libpq's own failures carry no SQLSTATE: the server's answer never came. After
+  // some of them (a write to a server that has gone) libpq still shows the connection
+  // as open until the next statement fails too.
+  if (sqlstate.empty() || conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) sqlstate = "08006";
   if (sqlstate == "55P03") return Status::BusyElsewhere(server());
   return Status::ServerError(server(), operation, sqlstate, reason);
 }
 
-Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) const {
+Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) {
   const ExecStatusType state = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK) {
     Status failed = Failure(operation, raw);
     if (raw) PQclear(raw);
+    // A lost connection is dropped at once, so that the next action connects again.
+    if (failed.unreachable()) Close();
     return failed;
   }
   if (result) {

@@ -62,9 +62,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Connects when not connected (or the connection was lost), and sets the session's
-  // limits. A failure to connect is kConnect. Statements never connect by themselves,
-  // so that a lost connection is never taken up again in the middle of a transaction.
+  // Connects when not connected (or the connection was lost: a statement that finds it
+  // lost drops it), and sets the session's limits. A failure to connect is kConnect.
+  // Statements never connect by themselves, so that a lost connection is never taken up
+  // again in the middle of a transaction.
   storage::Status Open();
   bool connected() const;
   // Drops the connection (the server rolls back whatever was open).
@@ -79,10 +80,14 @@ class Connection {
 
  private:
   storage::Status Failure(storage::FileOperation operation, pg_result* result) const;
-  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result) const;
+  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result);
 
   ConnectionSettings settings_;
   pg_conn* conn_ = nullptr;
+  // The server's words when it ended the session between two statements (its limit on
+  // an idle transaction, a shutdown): libpq hands them over as a notice, and a statement
+  // that then finds the connection gone gives them as its reason.
+  std::string ended_by_server_;
 };
 
 }  // namespace server

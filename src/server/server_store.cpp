@@ -58,7 +58,10 @@ int64_t BigEndian(std::span<const uint8_t> bytes) {
 // "{1,2,3}": an array parameter.
 std::string ArrayText(const std::vector<int64_t>& values) {
   std::string text = "{";
-  for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ",";
+    text += std::to_string(values[i]);
+  }
   return text + "}";
 }
 
@@ -78,6 +81,13 @@ std::string NewSaleId() {
   return text;
 }
 
+// Why asking the server did not tell whether a sale is there.
+Status WhyStillUnknown(const Status& asked) {
+  // The sales' lock was not to be had: the sale's own transaction may still hold it.
+  if (asked.sqlstate() == "55P03") return Status::SalesHeld(asked.file());
+  return asked;
+}
+
 }  // namespace
 
 ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(settings)) {}
@@ -91,8 +101,9 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   Status status = connection_.Open();
   if (status.ok()) status = connection_.Run(begin);
   if (!status.ok() && status.unreachable() && was_connected) {
-    // A connection kept from an earlier action may have died meanwhile (a server that
-    // restarted): nothing was sent yet, so a new one is made and the action goes on.
+    // The connection was lost while the desk was idle (the server was restarted, or it
+    // ended the session): that shows only now, and nothing of this action has reached
+    // the server, so a new one is made and the action goes on.
     connection_.Close();
     status = connection_.Open();
     if (status.ok()) status = connection_.Run(begin);
@@ -324,7 +335,10 @@ Status ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
 }
 
 Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
-  return Transaction(Access::kRead, {}, [&] {
+  // Under the sales' lock, which the transaction that sent the sale holds until it has
+  // committed or rolled back: a COMMIT that the server has received but not yet carried
+  // out is waited for, never taken for a sale that is not there.
+  return Transaction(Access::kWrite, {&storage::VentaLayout()}, [&] {
     Result result;
     Status s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
                                &result);
@@ -395,7 +409,7 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
     bool there = false;
     Status asked = SaleIsThere(unknown_sale_->id, &there);
     if (!asked.ok()) {
-      result.status = Status::OutcomeUnknown(server(), asked);
+      result.status = Status::OutcomeUnknown(server(), WhyStillUnknown(asked));
       result.unknown_invoice = unknown_sale_->invoice;
       return result;
     }

@@ -37,6 +37,12 @@ Status Status::TooManyRows(std::string server, std::string table) {
   return status;
 }
 
+Status Status::SalesHeld(std::string server) {
+  Status status = ServerError(std::move(server), FileOperation::kQuery, "55P03", std::string());
+  status.reason_ = ReasonKind::kSalesHeld;
+  return status;
+}
+
 Status Status::ChangedElsewhere(std::string server) {
   Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
   status.kind_ = Kind::kChangedElsewhere;
@@ -137,6 +143,8 @@ std::string Status::ToString() const {
       return text + ": not connected";
     case ReasonKind::kTooManyRows:
       return text + ": too many rows in " + table_;
+    case ReasonKind::kSalesHeld:
+      return text + ": the sales are still held";
   }
   return text;
 }

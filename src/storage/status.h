@@ -35,6 +35,7 @@ enum class ReasonKind {
   kServerWords,   // the server's (or libpq's) own words (server_words(); empty when it gave none)
   kNotConnected,  // there was no connection to the server to send on
   kTooManyRows,   // a table of the server holds more records than the program can list (table())
+  kSalesHeld,     // the sales were still held on the server (by the sale that is asked about, perhaps)
 };
 
 class Status {
@@ -51,6 +52,9 @@ class Status {
   static Status NotConnected(std::string server, FileOperation operation);
   // The table `table` of `server` holds more records than a list of the program can show.
   static Status TooManyRows(std::string server, std::string table);
+  // The sales of `server` could not be taken to look a sale up: something still holds
+  // them, perhaps that sale's own transaction (SQLSTATE 55P03).
+  static Status SalesHeld(std::string server);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.

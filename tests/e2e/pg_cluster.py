@@ -6,10 +6,16 @@ and stops it after the last (pgcluster.stop); the plain pass (build/) and the sa
 pass (build-asan/) run side by side, each with a cluster of its own. No server of the
 machine is ever used.
 
-    pg_cluster.py start CLUSTER --datos PATH   makes and starts the cluster, and the template
-    pg_cluster.py start CLUSTER --datos PATH --tcp [--datos-through PROGRAM]
+    pg_cluster.py start CLUSTER --datos PATH [--crash-safe]
+                                               makes and starts the cluster, and the template
+    pg_cluster.py start CLUSTER --datos PATH --tcp [--datos-through PROGRAM] [--crash-safe]
                                                the same, listening on TCP as well
     pg_cluster.py stop CLUSTER                 stops it and removes it
+    pg_cluster.py crash CLUSTER                stops its server dead (pg_ctl -m immediate)
+    pg_cluster.py restart CLUSTER              starts that server again, as it was started
+
+A crash-safe cluster (for a test that stops the server dead, with a cluster of its own)
+keeps every commit that it answered through such a stop: its commits are synchronous.
 
 CLUSTER is the cluster folder of the build (build/pgcluster); the tests find it in the
 environment variable QUELVARO_PG_CLUSTER. It holds `cluster.txt`, which says where the
@@ -80,8 +86,11 @@ SETTINGS_FILE = "quelvaro.servidor"
 
 # A throw-away cluster need not survive a power cut: without fsync no test waits on the
 # disk. Enough connections for every test of a pass side by side, each with a few desks.
-SERVER_OPTIONS = ("-c fsync=off -c synchronous_commit=off -c full_page_writes=off "
-                  "-c max_connections=300 -c unix_socket_permissions=0700")
+SERVER_OPTIONS = "-c fsync=off -c full_page_writes=off -c max_connections=300 -c unix_socket_permissions=0700"
+# An asynchronous commit is answered before its WAL leaves the server's memory, so a
+# server stopped dead loses it: only a crash-safe cluster waits for it (the system still
+# keeps what was written without fsync, as long as the machine runs).
+ASYNCHRONOUS_COMMIT = "-c synchronous_commit=off"
 # Another program may take the free port found before the server binds it: a start
 # that finds it taken tries again on another.
 TCP_STARTS = 5
@@ -208,17 +217,19 @@ def _free_port():
         return str(s.getsockname()[1])
 
 
-def _start_server(record, user, log):
-    """pg_ctl start; with an address, again on another port while the one chosen was taken."""
+def _start_server(record, user, log, new_port=True):
+    """pg_ctl start; with an address, on a free port (again on another while the one chosen
+    was taken), or on the port it had when new_port is false (a restart)."""
     server_log = os.path.join(record["runtime"], "server.log")
-    for attempt in range(TCP_STARTS if "address" in record else 1):
+    for attempt in range(TCP_STARTS if "address" in record and new_port else 1):
         if "address" in record:
-            record["port"] = _free_port()
+            if new_port:
+                record["port"] = _free_port()
             listen = f"-c listen_addresses={ADDRESS} -p {record['port']}"
         else:
             listen = "-c listen_addresses=''"
         code = _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-l", server_log, "-w", "-t", "60",
-                     "-o", f"-k {record['runtime']} {listen} {SERVER_OPTIONS}", "start"], user, log,
+                     "-o", f"-k {record['runtime']} {listen} {record['server_options']}", "start"], user, log,
                     cwd=record["runtime"], check=False)
         if code == 0:
             return
@@ -230,7 +241,7 @@ def _start_server(record, user, log):
     raise ClusterError(f"pg_ctl start ended with {code}; see {server_log}")
 
 
-def start(cluster, datos, tcp=False, datos_through=None):
+def start(cluster, datos, tcp=False, datos_through=None, crash_safe=False):
     os.makedirs(cluster, exist_ok=True)
     with open(os.path.join(cluster, "start.log"), "w") as log:
         stale = read_record(cluster)
@@ -242,7 +253,8 @@ def start(cluster, datos, tcp=False, datos_through=None):
         runtime = tempfile.mkdtemp(prefix="quelvaro-pg-", dir=_runtime_parent())
         record = {"runtime": runtime, "data": os.path.join(runtime, "data"), "socket": runtime, "port": PORT,
                   "superuser": SUPERUSER, "desk": DESK_ROLE, "reports": REPORTS_ROLE, "template": TEMPLATE,
-                  "server_user": str(user[0] if user else os.geteuid())}
+                  "server_user": str(user[0] if user else os.geteuid()),
+                  "server_options": SERVER_OPTIONS + ("" if crash_safe else " " + ASYNCHRONOUS_COMMIT)}
         if tcp:
             record["address"] = ADDRESS
         # Written before anything runs, so that a run killed from here on is taken down by the next.
@@ -305,6 +317,26 @@ def stop(cluster):
     print(f"PostgreSQL cluster of {cluster} stopped and removed")
 
 
+def crash(cluster):
+    """Stops the server dead, as a power cut would stop the server's processes (but not
+    the machine): no shutdown checkpoint, every connection cut."""
+    record = read_record(cluster)
+    if record is None:
+        raise ClusterError(f"no cluster in {cluster}")
+    with open(os.path.join(cluster, "crash.log"), "a") as log:
+        _run([os.path.join(BIN, "pg_ctl"), "-D", record["data"], "-w", "-t", "60", "stop", "-m", "immediate"],
+             _server_user(), log, cwd=record["runtime"])
+
+
+def restart(cluster):
+    """Starts the server of a cluster that was stopped dead; it recovers from its WAL."""
+    record = read_record(cluster)
+    if record is None:
+        raise ClusterError(f"no cluster in {cluster}")
+    with open(os.path.join(cluster, "restart.log"), "a") as log:
+        _start_server(record, _server_user(), log, new_port=False)
+
+
 # ---------------------------------------------------------------------------------------
 # For the Python tests
 
@@ -365,14 +397,17 @@ def main():
     start_parser.add_argument("--datos", required=True, help="the quelvaro-datos program that prepares the template")
     start_parser.add_argument("--tcp", action="store_true", help=f"listen on {ADDRESS} too, on a free port")
     start_parser.add_argument("--datos-through", help="a program to run the preparing program with (wine)")
-    stop_parser = commands.add_parser("stop")
-    stop_parser.add_argument("cluster")
+    start_parser.add_argument("--crash-safe", action="store_true", help="synchronous commits: no answered commit "
+                              "is lost when the server is stopped dead")
+    for command in ("stop", "crash", "restart"):
+        commands.add_parser(command).add_argument("cluster")
     args = parser.parse_args()
     try:
+        cluster = os.path.abspath(args.cluster)
         if args.command == "start":
-            start(os.path.abspath(args.cluster), os.path.abspath(args.datos), args.tcp, args.datos_through)
+            start(cluster, os.path.abspath(args.datos), args.tcp, args.datos_through, args.crash_safe)
         else:
-            stop(os.path.abspath(args.cluster))
+            {"stop": stop, "crash": crash, "restart": restart}[args.command](cluster)
     except (ClusterError, subprocess.TimeoutExpired) as e:
         logs = [os.path.join(args.cluster, n) for n in (f"{args.command}.log",)]
         record = read_record(args.cluster)

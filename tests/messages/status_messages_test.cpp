@@ -87,6 +87,10 @@ const SentenceCase kSentences[] = {
     {"a table too long to list", Status::TooManyRows("srv", "clientes"),
      "No se pudo leer los datos del servidor \"srv\": la tabla clientes tiene más registros de los que el programa "
      "puede mostrar."},
+    {"a sale's outcome still unknown: the sales held",
+     Status::OutcomeUnknown("srv", Status::SalesHeld("srv")),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
+     "servidor todavía tiene reservadas las ventas."},
     {"changed elsewhere", Status::ChangedElsewhere("srv"),
      "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez."},
     {"busy elsewhere", Status::BusyElsewhere("srv"),

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "messages/folder_messages.h"
+#include "record_file_seeds.h"
 #include "server/server_settings.h"
 #include "storage/folder_guard.h"
 #include "support/pg_session.h"
@@ -207,6 +208,44 @@ TEST_F(DataTool, SaysWhyItCannotStart) {
     EXPECT_EQ(run.out, "");
   }
 }
+
+// The seeds of the record files' fuzz target (record_file_seeds.h), each folder through
+// `importar` and then `exportar` into a new folder, as whoever moves a practice's
+// folder in and out runs them: the same bytes back, or the import refused, with exit
+// code 1 and a message that names the file, leaving its folder as it was and bringing
+// nothing in.
+class DataToolOnSeed : public DataTool, public ::testing::WithParamInterface<fs::path> {};
+
+TEST_P(DataToolOnSeed, ComesBackByteForByteOrIsRefusedNamingTheFile) {
+  const server_testing::RecordFileSeed seed = server_testing::ReadRecordFileSeed(GetParam());
+  ASSERT_NE(seed.layout, nullptr);
+  const std::string file = seed.layout->file_name;
+  TestDatabase db;
+  UseServer(db.conninfo());
+  const fs::path from = Folder("datos", seed.folder);
+  const fs::path to = desk_.path() / "copia";
+
+  const ToolRun imported = Tool({"importar", from.string()});
+  EXPECT_EQ(FilesIn(from), seed.folder) << "the import changed its folder";
+  const ToolRun exported = Tool({"exportar", to.string()});
+  EXPECT_EQ(exported.exit_code, 0) << exported.err;
+  if (imported.exit_code == 0) {
+    EXPECT_EQ(imported.err, "");
+    EXPECT_EQ(FilesIn(to), seed.folder);
+    return;
+  }
+  EXPECT_EQ(imported.exit_code, 1);
+  EXPECT_TRUE(imported.err.starts_with("quelvaro-datos: El archivo \"" + file + "\"")) << imported.err;
+  EXPECT_EQ(imported.out, "");
+  ASSERT_EQ(seed.folder.count(file), 1u) << "a missing file refused: " << imported.err;
+  EXPECT_NE(seed.folder.at(file).size() % seed.layout->length, 0u) << "a whole file refused: " << imported.err;
+  EXPECT_TRUE(FilesIn(to).empty()) << "the refused import brought something in";
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordFiles, DataToolOnSeed, ::testing::ValuesIn(server_testing::RecordFileSeeds()),
+                         [](const ::testing::TestParamInfo<fs::path>& info) {
+                           return server_testing::SeedCaseName(info.index, info.param);
+                         });
 
 }  // namespace
 }  // namespace server

@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "store/file_sale.h"
+#include "record_file_seeds.h"
 #include "support/case_name.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -230,46 +228,34 @@ TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The seeds of the record files' fuzz target (tests/fuzz/record_files_fuzz.cpp), each
-// read as that target reads it: a first byte choosing the file (its low bits) and
-// whether it is missing (its top bit), three bytes of the target's own (a fault, a
-// click), then the file's bytes. Each folder goes through an import and an export: the
-// same bytes back, or a refusal with its reason and nothing brought in.
-
-std::vector<std::filesystem::path> Seeds() {
-  std::vector<std::filesystem::path> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(QUELVARO_RECORD_FILES_CORPUS)) seeds.push_back(entry.path());
-  std::sort(seeds.begin(), seeds.end());
-  return seeds;
-}
+// The seeds of the record files' fuzz target (record_file_seeds.h), each folder through
+// an import and an export: the same bytes back, or a refusal with its reason and nothing
+// brought in. data_tool_test.cpp takes them through quelvaro-datos itself.
 
 class FuzzSeed : public ::testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
-  std::ifstream in(GetParam(), std::ios::binary);
-  const Bytes input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(input.empty());
-  const uint8_t choice = input[0];
-  const storage::RecordLayout& layout = *storage::DataFileLayouts()[choice % 5];
-  DataFiles folder;
-  if ((choice & 0x80) == 0) folder[layout.file_name] = Bytes(input.begin() + std::min<size_t>(4, input.size()), input.end());
+  const server_testing::RecordFileSeed seed = server_testing::ReadRecordFileSeed(GetParam());
+  ASSERT_NE(seed.layout, nullptr);
+  const std::string file = seed.layout->file_name;
 
   TestDatabase db;
-  const Outcome outcome = ImportFiles(db, folder);
+  const Outcome outcome = ImportFiles(db, seed.folder);
   if (outcome.refusal.refused()) {
-    EXPECT_TRUE(messages::RefusalText(outcome.refusal).starts_with("El archivo \"" + std::string(layout.file_name) + "\""))
+    EXPECT_TRUE(messages::RefusalText(outcome.refusal).starts_with("El archivo \"" + file + "\""))
         << messages::RefusalText(outcome.refusal);
-    EXPECT_NE(folder.at(layout.file_name).size() % layout.length, 0u) << "a whole file refused: " << messages::RefusalText(outcome.refusal);
+    EXPECT_NE(seed.folder.at(file).size() % seed.layout->length, 0u)
+        << "a whole file refused: " << messages::RefusalText(outcome.refusal);
     EXPECT_TRUE(testing_support::Exported(db).empty());
   } else {
     ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
-    EXPECT_EQ(testing_support::Exported(db), folder);
+    EXPECT_EQ(testing_support::Exported(db), seed.folder);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordFiles, FuzzSeed, ::testing::ValuesIn(Seeds()),
+INSTANTIATE_TEST_SUITE_P(RecordFiles, FuzzSeed, ::testing::ValuesIn(server_testing::RecordFileSeeds()),
                          [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
-                           return testing_support::CaseName(info.index, info.param.filename().string());
+                           return server_testing::SeedCaseName(info.index, info.param);
                          });
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "support/pg_session.h"
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
+
+#include <thread>
 
 namespace testing_support {
 
@@ -32,6 +35,19 @@ std::string PgSession::Value(const std::string& sql) {
   }
   PQclear(result);
   return value;
+}
+
+bool PgSession::WaitUntil(const std::string& condition, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Value("SELECT (" + condition + ")") != "t") {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void PgSession::Cut() {
+  if (connected()) shutdown(PQsocket(conn_), SHUT_RDWR);
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 // desk would. Independent of server::Connection, so that a fault there shows in the
 // tests instead of hiding in them.
 
+#include <chrono>
 #include <string>
 
 struct pg_conn;
@@ -25,6 +26,16 @@ class PgSession {
   bool Exec(const std::string& sql);
   // The first column of the first row as text ("" when there is none, or on failure).
   std::string Value(const std::string& sql);
+
+  // Asks `condition` (an SQL boolean expression) again and again until it holds: a test
+  // waits for what the server shows (a row, a lock, a backend), never for a time. False
+  // when it still does not hold after `limit`, which is only there so that a test that
+  // goes wrong ends.
+  bool WaitUntil(const std::string& condition, std::chrono::seconds limit = std::chrono::seconds(120));
+
+  // Closes the connection's socket at once, as the system does for a desk that dies:
+  // the server sees it go without the goodbye that a client sends when it closes.
+  void Cut();
 
  private:
   pg_conn* conn_ = nullptr;

@@ -5,29 +5,15 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <random>
 #include <stdexcept>
 
 #include "server/server_settings.h"
+#include "support/pg_cluster_record.h"
 #include "support/pg_session.h"
 
 namespace testing_support {
 namespace {
-
-constexpr const char* kClusterVariable = "QUELVARO_PG_CLUSTER";
-
-// cluster.txt of the cluster folder: key=value lines (pg_cluster.py writes it).
-std::map<std::string, std::string> ReadRecord(const std::string& folder) {
-  std::map<std::string, std::string> record;
-  std::ifstream in(folder + "/cluster.txt");
-  for (std::string line; std::getline(in, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) record[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return record;
-}
 
 // Unique among the tests of a pass, which run side by side in processes of their own.
 std::string NewName() {
@@ -39,25 +25,31 @@ std::string NewName() {
 }  // namespace
 
 TestDatabase::TestDatabase(Made made) {
+  const char* folder = std::getenv(kClusterVariable);
+  Create(made, folder ? folder : "");
+}
+
+TestDatabase::TestDatabase(Made made, const std::string& cluster_folder) { Create(made, cluster_folder); }
+
+void TestDatabase::Create(Made made, const std::string& cluster_folder) {
   // The test fails at once, with the reason: an exception ends the test body (or the
   // fixture's set-up) there, so nothing after it runs without a database of its own.
-  const std::string failure = Create(made);
+  const std::string failure = TryCreate(made, cluster_folder);
   if (!failure.empty()) {
     name_.clear();
     throw std::runtime_error(failure);
   }
 }
 
-std::string TestDatabase::Create(Made made) {
-  const char* folder = std::getenv(kClusterVariable);
-  if (!folder || !*folder) {
+std::string TestDatabase::TryCreate(Made made, const std::string& folder) {
+  if (folder.empty()) {
     return std::string(kClusterVariable) + " is not set: this test needs the test cluster, which ctest starts " +
            "(fixture pgcluster); run it through ctest";
   }
-  std::map<std::string, std::string> record = ReadRecord(folder);
+  ClusterRecord record = ReadClusterRecord(folder);
   for (const char* key : {"socket", "port", "superuser", "desk", "template"}) {
     if (record[key].empty()) {
-      return "no test cluster is running in " + std::string(folder) + " (its cluster.txt names no " + key +
+      return "no test cluster is running in " + folder + " (its cluster.txt names no " + key +
              "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
     }
   }
@@ -78,12 +70,12 @@ std::string TestDatabase::Create(Made made) {
   owner_conninfo_ = server_ + " user=" + owner_ + " dbname=" + name_;
   PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   if (!admin.connected()) {
-    return "the test cluster of " + std::string(folder) + " does not answer (start it with `ctest -R pgcluster.start`): " +
+    return "the test cluster of " + folder + " does not answer (start it with `ctest -R pgcluster.start`): " +
            admin.error();
   }
   const std::string from = made == Made::kPrepared ? record["template"] : "template0";
   if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + from)) {
-    return "could not make the test's database on the test cluster of " + std::string(folder) + ": " + admin.error();
+    return "could not make the test's database on the test cluster of " + folder + ": " + admin.error();
   }
   return {};
 }

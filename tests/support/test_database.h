@@ -6,7 +6,8 @@
 //
 // CTest starts the cluster before the tests that need it (the fixture pgcluster) and
 // names its folder in QUELVARO_PG_CLUSTER. Without a running cluster the test fails,
-// saying so: it is never skipped.
+// saying so: it is never skipped. A test that needs a cluster of its own (own_cluster.h)
+// names that cluster's folder instead.
 
 #include <string>
 
@@ -24,6 +25,8 @@ class TestDatabase {
   // Makes the database. When it cannot, throws std::runtime_error with the reason, which
   // fails the test there (GoogleTest reports it as the test's failure).
   explicit TestDatabase(Made made = Made::kPrepared);
+  // On the cluster of this folder (its cluster.txt), not the pass's.
+  TestDatabase(Made made, const std::string& cluster_folder);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -40,8 +43,10 @@ class TestDatabase {
   std::string ConninfoAs(const std::string& role) const { return server_ + " user=" + role + " dbname=" + name_; }
 
  private:
+  // Throws, with the reason, when it cannot make the database.
+  void Create(Made made, const std::string& cluster_folder);
   // The reason it could not make the database; empty when it did.
-  std::string Create(Made made);
+  std::string TryCreate(Made made, const std::string& cluster_folder);
 
   std::string name_;
   std::string conninfo_;

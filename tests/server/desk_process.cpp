@@ -1,0 +1,33 @@
+// A desk's program for the fault tests that stop one in the middle of a sale: a process
+// of its own that records one sale of vaccines through the server store, on the
+// database of its connection string, then writes what the store told it on standard
+// output, one key=value line each.
+//
+//     server_desk_process CONNINFO INVOICE_SHOWN TAG QUANTITY
+
+#include <cstdio>
+#include <string>
+
+#include "messages/server_messages.h"
+#include "messages/status_messages.h"
+#include "server/server_settings.h"
+#include "server/server_store.h"
+#include "vaccine_sales.h"
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s CONNINFO INVOICE_SHOWN TAG QUANTITY\n", argv[0]);
+    return 2;
+  }
+  const server::ServerChoice choice = server::SettingsFromText(argv[1]);
+  if (choice.place != server::DataPlace::kServer) {
+    std::fprintf(stderr, "%s\n", messages::SettingsRefusalText(choice).c_str());
+    return 2;
+  }
+  server::ServerStore desk(choice.settings);
+  const store::SaleResult result = desk.RecordSale(server_testing::VaccineSale(argv[2], argv[3], std::stoi(argv[4])));
+  std::printf("ok=%d\noutcome_unknown=%d\nrestored=%d\nserver=%s\nmessage=%s\n", result.status.ok() ? 1 : 0,
+              result.status.outcome_unknown() ? 1 : 0, result.restored ? 1 : 0, desk.server().c_str(),
+              messages::Message(result.status).c_str());
+  return 0;
+}
