@@ -1,7 +1,11 @@
 #include "support/pg_session.h"
 
 #include <libpq-fe.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 #include <thread>
 
@@ -47,7 +51,11 @@ bool PgSession::WaitUntil(const std::string& condition, std::chrono::seconds lim
 }
 
 void PgSession::Cut() {
+#ifdef _WIN32
+  if (connected()) shutdown(PQsocket(conn_), SD_BOTH);
+#else
   if (connected()) shutdown(PQsocket(conn_), SHUT_RDWR);
+#endif
 }
 
 }  // namespace testing_support
