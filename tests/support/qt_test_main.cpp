@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "support/qt_test_main.h"
 #include "ui/application_font.h"
 
 namespace {
+
+ui::ApplicationFont start_up_font;
 
 QtMessageHandler default_handler = nullptr;
 
@@ -21,12 +24,17 @@ void LeaveOutRaiseWarning(QtMsgType type, const QMessageLogContext& context, con
 
 }  // namespace
 
+const ui::ApplicationFont& testing_support::StartUpFont() { return start_up_font; }
+
 int main(int argc, char** argv) {
   // CTest sets the platform too, but a program run by hand or asked for its tests may not have it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   default_handler = qInstallMessageHandler(LeaveOutRaiseWarning);
   QApplication app(argc, argv);
-  if (!ui::UseApplicationFont()) std::fputs(ui::MissingFontsWarning().c_str(), stderr);
+  start_up_font = ui::UseApplicationFont();
+  if (start_up_font.source == ui::FontSource::kNone) {
+    std::fprintf(stderr, "%s\n", ui::MissingFontsMessage().c_str());
+  }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
