@@ -22,7 +22,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots fuzz soak clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer test-windows-gui bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -137,6 +137,11 @@ windows: deps
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 	  -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
+
+# The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.
+windows-installer: windows
+	cmake --build $(WINDOWS_APP_DIR) --target windows_installer
+	@echo "Installer: $$(ls "$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe)"
 
 # The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
 # of the sales window, a sale through mouse and keyboard, the files byte for byte.

@@ -1,7 +1,9 @@
 # The program for Windows as one folder that a user copies to a Windows computer, and
 # the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
 # plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
-# Spanish strings and a qt.conf that points Qt at them beside the program.
+# Spanish strings and a qt.conf that points Qt at them beside the program; a LEEME.txt
+# for the zip's user, and the notices of everything in the folder (LICENCIAS.txt and
+# licencias\, cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
@@ -31,6 +33,18 @@ foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll 
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
+# The notices' sources: Debian's copyright files of the packages that the folder's
+# files come from (the sources of this Qt and libpq are Debian's own, see
+# tools/windows/), each with every licence text it holds or names.
+set(QUELVARO_NOTICE_QT "/usr/share/doc/libqt6core6/copyright"
+    CACHE FILEPATH "Copyright notice of Debian's qt6-base source, of which Qt for Windows is built")
+set(QUELVARO_NOTICE_GCC "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
+    CACHE FILEPATH "Copyright notice of the MinGW-w64 GCC runtime (libgcc, libstdc++)")
+set(QUELVARO_NOTICE_MINGW "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+    CACHE FILEPATH "Copyright notice of the MinGW-w64 runtime (start-up code, winpthreads)")
+set(QUELVARO_NOTICE_LIBPQ "/usr/share/doc/libpq5/copyright"
+    CACHE FILEPATH "Copyright notice of PostgreSQL's libpq, shipped when libpq.dll is in the folder")
+
 # Without it Qt looks for its plugins and translations where it was built.
 file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
 
@@ -43,6 +57,11 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"
+  COMMAND "${CMAKE_COMMAND}" -DBUNDLE=${_bundle} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DQT_VERSION=${Qt6_VERSION}
+          -DNOTICE_QT=${QUELVARO_NOTICE_QT} -DNOTICE_GCC=${QUELVARO_NOTICE_GCC}
+          -DNOTICE_MINGW=${QUELVARO_NOTICE_MINGW} -DNOTICE_FONT=${QUELVARO_FONT_COPYRIGHT}
+          -DNOTICE_LIBPQ=${QUELVARO_NOTICE_LIBPQ} -P "${PROJECT_SOURCE_DIR}/cmake/WindowsNotices.cmake"
   # Debug symbols are no use on the front desk and triple the download.
   COMMAND "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
@@ -50,3 +69,5 @@ add_custom_target(windows_bundle
   DEPENDS quelvaro
   COMMENT "The Windows folder ${_bundle} and ${_bundle}.zip"
   VERBATIM)
+
+include(cmake/WindowsInstaller.cmake)
