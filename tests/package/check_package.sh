@@ -273,6 +273,10 @@ lintian)
   # Debian's own checks of the package: any error or warning fails.
   lintian --fail-on error,warning --tag-display-limit 0 "$(cat "$work/deb")" ||
     fail "lintian reports errors or warnings on the package"
+  # The programs are built with Debian's hardening flags: not even an informational tag
+  # about them (hardening-no-fortify-functions, hardening-no-bindnow, ...).
+  hardening="$(lintian -I --tag-display-limit 0 "$(cat "$work/deb")" | grep -E '^[EWIPX]: [^:]+: hardening-' || true)"
+  [ -z "$hardening" ] || fail "lintian -I reports hardening tags: $hardening"
   finish
   ;;
 
