@@ -45,6 +45,8 @@ set(QUELVARO_NOTICE_MINGW "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
 set(QUELVARO_NOTICE_LIBPQ "/usr/share/doc/libpq5/copyright"
     CACHE FILEPATH "Copyright notice of PostgreSQL's libpq, shipped when libpq.dll is in the folder")
 
+string(TIMESTAMP _bundle_epoch "%s" UTC)
+
 # Without it Qt looks for its plugins and translations where it was built.
 file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
 
@@ -62,8 +64,11 @@ add_custom_target(windows_bundle
           -DNOTICE_QT=${QUELVARO_NOTICE_QT} -DNOTICE_GCC=${QUELVARO_NOTICE_GCC}
           -DNOTICE_MINGW=${QUELVARO_NOTICE_MINGW} -DNOTICE_FONT=${QUELVARO_FONT_COPYRIGHT}
           -DNOTICE_LIBPQ=${QUELVARO_NOTICE_LIBPQ} -P "${PROJECT_SOURCE_DIR}/cmake/WindowsNotices.cmake"
-  # Debug symbols are no use on the front desk and triple the download.
-  COMMAND "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
+  # Debug symbols are no use on the front desk and triple the download. strip stamps
+  # each PE file with the time unless SOURCE_DATE_EPOCH says otherwise: with the time of
+  # configuring, every folder made by this build tree is the same, byte for byte, as the
+  # installer made from it.
+  COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${_bundle_epoch} "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
   DEPENDS quelvaro

@@ -7,6 +7,8 @@
 #
 #   -DBUNDLE=<folder> -DOUTPUT=<file.nsh>
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(_var BUNDLE OUTPUT)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "WindowsInstallerFiles.cmake needs -D${_var}=...")

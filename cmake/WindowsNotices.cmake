@@ -10,6 +10,8 @@
 #   -DBUNDLE=<folder> -DSOURCE_DIR=<checkout> -DPROJECT_VERSION=<x.y.z> -DQT_VERSION=<v>
 #   -DNOTICE_QT=... -DNOTICE_GCC=... -DNOTICE_MINGW=... -DNOTICE_FONT=... -DNOTICE_LIBPQ=...
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(_var BUNDLE SOURCE_DIR PROJECT_VERSION QT_VERSION NOTICE_QT NOTICE_GCC NOTICE_MINGW NOTICE_FONT NOTICE_LIBPQ)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "WindowsNotices.cmake needs -D${_var}=...")

@@ -11,7 +11,9 @@
 ;
 ;   makensis -DVERSION=1.0.0 -DBUNDLE_NSH=<bundle.nsh> -DICON=<quelvaro.ico> -DOUTFILE=<exe> quelvaro.nsi
 
-Unicode true
+; A 64-bit installer, as the program is: Windows 10 and 11 of 64 bits run it (and Wine
+; without its 32-bit part).
+Target amd64-unicode
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
