@@ -22,7 +22,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer test-windows-gui bench package screenshots fuzz soak clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -143,12 +143,29 @@ windows-installer: windows
 	cmake --build $(WINDOWS_APP_DIR) --target windows_installer
 	@echo "Installer: $$(ls "$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe)"
 
-# The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
-# of the sales window, a sale through mouse and keyboard, the files byte for byte.
-test-windows-gui: windows
-	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
-	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
-	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
+# The installed Windows program under Wine (tests/windows/gui_test.py), each test in a fresh
+# Wine prefix that sees none of the host's fonts, on a private Xvfb: the silent install,
+# the Start-menu entry, a sale byte for byte, the Windows build's text-fit and message box
+# tests, an upgrade and the uninstaller. It needs the installer, an older one for the
+# upgrade, the Windows build of those Qt tests and, from the plain build, test_facts
+# (the record layouts and designs that the driver reads). Its picture of the sales window
+# stays in build-windows-app/pictures; `make screenshots` takes the one of the README.
+WINDOWS_GUI_TEST = PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
+  /usr/bin/python3 tests/windows/gui_test.py \
+  --program "$$bundle/quelvaro.exe" --bundle "$$bundle" --installer "$$installer" \
+  --older-installer "$(CURDIR)/$(WINDOWS_APP_DIR)/test-installer/quelvaro-0.9.0-instalador.exe" \
+  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe"
+WINDOWS_GUI_FILES = bundle=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-windows); bundle="$${bundle[0]}"; \
+  installer=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe); installer="$${installer[0]}"
+
+windows-gui-test-inputs: windows-installer
+	cmake --preset plain
+	cmake --build --preset plain --target test_facts
+	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests windows_older_installer
+
+test-windows-gui: windows-gui-test-inputs
+	$(WINDOWS_GUI_FILES); \
+	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(WINDOWS_APP_DIR)/pictures"
 
 bench: deps
 	@echo "Cores (nproc): $(NPROC)"
@@ -172,9 +189,11 @@ package: build
 # window again at twice the size, as QT_SCALE_FACTOR=2 shows it.
 SCREENSHOTS := $(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
   --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
-screenshots: build
+screenshots: build windows-gui-test-inputs
 	$(SCREENSHOTS)
 	$(SCREENSHOTS) --scale 2 --windows Ventas
+	$(WINDOWS_GUI_FILES); \
+	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(SCREENSHOTS_DIR)" InstalledProgram.test_b_the_start_menu_entry_and_a_sale
 
 # Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
 # target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
