@@ -6,9 +6,10 @@
 #   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
 #                   and the Windows build of the storage layer and its tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
-#   make test-windows  only the Windows part of `make test` (build-windows/)
+#   make test-windows  only the Windows part of `make test` (build-windows/; the first run
+#                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
-#                   first run cross-builds Qt into ~/.cache/quelvaro, which takes long)
+#                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
@@ -16,7 +17,7 @@
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
-#   make clean      remove the build folders above
+#   make clean      remove the build folders above (and a test cluster left running)
 
 SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -52,7 +53,10 @@ help:
 	@sed -n '2,20s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
-# `apt-get update` once, then `apt-get install` of just the missing ones.
+# `apt-get update` once, then `apt-get install` of just the missing ones. PostgreSQL's
+# server is there for the tests, which start clusters of their own: on a machine that
+# has never had it, Debian's default cluster is turned off before it is installed (the
+# setting that postgresql-common keeps for that, and leaves as it is found).
 deps:
 	@if ! command -v dpkg-query >/dev/null; then \
 	  echo "deps: not a Debian system; install the equivalents of $(PACKAGES_FILE) yourself." >&2; \
@@ -73,6 +77,13 @@ deps:
 	  fi; \
 	  sudo=(sudo); \
 	fi; \
+	case " $${missing[*]} " in *" postgresql-15 "*) \
+	  if [ ! -e /etc/postgresql-common/createcluster.conf ]; then \
+	    echo "deps: postgresql-15 is only for the tests' own clusters: no default cluster (create_main_cluster = false)"; \
+	    "$${sudo[@]}" mkdir -p /etc/postgresql-common; \
+	    echo "create_main_cluster = false" | "$${sudo[@]}" tee /etc/postgresql-common/createcluster.conf > /dev/null; \
+	  fi ;; \
+	esac; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update; \
 	"$${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$${missing[@]}"
 
@@ -117,25 +128,30 @@ test-asan: deps
 	$(NO_DISPLAY) $(CTEST) --preset sanitized
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
-# Windows (static, GoogleTest from its Debian source) and run under Wine. The build runs
-# under Wine too: gtest_discover_tests lists each test program's tests. Under Wine a test
-# program was once seen to end as it started, with no output at all (one run in thirty,
-# while the other passes loaded the machine; never again in as many tries), so the
-# windows test preset runs a failed test once more: only a test that fails twice fails.
+# Windows (static, GoogleTest from its Debian source; libpq from
+# tools/windows/build-libpq.sh, built once, then cached) and run under Wine, each test once:
+# a test that fails fails the pass. The build and CTest run inside with-wine.sh, since
+# gtest_discover_tests asks each test program for its tests as CTest starts. with-wine.sh
+# turns address space randomization off: with it, Debian's Wine (which has no preloader)
+# ended about one program start in ten thousand at once, with exit code 1 and nothing
+# printed, or failed the CreateProcess that started it; that was one pass in thirty.
 test-windows: deps
-	cmake --preset windows
+	libpq="$$(tools/windows/build-libpq.sh)"; \
+	cmake --preset windows -DQUELVARO_LIBPQ_PREFIX="$$libpq"
 	$(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
 	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows'
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
-# toolchain adds that Qt to the MinGW one.
+# toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
+# tools/windows/build-libpq.sh.
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
+	libpq="$$(tools/windows/build-libpq.sh)"; \
 	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-	  -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
+	  -DQUELVARO_LIBPQ_PREFIX="$$libpq" -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
 
 # The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.
@@ -147,10 +163,13 @@ windows-installer: windows
 # Wine prefix that sees none of the host's fonts, on a private Xvfb: the silent install,
 # the Start-menu entry, a sale byte for byte, the Windows build's text-fit and message box
 # tests, an upgrade and the uninstaller. It needs the installer, an older one for the
-# upgrade, the Windows build of those Qt tests and, from the plain build, test_facts
-# (the record layouts and designs that the driver reads). Its picture of the sales window
+# upgrade, the Windows build of those Qt tests, the Windows build's style_hints.exe
+# (tests/windows/style_hints.cpp: how the program's Qt tells a double click, asked of
+# each test's Wine by the driver) and, from the plain build, test_facts (the record
+# layouts and designs that the driver reads). Its picture of the sales window
 # stays in build-windows-app/pictures; `make screenshots` takes the one of the README.
-WINDOWS_GUI_TEST = PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
+WINDOWS_GUI_TEST = setarch "$$(uname -m)" --addr-no-randomize env PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
+  QUELVARO_WINDOWS_STYLE_HINTS=$(CURDIR)/$(WINDOWS_APP_DIR)/bin/style_hints.exe \
   /usr/bin/python3 tests/windows/gui_test.py \
   --program "$$bundle/quelvaro.exe" --bundle "$$bundle" --installer "$$installer" \
   --older-installer "$(CURDIR)/$(WINDOWS_APP_DIR)/test-installer/quelvaro-0.9.0-instalador.exe" \
@@ -161,7 +180,7 @@ WINDOWS_GUI_FILES = bundle=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-windows); 
 windows-gui-test-inputs: windows-installer
 	cmake --preset plain
 	cmake --build --preset plain --target test_facts
-	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests windows_older_installer
+	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints windows_older_installer
 
 test-windows-gui: windows-gui-test-inputs
 	$(WINDOWS_GUI_FILES); \
@@ -233,5 +252,10 @@ soak: build
 	  --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --shim "$(CURDIR)/$(BUILD_DIR)/lib/crash_shim.so" \
 	  --stops $(SOAK_STOPS) --workers $(SOAK_WORKERS) $(if $(SOAK_SEED),--seed $(SOAK_SEED))
 
+# A test cluster that a stopped test run left running (its folder is outside the build
+# folder, see tests/e2e/pg_cluster.py) is taken down first.
 clean:
+	@for d in $(BUILD_DIR) $(ASAN_DIR); do \
+	  if [ -f $$d/pgcluster/cluster.txt ]; then /usr/bin/python3 tests/e2e/pg_cluster.py stop $$d/pgcluster || true; fi; \
+	done
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)

@@ -1,9 +1,10 @@
 # The program for Windows as one folder that a user copies to a Windows computer, and
 # the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
 # plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
-# Spanish strings and a qt.conf that points Qt at them beside the program; a LEEME.txt
-# for the zip's user, and the notices of everything in the folder (LICENCIAS.txt and
-# licencias\, cmake/WindowsNotices.cmake).
+# Spanish strings and a qt.conf that points Qt at them beside the program; with the
+# server mode, libpq.dll too (cmake/Libpq.cmake); a LEEME.txt for the zip's user, and the
+# notices of everything in the folder (LICENCIAS.txt and licencias\,
+# cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
@@ -33,6 +34,12 @@ foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll 
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
+set(_libpq_dll "")
+if(QUELVARO_WITH_SERVER)
+  set(_libpq_dll $<TARGET_FILE:quelvaro_libpq>)
+  list(APPEND _stripped "${_bundle}/libpq.dll")
+endif()
+
 # The notices' sources: Debian's copyright files of the packages that the folder's
 # files come from (the sources of this Qt and libpq are Debian's own, see
 # tools/windows/), each with every licence text it holds or names.
@@ -55,7 +62,8 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} "${CMAKE_BINARY_DIR}/qt.conf" "${_bundle}"
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_libpq_dll} "${CMAKE_BINARY_DIR}/qt.conf"
+          "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"

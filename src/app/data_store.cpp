@@ -1,11 +1,19 @@
 #include "app/data_store.h"
 
+#include "store/file_store.h"
+#ifdef QUELVARO_WITH_SERVER
 #include "server/server_settings.h"
 #include "server/server_store.h"
-#include "store/file_store.h"
+#endif
 
 namespace app {
 
+#ifndef QUELVARO_WITH_SERVER
+// A program built without the server mode keeps its data in the folder's files.
+std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox&) {
+  return std::make_unique<store::FileStore>(fs);
+}
+#else
 std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox& messages) {
   server::ServerChoice choice;
   const storage::Status read = server::ChooseDataPlace(fs, &choice);
@@ -27,5 +35,6 @@ std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::M
   tell(choice.refusal);
   return nullptr;
 }
+#endif
 
 }  // namespace app

@@ -9,11 +9,14 @@
 namespace server {
 namespace {
 
-// The text without its comments, its lines joined by spaces.
+// The text without its comments, its lines joined by spaces, without the spaces around
+// it. As in libpq, a quote opens a quoted value only where a value begins (after '=');
+// a backslash takes the next character as it is, inside quotes or out.
 std::string WithoutComments(const std::string& text) {
   std::string out;
   bool quoted = false;
   bool comment = false;
+  bool value_starts = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
@@ -22,19 +25,30 @@ std::string WithoutComments(const std::string& text) {
       continue;
     }
     if (comment) continue;
-    if (quoted && c == '\\' && i + 1 < text.size()) {
+    if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != '\r') {
       out.push_back(c);
       out.push_back(text[++i]);
+      value_starts = false;
       continue;
     }
-    if (c == '\'') quoted = !quoted;
-    if (c == '#' && !quoted) {
+    if (c == '\'' && (quoted || value_starts)) {
+      quoted = !quoted;
+    } else if (c == '#' && !quoted) {
       comment = true;
       continue;
     }
+    if (c == '=' && !quoted) {
+      value_starts = true;
+    } else if (c != ' ' && c != '\t') {
+      value_starts = false;
+    }
     out.push_back(c);
   }
-  return out;
+  // A URI takes what follows it as part of its last value: the line break that ends the
+  // file, and the spaces before a comment, must not reach it.
+  const size_t first = out.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return out.substr(first, out.find_last_not_of(" \t") - first + 1);
 }
 
 // What the program asks of every connection unless the settings say otherwise: a

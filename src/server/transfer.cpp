@@ -58,8 +58,14 @@ Status RowsHeld(Connection& connection, int64_t* rows) {
   return status;
 }
 
-// The most records that the windows can list (their record numbers are 16-bit).
+// The most records that a catalog's list can show (its record numbers are 16-bit); the
+// sales and their lines are never listed whole and may hold any number.
 constexpr int64_t kMostRecords = 32767;
+
+bool IsCatalog(const RecordLayout* layout) {
+  return layout == &storage::ClienteLayout() || layout == &storage::ProductoLayout() ||
+         layout == &storage::ProveedorLayout();
+}
 
 }  // namespace
 
@@ -108,7 +114,7 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
                         "): no se importa nada.";
       return status;
     }
-    if (static_cast<int64_t>(bytes.size() / layout->length) > kMostRecords) {
+    if (IsCatalog(layout) && static_cast<int64_t>(bytes.size() / layout->length) > kMostRecords) {
       refusal->reason = std::string("El archivo \"") + layout->file_name + "\" tiene más de " +
                         std::to_string(kMostRecords) + " registros: no se importa nada.";
       return status;
@@ -131,7 +137,8 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
     for (const auto& [layout, bytes] : files) {
       s = connection.Run("INSERT INTO archivos VALUES ($1)", {Param::Text(layout->file_name)}, Format::kText, nullptr,
                          FileOperation::kUpdate);
-      if (!s.ok() || bytes.empty()) continue;
+      if (!s.ok()) return s;
+      if (bytes.empty()) continue;
       // The records, cut into their fields by the server, in their order.
       std::string columns = "pos";
       std::string values = "i";

@@ -24,7 +24,7 @@ storage::Status Prepare(Connection& connection, Refusal* refusal);
 
 // Brings the folder's five data files in. Refused: a database that already holds data
 // (or has no tables yet), a folder with a sale's journal, a file that is no whole
-// number of records, or one of more records than the windows can show.
+// number of records, or a catalog of more records than its list can show.
 storage::Status Import(Connection& connection, storage::FileSystem& folder, Refusal* refusal);
 
 // Writes the five files (those that exist on the server) into the folder. Refused: a

@@ -30,7 +30,8 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
         program_prefix=(), launch=True, timeout=DEFAULT_TIMEOUT, keep=False)
     A context manager. On entry: Xvfb on a free display (-displayfd), a private session
     D-Bus with the accessibility bus, openbox as window manager, the Spanish letters of
-    SPANISH_KEYSYMS put on spare keycodes (xmodmap), then the program started in
+    SPANISH_KEYSYMS put on spare keycodes (xmodmap), how the program's Qt tells a double
+    click from two clicks read (double_click_rule, below), then the program started in
     `workdir` (a fresh empty folder inside the session's scratch folder when None).
     `scale` sets QT_SCALE_FACTOR; `screen` is (width, height) in device pixels (default
     1280x1024 times the scale); `env` adds variables for the program only;
@@ -43,7 +44,11 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
     unless `keep` is true or the block raised, and then its path is printed to stderr.
 
   Attributes: workdir, display (":N"), scale, process (the program's Popen, or None),
-    scratch (the scratch folder), log_dir.
+    scratch (the scratch folder), log_dir, double_click_rule (a DoubleClickRule: interval
+    in ms, distance in logical pixels, the Qt platform that gave them; from
+    tests/support/style_hints on the session's display, or for a Windows program (a .exe,
+    run through `program_prefix`, Wine) from tests/windows/style_hints.exe under that Wine,
+    as the Windows system that the program's Qt asks).
   Program:  launch(), alive(), ended(grace) (gone, or going within grace seconds),
             wait_exit(timeout) -> exit code, kill(sig=SIGKILL),
             program_log() -> what the program wrote to stdout and stderr;
@@ -64,10 +69,12 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
             control(title, name) -> Control (role, name, text, states, rect relative to
             the window in logical pixels, screen rectangle in device pixels);
             controls(title) -> {name: Control} for the whole design;
-            click(title, name); type_into(title, name, text, replace=False);
+            click(title, name, button=1); double_click(title, name, button=1);
+            type_into(title, name, text, replace=False);
             pick(title, combo_name, entry_text); select_item(title, list_name, index);
             text(title, name) -> str (caption of a label or button, text of a box or
-            combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names).
+            combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names);
+            type_text(text, delay_ms=15) (typed into the focused window, nothing waited for).
             A control is found among the window's children in the accessibility tree by
             its role and its name (caption, or Spanish name of a box, list or combo);
             a combo holding a text (Qt on Linux then calls it by its text) and a label
@@ -75,6 +82,16 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
             their design. Each action waits for its effect (the focus in a box, the text
             typed shown, the entry picked, the box gone) and raises DriverError when it
             does not come within the session's timeout.
+  Mouse:    click_at(point_or_rect, button=1) clicks a screen point in device pixels (or
+            the middle of a rectangle x, y, width, height), for helpers that aim inside a
+            control. Every click of the driver (these, click, pick, select_item,
+            Message.answer) is a single click to the program: one of the same button as
+            the last and within the rule's distance of it waits until the rule's interval
+            (and DOUBLE_CLICK_MARGIN) has passed since the last one's xdotool call
+            returned; keys between them do not count, as for Qt. double_click() is the one
+            way to make a double click. (A line edit also takes a press near a double
+            click soon after it as a triple click, the whole text selected, timed from
+            when the program handles the double click: no rule of the driver covers it.)
   Messages: wait_message(title=APP_TITLE) -> Message (prompt, buttons, xwindow);
             Message.answer(button); answer_message(prompt=None, button="Aceptar",
             title=APP_TITLE) -> prompt (raises MessageMismatch when the prompt differs).
@@ -87,6 +104,9 @@ Data files (module functions): DATA_FILES (field names and widths of the five fi
   fixed(text, width) -> bytes, record(file_name, *texts) -> bytes,
   write_data_file(folder, file_name, rows), read_data_file(folder, file_name) -> bytes
   or None, records(data, file_name) -> [dict of field texts, untrimmed].
+
+Double clicks (module data): DoubleClickRule(interval, distance, platform), the rule of
+  Qt 6.4's QGuiApplicationPrivate::processMouseEvent; DOUBLE_CLICK_MARGIN (seconds).
 
 Designs (module data): DESIGNS[title] -> Design (window name, client size in twips,
   controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length),
@@ -155,6 +175,15 @@ _KEYSYM_CHARS = {
 }
 
 
+# Added to the double-click interval when the driver waits out a click (Session._click_at).
+# Qt compares the event times of the display, not the driver's clock: the X server stamps
+# events with a millisecond clock (the kernel's coarse one, when its tick is a millisecond
+# or less), so a gap between two stamps can come out a millisecond or two shorter than
+# the time that passed between two xdotool calls, and Wine, which moves X times onto its
+# own tick count, may take another millisecond or two off. 20 ms covers these with room.
+DOUBLE_CLICK_MARGIN = 0.02
+
+
 class DriverError(Exception):
     """The driver could not do what it was asked (a window never came, a control is missing)."""
 
@@ -180,13 +209,18 @@ def wait_for(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.05):
 
 # The tool that prints the record layouts and the designs: (its variable, its name).
 FACTS_TOOL = ("QUELVARO_TEST_FACTS", "test_facts")
+# The tools that print how the program's Qt tells a double click from two clicks: for the
+# Linux program on the session's display (tests/support/style_hints.cpp), and for the
+# Windows one under Wine, from the Windows build of the tests (tests/windows/style_hints.cpp).
+STYLE_HINTS_TOOL = ("QUELVARO_STYLE_HINTS", "style_hints")
+WINDOWS_STYLE_HINTS_TOOL = ("QUELVARO_WINDOWS_STYLE_HINTS", "style_hints.exe", "build-windows")
 
 
-def built_tool(variable, name):
+def built_tool(variable, name, build="build"):
     """The path of a test tool of the build: from the environment variable CTest sets, or
-    else build/bin of this checkout, for runs by hand."""
+    else the bin folder of that build of this checkout, for runs by hand."""
     tool = os.environ.get(variable) or os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "bin", name)
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", build, "bin", name)
     if not os.access(tool, os.X_OK):
         raise DriverError(f"no {name} at {tool}: build it, or set {variable}")
     return tool
@@ -458,6 +492,19 @@ class Control:
         return bool(self.node.find_all(lambda n: "focused" in n.states))
 
 
+@dataclass(frozen=True)
+class DoubleClickRule:
+    """How the program's Qt tells a double click from two clicks (Qt 6.4,
+    QGuiApplicationPrivate::processMouseEvent): a press is the second of a double click
+    when it is of the same button as the press before it, comes less than `interval`
+    milliseconds after it by the display's event times, and the pointer has not moved more
+    than `distance` logical pixels from that press on either axis in between. Keys do not
+    count. As the style hints of the program's platform give them (style_hints)."""
+    interval: int  # milliseconds
+    distance: int  # logical pixels
+    platform: str  # the Qt platform that gave them: "xcb", or "windows" under Wine
+
+
 @dataclass
 class Message:
     session: object
@@ -470,11 +517,11 @@ class Message:
         """Clicks the button (caption without its "&") and waits for the box to go."""
         s = self.session
         s.activate(self.xwindow)
-        node = s._find_top(self.title)
+        _, node = s._placed(self.title, xwindow=self.xwindow)
         found = node.find_all(lambda n: n.role == "push button" and n.name.replace("&", "") == button)
         if not found:
             raise DriverError(f"message box {self.prompt!r} has no button {button!r}: {self.buttons}")
-        s._click_at(s._to_device(found[0].extents, self.xwindow, node))
+        s._click_at(s._to_device(found[0].extents))
         s.wait_window_gone(self.xwindow, timeout)
 
 
@@ -628,6 +675,8 @@ class Session:
         self._launches = 0
         self._others = []
         self._typeable = set()
+        self.double_click_rule = None
+        self._last_click = None  # (screen point, button, time.monotonic() when its xdotool returned)
 
     # -- life of the session ---------------------------------------------------------
 
@@ -673,6 +722,7 @@ class Session:
             self._atspi = _AtspiClient(self)
         self._start_openbox()
         self._map_spanish_keys()
+        self.double_click_rule = self._read_double_click_rule()
 
     def stop(self, failed=False):
         if self.process is not None:
@@ -743,6 +793,35 @@ class Session:
             expressions += ["-e", f"keycode {keycode} = {lower} {upper}"]
             self._typeable.update((_KEYSYM_CHARS[lower], _KEYSYM_CHARS[upper]))
         _run(["xmodmap"] + expressions, self._env)
+
+    def _read_double_click_rule(self):
+        """How the program's Qt tells a double click, asked where the program gets it: of
+        Qt on this display for the Linux program (style_hints), of the Windows system
+        under the Wine that runs it for a Windows program (style_hints.exe), which is where
+        its Qt takes them from."""
+        if self.program.lower().endswith(".exe"):
+            # The program's own variables too: the Wine prefix (WINEPREFIX) that it runs in
+            # is the Windows system that answers.
+            env, platform = dict(self._env, **self.extra_env), "windows"
+            args = (self.program_prefix or ["wine"]) + [built_tool(*WINDOWS_STYLE_HINTS_TOOL)]
+        else:
+            # Qt takes its hints from the platform plugin, from the platform theme that the
+            # QT_ and XDG_ variables choose and from the display; the program's other
+            # variables (a preloaded shim, say) stay out.
+            env = dict(self._env, QT_QPA_PLATFORM="xcb")
+            env.update({k: v for k, v in self.extra_env.items() if k.startswith(("QT_", "XDG_"))})
+            platform = env["QT_QPA_PLATFORM"].split(":")[0]
+            args = [built_tool(*STYLE_HINTS_TOOL)]
+        out = _run(args, env, timeout=60).stdout
+        try:
+            facts = json.loads(out)
+            rule = DoubleClickRule(int(facts["mouse_double_click_interval"]), int(facts["mouse_double_click_distance"]),
+                                   facts["platform"])
+        except (ValueError, KeyError, TypeError) as e:
+            raise DriverError(f"{' '.join(args)} printed {out!r}: {e}")
+        if rule.platform != platform or rule.interval <= 0 or rule.distance < 0:
+            raise DriverError(f"{' '.join(args)} gave {rule} for a program on {platform}")
+        return rule
 
     def _log_text(self, name):
         try:
@@ -960,34 +1039,55 @@ class Session:
                               (f" with an object at {list(path)}" if path else ""))
         return _node(result)
 
-    def _factor(self, xwin, top):
-        """Device pixels per AT-SPI unit (Qt 6.4 reports logical pixels)."""
-        if top.extents[2] <= 0:
-            return float(self.scale)
-        return xwin.width / top.extents[2]
+    def _to_device(self, extents):
+        """AT-SPI extents in device pixels: Qt 6.4 reports logical pixels, so times the
+        scale factor."""
+        return tuple(round(v * self.scale) for v in extents)
 
-    def _to_device(self, extents, xwin, top):
-        k = self._factor(xwin, top)
-        x, y, w, h = extents
-        return (round(x * k), round(y * k), round(w * k), round(h * k))
+    def _agree(self, xwin, top):
+        """True when the accessibility tree puts the window where the display server has
+        it, at its size (to within a device pixel of rounding at a scale factor)."""
+        shown = (xwin.x, xwin.y, xwin.width, xwin.height)
+        return all(abs(v - d) < max(1, self.scale) for v, d in zip(self._to_device(top.extents), shown))
+
+    def _placed(self, title, depth=3, xwindow=None):
+        """The window of this title (or `xwindow`, read again) and its accessibility tree,
+        once the two agree on its place and size. A window just mapped can still be
+        resized or moved, and the program's tree follows only once it has handled that:
+        a place read while they differ is not where a click lands (on a loaded machine
+        a message box was read at another size than its tree gave a moment later, and
+        the click aimed at its button fell off the screen)."""
+        def read():
+            if xwindow is not None:
+                info = self._window_info(xwindow.id)
+                wins = [XWindow(xwindow.id, xwindow.title, *info)] if info else []
+            else:
+                wins = self.windows(title)
+            if not wins:
+                if self.process is not None and self.process.poll() is not None:
+                    raise DriverError(f"the program ended ({self.process.returncode}) while waiting for {title!r}")
+                return None
+            top = self._find_top(title, depth)
+            return next(((w, top) for w in wins if self._agree(w, top)), None)
+        return self.wait_for(read, f"the window {title!r} and its accessibility tree to agree on its place and size")
 
     # -- controls ---------------------------------------------------------------------
 
     def controls(self, title):
         """Every control of the window's design, found in the running window."""
         design = DESIGNS[title]
-        xwin = self.wait_window(title)
         if self._atspi is None:
+            xwin = self.wait_window(title)
             return {c.name: self._design_control(c, xwin) for c in design.controls}
-        top = self._find_top(title, depth=4)
-        return {c.name: self._match(c, top, xwin) for c in design.controls}
+        _, top = self._placed(title, depth=4)
+        return {c.name: self._match(c, top) for c in design.controls}
 
     def control(self, title, name):
         design = DESIGNS[title].control(name)
-        xwin = self.wait_window(title)
         if self._atspi is None:
-            return self._design_control(design, xwin)
-        found = self._match(design, self._find_top(title, depth=1), xwin)
+            return self._design_control(design, self.wait_window(title))
+        _, top = self._placed(title, depth=1)
+        found = self._match(design, top)
         # The window's children were read in summary; now the control itself, in full.
         found.node = self._find_top(title, depth=3, path=(found.node.index,))
         return found
@@ -998,7 +1098,7 @@ class Session:
         screen = (xwin.x + round(left * s), xwin.y + round(top * s), round(width * s), round(height * s))
         return Control(design, None, (left, top, width, height), screen, "design")
 
-    def _match(self, design, top, xwin):
+    def _match(self, design, top):
         role = ROLES[design.kind]
         candidates = [n for n in top.children if n.role == role]
         found = [n for n in candidates if design.text is not None and n.name == design.text]
@@ -1018,7 +1118,7 @@ class Session:
         node = found[0]
         x, y, w, h = node.extents
         rect = (x - top.extents[0], y - top.extents[1], w, h)
-        return Control(design, node, rect, self._to_device(node.extents, xwin, top), how, self._factor(xwin, top))
+        return Control(design, node, rect, self._to_device(node.extents), how, float(self.scale))
 
     def text(self, title, name):
         return self.control(title, name).text()
@@ -1053,28 +1153,77 @@ class Session:
                 raise DriverError(f"{e}; the last query failed: {failed[0]}") from failed[0]
             raise
 
-    def _click_at(self, rect_or_point, button=1):
+    def _click_at(self, rect_or_point, button=1, count=1):
+        """Every click of the driver comes here. A click of the same button as the last one
+        and near it (DoubleClickRule) waits first until the program can no longer take the
+        two for a double click; with `count` 2 it is one, both presses in one xdotool call.
+
+        The wait runs from the return of the xdotool call of the last click: by then the
+        X server has stamped its press (xdotool waits for the server's reply as it closes
+        the display), and the next press is stamped after the next call starts, so the
+        gap between the stamps that Qt compares is at least the time waited, less the
+        clocks' granularity that DOUBLE_CLICK_MARGIN covers."""
         if len(rect_or_point) == 4:
             x, y, w, h = rect_or_point
             point = (x + w // 2, y + h // 2)
         else:
-            point = rect_or_point
-        self._x("xdotool", "mousemove", str(point[0]), str(point[1]), "click", str(button))
+            point = tuple(rect_or_point)
+        interval = self.double_click_rule.interval / 1000
+        if self._last_click is not None:
+            (last_x, last_y), last_button, last_end = self._last_click
+            # The distance is in logical pixels; the points are device pixels.
+            reach = self.double_click_rule.distance * self.scale
+            if button == last_button and abs(point[0] - last_x) <= reach and abs(point[1] - last_y) <= reach:
+                left = last_end + interval + DOUBLE_CLICK_MARGIN - time.monotonic()
+                if left > 0:
+                    time.sleep(left)
+        # xdotool sleeps its --delay after each click, the last one too (100 ms unless
+        # told): time in which nothing happens but that the rule would have to count.
+        repeat = ["--repeat", str(count), "--delay", "10"] if count > 1 else ["--delay", "0"]
+        started = time.monotonic()
+        self._x("xdotool", "mousemove", str(point[0]), str(point[1]), "click", *repeat, str(button))
+        ended = time.monotonic()
+        self._last_click = (point, button, ended)
+        if count > 1 and ended - started + DOUBLE_CLICK_MARGIN >= interval:
+            # Both presses came within the call, but the call took so long that they may
+            # have been the interval apart: the program may have seen two clicks.
+            raise DriverError(f"a double click at {point} took {ended - started:.3f} s, too long to be sure "
+                              f"that it came within the program's {interval:g} s")
+
+    def _click_point(self, c):
+        """Where a click on the control lands: its middle (a combo box: its text field)."""
+        x, y, w, h = c.screen
+        return (x + w // 3, y + h // 2) if c.design.kind == "combo" else c.center()
+
+    def click_at(self, rect_or_point, button=1):
+        """Clicks a point of the screen (device pixels), or the middle of a rectangle
+        (x, y, width, height); no double click, as every click of the driver."""
+        self._click_at(rect_or_point, button)
 
     def click(self, title, name, button=1):
         """Clicks the middle of a control (a combo box: its text field)."""
         self.activate(title)
         c = self.control(title, name)
-        if c.design.kind == "combo":
-            x, y, w, h = c.screen
-            self._click_at((x + w // 3, y + h // 2), button)
-        else:
-            self._click_at(c.screen, button)
+        self._click_at(self._click_point(c), button)
+        return c
+
+    def double_click(self, title, name, button=1):
+        """Double-clicks where click() clicks, both presses within the program's interval."""
+        self.activate(title)
+        c = self.control(title, name)
+        self._click_at(self._click_point(c), button, count=2)
         return c
 
     def press(self, *keys):
         """Key presses to the focused window, as xdotool names them ("Return", "ctrl+a")."""
         self._x("xdotool", "key", "--delay", "30", *keys)
+
+    def type_text(self, text, delay_ms=15):
+        """Types the text through the keyboard into the focused window and returns at once;
+        what the program makes of it is the caller's to wait for."""
+        self._check_typeable(text)
+        if text:
+            self._x("xdotool", "type", "--delay", str(delay_ms), "--", text)
 
     def _check_typeable(self, text):
         for ch in text:
@@ -1097,8 +1246,7 @@ class Session:
             # The click put the cursor where it landed; the text goes after what is there.
             self.press("End")
             before = c.text() if c.node is not None else ""
-        if text:
-            self._x("xdotool", "type", "--delay", "15", "--", text)
+        self.type_text(text)
         if c.node is not None:
             expected = before + text
             self.wait_for(lambda: self.control(title, name).text() == expected,

@@ -160,12 +160,14 @@ class OneProgram(unittest.TestCase):
                                       stderr=subprocess.DEVNULL, start_new_session=True)
             qd.wait_for(lambda: holder_pid(folder) == holder.pid, "the first program to hold the folder")
             before = snapshot(folder)
+            variable, tool = qd.STYLE_HINTS_TOOL  # the driver's session asks it how the program takes clicks
             files = {"e2e/test_one_program.py": os.path.abspath(__file__),
                      "e2e/e2e_support.py": os.path.join(HERE, "e2e_support.py"),
                      "e2e/quelvaro_driver.py": os.path.join(HERE, "quelvaro_driver.py"),
-                     "quelvaro": e2e_support.PROGRAM}
+                     "quelvaro": e2e_support.PROGRAM, tool: qd.built_tool(variable, tool)}
             code = qd.as_unprivileged_user(files, ["{copy}/e2e/test_one_program.py", "--other-user-part", folder,
-                                                   "--program", "{copy}/quelvaro", "--host", socket.gethostname()])
+                                                   "--program", "{copy}/quelvaro", "--host", socket.gethostname()],
+                                           env={variable: "{copy}/" + tool})
             self.assertEqual(code, 0, f"the start as {qd.UNPRIVILEGED_USER} (see its output above)")
             self.assertIsNone(holder.poll(), "the first program is still running")
             self.assertEqual(snapshot(folder), before)

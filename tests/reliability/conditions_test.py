@@ -395,9 +395,10 @@ def as_user(args):
              "reliability/reliability_support.py": os.path.join(here, "reliability_support.py"),
              "e2e/quelvaro_driver.py": os.path.join(os.path.dirname(here), "e2e", "quelvaro_driver.py"),
              "quelvaro": args.program}
-    # The record layouts, the designs and the record model come from the C++ tools.
+    # The record layouts, the designs, the record model and the program's double-click
+    # rule come from the C++ tools.
     tools = {}
-    for variable, name in (qd.FACTS_TOOL, rs.MODEL_TOOL):
+    for variable, name in (qd.FACTS_TOOL, rs.MODEL_TOOL, qd.STYLE_HINTS_TOOL):
         files[name] = qd.built_tool(variable, name)
         tools[variable] = "{copy}/" + name
     return qd.as_unprivileged_user(files, ["{copy}/reliability/conditions_test.py", "--program", "{copy}/quelvaro",

@@ -36,15 +36,11 @@ def check(condition, what):
     return condition
 
 
-def xdotool(s, *args):
-    subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=s.display), check=True, timeout=30)
-
-
 def raw_type(s, title, name, text):
     """Clicks the control and types through the keyboard, whatever the control does with it."""
     s.click(title, name)
     s.wait_for(lambda: s.control(title, name).focused(), f"the focus in {name}")
-    xdotool(s, "type", "--delay", "20", "--", text)
+    s.type_text(text, delay_ms=20)
 
 
 def select_entry(s, title, index):
@@ -54,7 +50,7 @@ def select_entry(s, title, index):
     c = s.control(title, "List1")
     items = [n for n in c.node.children if n.role == "list item"]
     x, y, w, h = c.to_screen(items[index].extents)
-    xdotool(s, "mousemove", str(c.screen[0] + 6), str(y + h // 2), "click", "1")
+    s.click_at((c.screen[0] + 6, y + h // 2))
 
 
 def settle(s, title, name, expected, what):

@@ -6,7 +6,8 @@
 
 namespace windows_tests {
 
-// A running copy of this program in the role given, in the same working folder.
+// A running copy of this program in the role given, in the same working folder. A child
+// that does not start, or whose end cannot be seen, fails the running test with the reason.
 class ChildProcess {
  public:
   ChildProcess(const std::string& role, const std::string& argument = {});
@@ -15,12 +16,16 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return process_ != nullptr; }
-  // Waits for the end and gives the exit code (-1 when it did not end in time).
-  int Wait(unsigned timeout_ms = 30000);
+  // Whether it was started and has not ended yet.
+  bool running() const;
+  // Waits for the end, however long the machine takes (CTest's timeout ends a test that
+  // hangs), and gives the exit code; -1 when it did not start.
+  int Wait();
   // Ends it at once, as a crash or the task manager would: no code of its own runs.
   void Kill();
 
  private:
+  std::string name_;  // role and argument, for the failure messages
   void* process_ = nullptr;
 };
 

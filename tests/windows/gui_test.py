@@ -8,15 +8,16 @@ upgrade over an older version that keeps the data; a silent uninstall that leave
 Each test runs in a fresh Wine prefix that reports Windows 10 and sees none of the host's
 fonts (wine_prefix.py), on a private Xvfb with openbox (tests/e2e/quelvaro_driver.py).
 Wine gives no accessibility tree, so controls are found at the places of their design
-and a sale's end is seen in the files. The resources of quelvaro.exe and the folder's
-notices are read from the files.
+and a sale's end is seen in the files. The driver asks the Windows build's
+style_hints.exe (QUELVARO_WINDOWS_STYLE_HINTS) under the test's Wine how the program
+tells a double click. The resources of quelvaro.exe and the folder's notices are read
+from the files.
 
     /usr/bin/python3 tests/windows/gui_test.py --installer <quelvaro-V-instalador.exe>
         --older-installer <quelvaro-0.9.0-instalador.exe> --bundle <quelvaro-V-windows>
         --ui-tests <windows_ui_tests.exe> --pictures <folder>
 """
 
-import filecmp
 import os
 import re
 import shutil

@@ -65,8 +65,9 @@ TEST_F(SecondProgramTest, TheFolderGuardKeepsASecondStartOutAndTellsItWho) {
 TEST_F(SecondProgramTest, AHolderEndedFromOutsideLetsTheLockGo) {
   ChildProcess holder("hold-lock", kLockName);
   ASSERT_TRUE(holder.started());
-  for (int i = 0; i < 600 && !std::filesystem::exists(std::string(kLockName) + ".held"); ++i) Sleep(50);
-  ASSERT_TRUE(std::filesystem::exists(std::string(kLockName) + ".held"));
+  // Until it says it holds the lock, or has ended without it.
+  while (!std::filesystem::exists(std::string(kLockName) + ".held") && holder.running()) Sleep(10);
+  ASSERT_TRUE(std::filesystem::exists(std::string(kLockName) + ".held")) << "the holder ended with " << holder.Wait();
 
   std::unique_ptr<FileLock> lock;
   EXPECT_EQ(RealFileSystem().LockExclusive(kLockName, &lock).error_code(), EAGAIN);

@@ -10,6 +10,7 @@
 #include "sales/frm_ventas.h"
 #include "storage/file_system.h"
 #include "storage/records.h"
+#include "store/file_store.h"
 #include "support/fake_controls.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"

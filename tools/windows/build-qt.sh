@@ -5,9 +5,8 @@
 # outside every build folder, under a name made of the Qt version and a hash of the
 # options below, and reused while both stay the same.
 # Prints the install prefix, and only that, on standard output.
-#
-# apt-get source needs a deb-src line; a private source list and apt state folder are
-# used for it, so the system's apt configuration is left as it is.
+# The source comes through fetch-debian-source.sh, which leaves the system's apt
+# configuration as it is.
 set -euo pipefail
 # Everything but the prefix goes to standard error, so that callers can take stdout.
 exec 3>&1 1>&2
@@ -59,19 +58,7 @@ work="$cache/qt-$version-mingw-$hash.work"
 mkdir -p "$work"
 
 if [ ! -d "$work/src" ]; then
-  apt_dir="$work/apt"
-  mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,parts}
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-    > "$apt_dir/sources.list"
-  apt_options=(
-    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-    -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::State::Lists=$apt_dir/lists"
-    -o "Dir::Cache=$apt_dir/cache"
-  )
-  apt-get "${apt_options[@]}" update
-  (cd "$work" && apt-get "${apt_options[@]}" source --download-only qt6-base)
-  (cd "$work" && dpkg-source -x qt6-base_"$version"*.dsc src)
+  "$here/fetch-debian-source.sh" "$work/src" qt6-base
 fi
 
 cmake -G Ninja -S "$work/src" -B "$work/build" \

@@ -1,0 +1,40 @@
+# libpq, PostgreSQL's client library, for the server mode, as one target that every
+# platform links the same way:
+#
+#   quelvaro_libpq          libpq-fe.h and the library
+#   QUELVARO_LIBPQ_VERSION  its version, as "15.18"
+#
+# On Linux it is Debian's libpq-dev, found through pkg-config. For Windows (MinGW-w64)
+# Debian has none: tools/windows/build-libpq.sh cross-builds it and prints its prefix,
+# which is given here as QUELVARO_LIBPQ_PREFIX; the target is then the imported
+# libpq.dll, so that $<TARGET_FILE:quelvaro_libpq> (and $<TARGET_RUNTIME_DLLS:...> of a
+# program that links it) names the DLL that a Windows program needs beside it.
+
+if(WIN32)
+  set(QUELVARO_LIBPQ_PREFIX "" CACHE PATH
+      "libpq for Windows, as tools/windows/build-libpq.sh prints it (include/, lib/libpq.a, bin/libpq.dll)")
+  if(NOT QUELVARO_LIBPQ_PREFIX)
+    message(FATAL_ERROR
+      "The server mode needs libpq for Windows: configure with "
+      "-DQUELVARO_LIBPQ_PREFIX=\"$(tools/windows/build-libpq.sh)\", or with -DQUELVARO_WITH_SERVER=OFF.")
+  endif()
+  foreach(_libpq_file include/libpq-fe.h include/postgres_ext.h lib/libpq.a lib/pkgconfig/libpq.pc bin/libpq.dll)
+    if(NOT EXISTS "${QUELVARO_LIBPQ_PREFIX}/${_libpq_file}")
+      message(FATAL_ERROR "QUELVARO_LIBPQ_PREFIX (${QUELVARO_LIBPQ_PREFIX}) has no ${_libpq_file}: "
+                          "run tools/windows/build-libpq.sh and give the prefix that it prints.")
+    endif()
+  endforeach()
+  add_library(quelvaro_libpq SHARED IMPORTED GLOBAL)
+  set_target_properties(quelvaro_libpq PROPERTIES
+    IMPORTED_LOCATION "${QUELVARO_LIBPQ_PREFIX}/bin/libpq.dll"
+    IMPORTED_IMPLIB "${QUELVARO_LIBPQ_PREFIX}/lib/libpq.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${QUELVARO_LIBPQ_PREFIX}/include")
+  file(STRINGS "${QUELVARO_LIBPQ_PREFIX}/lib/pkgconfig/libpq.pc" _libpq_version REGEX "^Version: ")
+  string(REGEX REPLACE "^Version: *" "" QUELVARO_LIBPQ_VERSION "${_libpq_version}")
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET GLOBAL libpq)
+  add_library(quelvaro_libpq INTERFACE IMPORTED GLOBAL)
+  set_target_properties(quelvaro_libpq PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::LIBPQ)
+  set(QUELVARO_LIBPQ_VERSION "${LIBPQ_VERSION}")
+endif()

@@ -1,0 +1,211 @@
+// quelvaro-datos as whoever sets up a practice runs it: from a desk's folder, whose
+// quelvaro.servidor names the server; its words on standard output and error, its exit
+// code, and what it leaves on the server and in the folders.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include "server/server_settings.h"
+#include "storage/folder_guard.h"
+#include "support/pg_session.h"
+#include "support/record_builder.h"
+#include "support/scratch_dir.h"
+#include "support/server_files.h"
+
+namespace server {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::DataFiles;
+using testing_support::TestDatabase;
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = testing_support::ReadBytes(path.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The desk's folder (the working folder while the test runs) with its settings file,
+// and the tool run from it.
+class DataTool : public ::testing::Test {
+ protected:
+  void UseServer(const std::string& settings) {
+    testing_support::WriteBytes(kSettingsFile, testing_support::Bytes(settings));
+  }
+
+  ToolRun Tool(const std::vector<std::string>& args) {
+    std::string command = "exec " + Quoted(QUELVARO_DATOS_PROGRAM);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    const fs::path err = desk_.path() / "err.txt";
+    command += " </dev/null 2>" + Quoted(err.string());
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+      ADD_FAILURE() << "popen failed";
+      return run;
+    }
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, got);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.err = ReadText(err);
+    fs::remove(err);
+    return run;
+  }
+
+  // A data folder inside the desk's, with these files.
+  fs::path Folder(const std::string& name, const DataFiles& files) {
+    const fs::path folder = desk_.path() / name;
+    fs::create_directory(folder);
+    for (const auto& [file, bytes] : files) testing_support::WriteBytes((folder / file).string(), bytes);
+    return folder;
+  }
+  static DataFiles FilesIn(const fs::path& folder) {
+    const fs::path here = fs::current_path();
+    fs::current_path(folder);
+    DataFiles files = testing_support::FilesInFolder();
+    fs::current_path(here);
+    return files;
+  }
+
+  testing_support::ScratchDir desk_;
+};
+
+const DataFiles kPractice = {
+    {"clientes.dat", testing_support::Record(storage::ClienteLayout(), {"1", "Ana", "Pérez", "Gato"})},
+    {"ventas.dat", {}},
+};
+
+// The server as the tool names it ("<host>, base <database>", whichever the role).
+std::string DescribedServer(const TestDatabase& db) { return SettingsFromText(db.conninfo()).settings.server; }
+
+TEST_F(DataTool, PreparesANewDatabaseOnce) {
+  TestDatabase db(TestDatabase::Made::kEmpty);
+  UseServer("# the practice's server, as the database's owner\n" + db.owner_conninfo() + "\n");
+  ToolRun run = Tool({"preparar"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Se crearon las tablas y vistas en el servidor \"" + DescribedServer(db) + "\".\n");
+  testing_support::PgSession session(db.owner_conninfo());
+  EXPECT_EQ(session.Value("SELECT count(*) FROM archivos"), "0") << session.error();
+  // The views decode the fields for the practice's own reports.
+  EXPECT_EQ(session.Value("SELECT count(*) FROM clientes_texto"), "0") << session.error();
+
+  run = Tool({"preparar"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "quelvaro-datos: La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una "
+            "base de datos nueva.\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
+  TestDatabase db;
+  UseServer(db.conninfo());
+  const fs::path from = Folder("datos", kPractice);
+  ToolRun run = Tool({"importar", from.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
+                         "\".\n");
+  testing_support::PgSession session(db.owner_conninfo());
+  EXPECT_EQ(session.Value("SELECT apellido FROM clientes_texto"), "Pérez") << session.error();
+
+  const fs::path to = desk_.path() / "copia";
+  run = Tool({"exportar", to.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Se exportaron los datos del servidor \"" + DescribedServer(db) + "\" a \"" + to.string() +
+                         "\".\n");
+  EXPECT_EQ(FilesIn(to), kPractice);
+
+  // Once more into the same folder: it holds the data now, and stays as it is.
+  run = Tool({"exportar", to.string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "quelvaro-datos: La carpeta ya tiene datos (\"clientes.dat\"): exporte a una carpeta vacía.\n");
+  EXPECT_EQ(FilesIn(to), kPractice);
+}
+
+// A folder whose program is running (its guard taken, here by the test) is neither read
+// nor written while it runs.
+TEST_F(DataTool, LeavesAFolderWhoseProgramRuns) {
+  TestDatabase db;
+  UseServer(db.conninfo());
+  const fs::path from = Folder("datos", kPractice);
+  const fs::path to = Folder("copia", {});
+  storage::HolderNote me{"mostrador", "recepcion", getpid(), std::time(nullptr)};
+  {
+    storage::FolderGuard guard_from(storage::RealFileSystem());
+    storage::FolderGuard guard_to(storage::RealFileSystem());
+    fs::current_path(from);
+    ASSERT_EQ(guard_from.Take(me), storage::GuardOutcome::kTaken);
+    fs::current_path(to);
+    ASSERT_EQ(guard_to.Take(me), storage::GuardOutcome::kTaken);
+    fs::current_path(desk_.path());
+
+    ToolRun run = Tool({"importar", from.string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "quelvaro-datos: " + storage::InUseMessage(me, from.string()) +
+                           " Cierre el programa en esa carpeta y vuelva a intentarlo.\n");
+    EXPECT_TRUE(testing_support::Exported(db).empty());
+
+    run = Tool({"exportar", to.string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "quelvaro-datos: " + storage::InUseMessage(me, to.string()) +
+                           " Cierre el programa en esa carpeta y vuelva a intentarlo.\n");
+    EXPECT_TRUE(FilesIn(to).empty());
+  }
+  // The program closed: the same import goes through.
+  const ToolRun run = Tool({"importar", from.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(testing_support::Exported(db), kPractice);
+}
+
+// What the tool says, and its exit code, when it cannot start on the work at all.
+TEST_F(DataTool, SaysWhyItCannotStart) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> settings;  // none: no quelvaro.servidor
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {"no settings file", std::nullopt, {"preparar"}, 1,
+       "quelvaro-datos: no hay un archivo \"quelvaro.servidor\" en esta carpeta: ejecute quelvaro-datos en la carpeta "
+       "de un puesto que guarda sus datos en el servidor.\n"},
+      {"a password in it", "host=srv password=secreto", {"preparar"}, 1,
+       "quelvaro-datos: El archivo \"quelvaro.servidor\" contiene una contraseña"},
+      {"a server that is not there", "host=/nonexistent/socket dbname=q", {"exportar", "copia"}, 1,
+       "quelvaro-datos: No se pudo conectar con el servidor de datos \"/nonexistent/socket, base q\": "},
+      {"no command", "host=srv", {}, 2, "quelvaro-datos: uso:\n"},
+      {"an unknown command", "host=srv", {"borrar"}, 2, "quelvaro-datos: uso:\n"},
+      {"a folder missing", "host=srv", {"importar"}, 2, "quelvaro-datos: uso:\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(kSettingsFile);
+    if (c.settings) UseServer(*c.settings);
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_TRUE(run.err.starts_with(c.err_start)) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace server

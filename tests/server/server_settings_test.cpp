@@ -1,0 +1,170 @@
+// "quelvaro.servidor": what the program takes from the file, what it refuses, and what
+// it adds of its own.
+
+#include "server/server_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/case_name.h"
+#include "support/scratch_dir.h"
+
+namespace server {
+namespace {
+
+using Keywords = std::map<std::string, std::string>;
+
+const char* kPasswordRefusal =
+    "El archivo \"quelvaro.servidor\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que "
+    "otros leen. Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL (en Linux "
+    "\"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo que indique la variable "
+    "PGPASSFILE.";
+
+// The keywords as given to libpq; each keyword must come once.
+Keywords KeywordsOf(const ServerChoice& choice) {
+  Keywords keywords;
+  for (const auto& [keyword, value] : choice.settings.keywords) {
+    EXPECT_TRUE(keywords.emplace(keyword, value).second) << keyword << " given twice";
+  }
+  return keywords;
+}
+
+// What the program asks of every connection that the file does not set itself.
+const Keywords& Defaults() {
+  static const Keywords defaults = {{"connect_timeout", "5"},     {"keepalives", "1"},
+                                    {"keepalives_idle", "10"},    {"keepalives_interval", "3"},
+                                    {"keepalives_count", "3"},    {"tcp_user_timeout", "15000"},
+                                    {"application_name", "quelvaro"}};
+  return defaults;
+}
+
+struct UsableCase {
+  const char* what;
+  std::string text;
+  Keywords given;      // what the file sets, with the defaults it leaves out added below
+  std::string server;  // the server's name in messages
+  friend void PrintTo(const UsableCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class UsableSettings : public ::testing::TestWithParam<UsableCase> {};
+
+TEST_P(UsableSettings, GiveTheFilesKeywordsAndTheDefaultsItLeavesOut) {
+  const UsableCase& c = GetParam();
+  const ServerChoice choice = SettingsFromText(c.text);
+  ASSERT_EQ(choice.place, DataPlace::kServer) << choice.refusal;
+  Keywords expected = c.given;
+  for (const auto& entry : Defaults()) expected.insert(entry);  // never over what is given
+  EXPECT_EQ(KeywordsOf(choice), expected);
+  EXPECT_EQ(choice.settings.server, c.server);
+}
+
+const UsableCase kUsable[] = {
+    {"keywords", "host=servidor.local port=5433 dbname=quelvaro user=puesto1",
+     {{"host", "servidor.local"}, {"port", "5433"}, {"dbname", "quelvaro"}, {"user", "puesto1"}},
+     "servidor.local:5433, base quelvaro"},
+    {"lines and comments",
+     "# The practice's server\r\nhost=servidor.local   # the office\n\n  dbname=quelvaro\n# user=nadie\n",
+     {{"host", "servidor.local"}, {"dbname", "quelvaro"}}, "servidor.local, base quelvaro"},
+    {"a hash inside quotes is no comment", "host=srv application_name='caja #1' # desk",
+     {{"host", "srv"}, {"application_name", "caja #1"}}, "srv"},
+    {"a quote inside a comment", "# the vets' office\nhost=srv dbname=q", {{"host", "srv"}, {"dbname", "q"}},
+     "srv, base q"},
+    {"an apostrophe inside a plain value", "host=srv application_name=o'brien # caja",
+     {{"host", "srv"}, {"application_name", "o'brien"}}, "srv"},
+    {"an escaped quote in a plain value", "host=srv application_name=caja\\'2 # x",
+     {{"host", "srv"}, {"application_name", "caja'2"}}, "srv"},
+    {"quoted values with escapes", "host=srv options='-c search_path=\\'quelvaro\\''",
+     {{"host", "srv"}, {"options", "-c search_path='quelvaro'"}}, "srv"},
+    {"URI", "postgresql://puesto1@servidor.local:5433/quelvaro?sslmode=verify-full&sslrootcert=raiz.crt\n",
+     {{"host", "servidor.local"},
+      {"port", "5433"},
+      {"dbname", "quelvaro"},
+      {"user", "puesto1"},
+      {"sslmode", "verify-full"},
+      {"sslrootcert", "raiz.crt"}},
+     "servidor.local:5433, base quelvaro"},
+    {"URI with a comment after it", "postgres://srv/quelvaro # the branch", {{"host", "srv"}, {"dbname", "quelvaro"}},
+     "srv, base quelvaro"},
+    {"defaults set by the file stay as the file says",
+     "host=srv connect_timeout=2 keepalives=0 tcp_user_timeout=1000 application_name=caja2",
+     {{"host", "srv"},
+      {"connect_timeout", "2"},
+      {"keepalives", "0"},
+      {"tcp_user_timeout", "1000"},
+      {"application_name", "caja2"}},
+     "srv"},
+    {"a socket folder", "host=/run/postgresql dbname=q", {{"host", "/run/postgresql"}, {"dbname", "q"}},
+     "/run/postgresql, base q"},
+    {"an empty password is none", "host=srv password=''", {{"host", "srv"}}, "srv"},
+    {"a password only in a comment", "host=srv # password=secreto", {{"host", "srv"}}, "srv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UsableSettings, ::testing::ValuesIn(kUsable),
+                         [](const ::testing::TestParamInfo<UsableCase>& info) {
+                           return testing_support::CaseName(info.index, info.param.what);
+                         });
+
+struct RefusedCase {
+  const char* what;
+  std::string text;
+  std::string refusal;  // the whole message, or its start when it ends in "..."
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class RefusedSettings : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSettings, AreRefusedWithTheirMessage) {
+  const RefusedCase& c = GetParam();
+  const ServerChoice choice = SettingsFromText(c.text);
+  EXPECT_EQ(choice.place, DataPlace::kRefused);
+  EXPECT_TRUE(choice.settings.keywords.empty());
+  const std::string cut = "...";
+  if (c.refusal.size() > cut.size() && c.refusal.ends_with(cut)) {
+    EXPECT_TRUE(choice.refusal.starts_with(c.refusal.substr(0, c.refusal.size() - cut.size()))) << choice.refusal;
+    EXPECT_TRUE(choice.refusal.ends_with(".")) << choice.refusal;
+  } else {
+    EXPECT_EQ(choice.refusal, c.refusal);
+  }
+}
+
+const std::string kUnusable = "El archivo \"quelvaro.servidor\" no es una conexión con un servidor de datos que se pueda usar: ...";
+
+const RefusedCase kRefused[] = {
+    {"password keyword", "host=srv dbname=q password=secreto", kPasswordRefusal},
+    {"password keyword quoted", "host=srv password='con espacios'", kPasswordRefusal},
+    {"password on a line of its own", "host=srv\npassword=secreto\n# the server", kPasswordRefusal},
+    {"password in a URI", "postgresql://puesto1:secreto@srv/quelvaro", kPasswordRefusal},
+    {"password in a URI query", "postgresql://srv/quelvaro?password=secreto", kPasswordRefusal},
+    {"an unknown keyword", "host=srv servidor=otro", kUnusable},
+    {"a word without a value", "host=srv quelvaro", kUnusable},
+    {"an unterminated quote", "host=srv application_name='caja", kUnusable},
+    {"a URI with an unknown parameter", "postgresql://srv/quelvaro?servidor=otro", kUnusable},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedSettings, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           return testing_support::CaseName(info.index, info.param.what);
+                         });
+
+// The folder decides: without the file, its own data files; with it, the server.
+TEST(ChooseDataPlace, FollowsTheFolder) {
+  testing_support::ScratchDir dir;
+  ServerChoice choice;
+  ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
+  EXPECT_EQ(choice.place, DataPlace::kFolder);
+  EXPECT_TRUE(choice.settings.keywords.empty());
+
+  testing_support::WriteBytes(kSettingsFile, testing_support::Bytes("# servidor\nhost=srv dbname=q\n"));
+  ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
+  EXPECT_EQ(choice.place, DataPlace::kServer);
+  EXPECT_EQ(choice.settings.server, "srv, base q");
+
+  testing_support::WriteBytes(kSettingsFile, testing_support::Bytes("host=srv password=x"));
+  ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
+  EXPECT_EQ(choice.place, DataPlace::kRefused);
+  EXPECT_EQ(choice.refusal, kPasswordRefusal);
+}
+
+}  // namespace
+}  // namespace server

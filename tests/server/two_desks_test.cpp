@@ -1,0 +1,326 @@
+// Two desks on one server, each a ServerStore of its own on the same database: what one
+// desk does between another desk's listing and its action. A record that the other
+// desk changed, moved or deleted is never written over; a table that the other desk
+// holds makes a write give up with its message; a sale takes the next free invoice
+// number and says so.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "server/server_store.h"
+#include "storage/numbers.h"
+#include "storage/record_file.h"
+#include "support/case_name.h"
+#include "support/pg_session.h"
+#include "support/record_builder.h"
+#include "support/server_files.h"
+
+namespace server {
+namespace {
+
+using storage::Status;
+using store::RecordRef;
+using store::Records;
+using testing_support::DataFiles;
+using testing_support::Join;
+using testing_support::Record;
+
+using Bytes = std::vector<uint8_t>;
+
+const char* kChangedElsewhere = "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
+const char* kBusyElsewhere = "Otro puesto está guardando datos. Intente otra vez en un momento.";
+
+const storage::RecordLayout& Clientes() { return storage::ClienteLayout(); }
+
+Bytes Client(const std::string& code, const std::string& surname) {
+  return Record(Clientes(), {code, "Ana", surname, "Perro"});
+}
+
+// The catalog as both desks listed it, in name order.
+std::vector<Bytes> Listed() { return {Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot")}; }
+
+class TwoDesks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::Import(db_, {{"clientes.dat", Join(Listed())}});
+  }
+
+  Records List(ServerStore& desk) {
+    Records records;
+    bool replaced = false;
+    const Status status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    EXPECT_TRUE(status.ok()) << status.Message();
+    return records;
+  }
+  DataFiles Data() { return testing_support::Exported(db_); }
+
+  testing_support::TestDatabase db_;
+  ServerStore a_{db_.settings()};
+  ServerStore b_{db_.settings()};
+};
+
+// What desk B does after both desks listed the catalog, and what that leaves of desk
+// A's entry for "Delta" (the second): a record moved to another place or gone, or
+// changed where it is, and the record at the entry's place now.
+struct Interference {
+  const char* what;
+  std::function<void(ServerStore& b, const Records& listed)> act;
+  bool moved_or_gone;
+  bool changed;
+  Bytes now;
+};
+
+void Expect(const Status& status) { EXPECT_TRUE(status.ok()) << status.Message(); }
+
+const Interference kInterferences[] = {
+    {"changed", [](ServerStore& b, const Records& listed) {
+       RecordRef ref = listed.refs[1];
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
+     }, false, true, Client("2", "Delta cambiado")},
+    {"changed and changed back", [](ServerStore& b, const Records& listed) {
+       RecordRef ref = listed.refs[1];
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")));
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")));
+     }, false, true, Client("2", "Delta")},
+    {"moved down by a sort", [](ServerStore& b, const Records&) {
+       Expect(b.Append(Clientes(), Client("4", "Alfa")));
+       Records sorted;
+       bool replaced = false;
+       Expect(b.SortAndReadAll(Clientes(), "temp.tmp", &sorted, &replaced));
+     }, true, false, Client("1", "Bravo")},
+    {"moved up by a deletion before it", [](ServerStore& b, const Records& listed) {
+       bool dropped = false, replaced = false;
+       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[0], [](auto) { return true; }, &dropped, &replaced));
+     }, true, false, Client("3", "Foxtrot")},
+    {"deleted", [](ServerStore& b, const Records& listed) {
+       bool dropped = false, replaced = false;
+       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced));
+     }, true, false, Client("3", "Foxtrot")},
+    {"another record changed", [](ServerStore& b, const Records& listed) {
+       RecordRef ref = listed.refs[2];
+       Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")));
+     }, false, false, Client("2", "Delta")},
+    {"a record added after it", [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu"))); },
+     false, false, Client("2", "Delta")},
+};
+
+// Desk A's action on its entry for "Delta", and what it leaves of the catalog's bytes
+// when it goes through.
+struct Action {
+  const char* what;
+  // Reading, and the deletion's question, show the record as it is now; only a write
+  // needs the very version listed.
+  bool needs_the_version_listed;
+  std::function<Status(ServerStore& a, RecordRef ref, const Bytes& now)> act;
+  std::function<void(Bytes& catalog)> effect;
+};
+
+const Bytes kWrittenByA = Client("2", "Delta de A");
+
+const Action kActions[] = {
+    {"Read", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
+       Bytes record;
+       const Status status = a.Read(Clientes(), &ref, &record);
+       if (status.ok()) {
+         EXPECT_EQ(record, now);
+       }
+       return status;
+     }, [](Bytes&) {}},
+    {"Overwrite", true, [](ServerStore& a, RecordRef ref, const Bytes&) {
+       return a.Overwrite(Clientes(), &ref, kWrittenByA);
+     }, [](Bytes& catalog) {
+       std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120);
+     }},
+    {"Delete", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
+       bool dropped = false, replaced = false;
+       bool asked = false;
+       const Status status = a.Delete(
+           Clientes(), "temp.tmp", ref,
+           [&](std::span<const uint8_t> record) {
+             asked = true;
+             EXPECT_EQ(Bytes(record.begin(), record.end()), now);
+             return true;
+           },
+           &dropped, &replaced);
+       EXPECT_EQ(dropped, asked);
+       EXPECT_FALSE(replaced);
+       return status;
+     }, [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
+};
+
+struct StaleCase {
+  const Interference* interference;
+  const Action* action;
+  bool refused() const {
+    return interference->moved_or_gone || (action->needs_the_version_listed && interference->changed);
+  }
+  friend void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.interference->what << ", " << c.action->what; }
+};
+
+std::vector<StaleCase> StaleCases() {
+  std::vector<StaleCase> cases;
+  for (const Interference& interference : kInterferences) {
+    for (const Action& action : kActions) cases.push_back({&interference, &action});
+  }
+  return cases;
+}
+
+class StaleEntry : public TwoDesks, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleEntry, IsRefusedWhereItNoLongerStandsForTheRecordAsListed) {
+  const StaleCase& c = GetParam();
+  const Records by_a = List(a_);
+  const Records by_b = List(b_);
+  ASSERT_EQ(by_a.image, Join(Listed()));
+  c.interference->act(b_, by_b);
+  const DataFiles before = Data();
+  const Status status = c.action->act(a_, by_a.refs[1], c.interference->now);
+  DataFiles expected = before;
+  if (c.refused()) {
+    EXPECT_TRUE(status.conflict()) << status.Message();
+    EXPECT_EQ(status.Message(), kChangedElsewhere);
+  } else {
+    EXPECT_TRUE(status.ok()) << status.Message();
+    c.action->effect(expected.at("clientes.dat"));
+  }
+  EXPECT_EQ(Data(), expected);
+  // Listed again, each entry stands for the record at its place.
+  const Records again = List(a_);
+  for (int32_t k = 0; k < again.count; ++k) {
+    RecordRef ref = again.refs[static_cast<size_t>(k)];
+    Bytes record;
+    ASSERT_TRUE(a_.Read(Clientes(), &ref, &record).ok());
+    EXPECT_EQ(record, storage::RecordOfImage(again.image, k + 1, Clientes().length));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleEntry, ::testing::ValuesIn(StaleCases()),
+                         [](const ::testing::TestParamInfo<StaleCase>& info) {
+                           return testing_support::CaseName(
+                               info.index, std::string(info.param.interference->what) + " " + info.param.action->what);
+                         });
+
+// The deletion's question is asked with nothing held: what another desk does while it
+// is shown decides whether "Sí" may still drop the record.
+TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown) {
+  const Records by_a = List(a_);
+  Records by_b = List(b_);
+  bool dropped = false, replaced = false;
+  const Status status = a_.Delete(
+      Clientes(), "temp.tmp", by_a.refs[1],
+      [&](std::span<const uint8_t>) {
+        RecordRef ref = by_b.refs[1];
+        Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
+        return true;
+      },
+      &dropped, &replaced);
+  EXPECT_TRUE(status.conflict()) << status.Message();
+  EXPECT_EQ(status.Message(), kChangedElsewhere);
+  EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
+                                                     Client("3", "Foxtrot")})}}));
+}
+
+// A desk that holds a table (here a plain connection with the lock that a writing
+// action takes, in a transaction left open) makes another desk's write give up, after
+// the lock's time limit, with its message; readers never wait for it; once it lets go,
+// the same write goes through.
+class HeldTable : public TwoDesks {
+ protected:
+  void Hold(const std::string& table) {
+    ASSERT_TRUE(holder_.connected()) << holder_.error();
+    ASSERT_TRUE(holder_.Exec("BEGIN; LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE")) << holder_.error();
+  }
+  void LetGo() { ASSERT_TRUE(holder_.Exec("COMMIT")) << holder_.error(); }
+
+  testing_support::PgSession holder_{db_.conninfo()};
+};
+
+TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
+  Hold("clientes");
+  const DataFiles before = Data();
+  const Status appended = a_.Append(Clientes(), Client("4", "Zulu"));
+  EXPECT_FALSE(appended.ok());
+  EXPECT_EQ(appended.Message(), kBusyElsewhere);
+  Records records;
+  Expect(a_.ReadAll(Clientes(), &records));
+  EXPECT_EQ(records.image, Join(Listed()));
+  EXPECT_EQ(Data(), before);
+  LetGo();
+  Expect(a_.Append(Clientes(), Client("4", "Zulu")));
+  EXPECT_EQ(Data().at("clientes.dat"), Join({Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot"),
+                                            Client("4", "Zulu")}));
+}
+
+TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
+  store::SaleWrite sale;
+  sale.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(storage::VentaLayout(), {"1"}));
+  sale.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(
+      Record(storage::DetalleVentaLayout(), {"1", "Collar", "1"})));
+  sale.stock.push_back({"Collar", "1"});
+  Hold("detalleventas");
+  const DataFiles before = Data();
+  const store::SaleResult result = a_.RecordSale(sale);
+  EXPECT_FALSE(result.status.ok());
+  EXPECT_EQ(result.status.Message(), kBusyElsewhere);
+  EXPECT_TRUE(result.restored);
+  EXPECT_EQ(Data(), before);
+  LetGo();
+  const store::SaleResult again = a_.RecordSale(sale);
+  EXPECT_TRUE(again.status.ok()) << again.status.Message();
+  EXPECT_EQ(Data().at("ventas.dat"), Record(storage::VentaLayout(), {"1"}));
+}
+
+// Desk A shows invoice 2 (the last sale is 1); desk B then records invoice 2. A's sale
+// takes number 3, says so, and its lines carry it; the stock is taken off from the
+// products as both sales leave them.
+TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
+  testing_support::TestDatabase db;
+  const auto& ventas = storage::VentaLayout();
+  const auto& detalle = storage::DetalleVentaLayout();
+  const auto& productos = storage::ProductoLayout();
+  testing_support::Import(db, {{"ventas.dat", Record(ventas, {"1", "20/12/2026"})},
+                               {"productos.dat", Join({Record(productos, {"1", "Vacuna", "3", "10"}),
+                                                       Record(productos, {"2", "Collar", "5", "4"})})},
+                               {"detalleventas.dat", {}}});
+  ServerStore a(db.settings());
+  ServerStore b(db.settings());
+  auto next_shown = [](ServerStore& desk) {
+    storage::RegistroVenta last;
+    Expect(desk.LastSale(&last, false));
+    return storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
+  };
+  auto sale = [&](const std::string& invoice, const std::string& date, const std::string& product,
+                  const std::string& quantity) {
+    store::SaleWrite write;
+    write.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(ventas, {invoice, date, "", "Efectivo", "6"}));
+    write.lines.push_back(
+        storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(detalle, {invoice, product, quantity})));
+    write.stock.push_back({product, quantity});
+    return write;
+  };
+  const std::string shown_to_a = next_shown(a);
+  const std::string shown_to_b = next_shown(b);
+  ASSERT_EQ(shown_to_a, "2");
+  ASSERT_EQ(shown_to_b, "2");
+
+  const store::SaleResult by_b = b.RecordSale(sale(shown_to_b, "21/12/2026", "Vacuna", "3"));
+  ASSERT_TRUE(by_b.status.ok()) << by_b.status.Message();
+  EXPECT_EQ(by_b.renumbered_as, "");
+  const store::SaleResult by_a = a.RecordSale(sale(shown_to_a, "22/12/2026", "Vacuna", "2"));
+  ASSERT_TRUE(by_a.status.ok()) << by_a.status.Message();
+  EXPECT_EQ(by_a.renumbered_as, "3");
+  EXPECT_EQ(next_shown(a), "4");
+
+  const DataFiles expected = {
+      {"ventas.dat", Join({Record(ventas, {"1", "20/12/2026"}), Record(ventas, {"2", "21/12/2026", "", "Efectivo", "6"}),
+                           Record(ventas, {"3", "22/12/2026", "", "Efectivo", "6"})})},
+      {"detalleventas.dat", Join({Record(detalle, {"2", "Vacuna", "3"}), Record(detalle, {"3", "Vacuna", "2"})})},
+      {"productos.dat", Join({Record(productos, {"1", "Vacuna", "3", "5"}), Record(productos, {"2", "Collar", "5", "4"})})},
+  };
+  EXPECT_EQ(testing_support::Exported(db), expected);
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,446 @@
+// What store::Store promises the windows' logic (store/store.h), held to both of its
+// stores with the same cases: the folder's files (FileStore, in a scratch folder) and
+// the server (ServerStore, in a database of its own on the test cluster). The data are
+// compared as the five files hold them: the server's through server::Export, so that
+// one desk on a server leaves, once exported, the bytes that the folder holds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "sample_sale.h"
+#include "server/server_store.h"
+#include "storage/name_sort.h"
+#include "storage/record_file.h"
+#include "store/file_store.h"
+#include "support/exchange_loop.h"
+#include "support/in_memory_file_system.h"
+#include "support/record_builder.h"
+#include "support/scratch_dir.h"
+#include "support/server_files.h"
+
+namespace store {
+namespace {
+
+using storage::RecordLayout;
+using storage::Status;
+using testing_support::DataFiles;
+using testing_support::Join;
+using testing_support::Record;
+
+using Bytes = std::vector<uint8_t>;
+
+#define ASSERT_OK(call)                                 \
+  do {                                                  \
+    const Status status_ = (call);                      \
+    ASSERT_TRUE(status_.ok()) << status_.Message();     \
+  } while (false)
+
+// One store under test: its data put in before the first call, and read out as files.
+class Bench {
+ public:
+  virtual ~Bench() = default;
+  virtual Store& store() = 0;
+  virtual void Seed(const DataFiles& files) = 0;
+  virtual DataFiles Data() = 0;
+};
+
+// The folder's files; the scratch folder is the working folder while the bench lives.
+class FolderBench final : public Bench {
+ public:
+  Store& store() override { return store_; }
+  void Seed(const DataFiles& files) override { testing_support::PutFiles(files); }
+  DataFiles Data() override { return testing_support::FilesInFolder(); }
+
+ private:
+  testing_support::ScratchDir dir_;
+  FileStore store_{storage::RealFileSystem()};
+};
+
+class ServerBench final : public Bench {
+ public:
+  Store& store() override { return store_; }
+  void Seed(const DataFiles& files) override { testing_support::Import(db_, files); }
+  DataFiles Data() override { return testing_support::Exported(db_); }
+
+ private:
+  testing_support::TestDatabase db_;
+  server::ServerStore store_{db_.settings()};
+};
+
+enum class Kind { kFolder, kServer };
+
+std::unique_ptr<Bench> MakeBench(Kind kind) {
+  if (kind == Kind::kFolder) return std::make_unique<FolderBench>();
+  return std::make_unique<ServerBench>();
+}
+
+const RecordLayout& Clientes() { return storage::ClienteLayout(); }
+const RecordLayout& Productos() { return storage::ProductoLayout(); }
+const RecordLayout& Proveedores() { return storage::ProveedorLayout(); }
+const RecordLayout& Ventas() { return storage::VentaLayout(); }
+const RecordLayout& Detalle() { return storage::DetalleVentaLayout(); }
+
+Bytes RecordAt(const Records& records, int32_t k, const RecordLayout& layout) {
+  return storage::RecordOfImage(records.image, k + 1, layout.length);
+}
+
+// The three clients of most cases; the second holds bytes that no text column would
+// take (NUL, and bytes that Windows-1252 leaves undefined).
+Bytes Client(const std::string& code, const std::string& surname) {
+  return Record(Clientes(), {code, "Ana", surname, "Gato", "01/02/2026", "notas"});
+}
+Bytes OddClient() {
+  Bytes record = Client("2", "Odd");
+  for (uint8_t byte : {0x00, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) record[90 + byte % 30] = byte;
+  return record;
+}
+std::vector<Bytes> ThreeClients() { return {Client("1", "Pérez"), OddClient(), Client("3", "Zúñiga")}; }
+
+class StoreContract : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override { bench_ = MakeBench(GetParam()); }
+
+  Store& store() { return bench_->store(); }
+  Records ReadAll(const RecordLayout& layout) {
+    Records records;
+    const Status status = store().ReadAll(layout, &records);
+    EXPECT_TRUE(status.ok()) << status.Message();
+    return records;
+  }
+  // The records as listed: their bytes, and each ref's number its place from 1.
+  void ExpectListed(const RecordLayout& layout, const std::vector<Bytes>& expected) {
+    const Records records = ReadAll(layout);
+    EXPECT_EQ(records.image, Join(expected));
+    EXPECT_EQ(records.count, static_cast<int32_t>(expected.size()));
+    ASSERT_EQ(records.refs.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(records.refs[k].number, static_cast<int32_t>(k + 1));
+  }
+
+  std::unique_ptr<Bench> bench_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothStores, StoreContract, ::testing::Values(Kind::kFolder, Kind::kServer),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                           return info.param == Kind::kFolder ? "Folder" : "Server";
+                         });
+
+// Every call that reads makes a missing file, empty, as opening a data file does;
+// asking whether it exists does not.
+TEST_P(StoreContract, AMissingFileIsMadeEmptyByReadingAndOnlyByReading) {
+  storage::RegistroVenta venta;
+  venta.NumFactura.Assign("keep");
+  bool flag = false;
+  Records records;
+  struct Case {
+    const RecordLayout& layout;
+    std::function<Status(Store&)> read;
+    bool lists;  // gives the records
+  };
+  const Case cases[] = {
+      {Clientes(), [&](Store& s) { return s.ReadAll(Clientes(), &records); }, true},
+      {Productos(), [&](Store& s) { return s.SortAndReadAll(Productos(), "tempo.tmp", &records, &flag); }, true},
+      {Proveedores(), [&](Store& s) { return s.Visit(Proveedores(), [](std::span<const uint8_t>) { FAIL(); }, &flag); },
+       false},
+      {Ventas(), [&](Store& s) { return s.LastSale(&venta, false); }, false},
+  };
+  DataFiles expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.file_name);
+    bool exists = true;
+    ASSERT_OK(store().Exists(c.layout, &exists));
+    EXPECT_FALSE(exists);
+    records = Records{{1}, 1, {{1, 0, 0}}};  // whatever a caller's variable held before
+    ASSERT_OK(c.read(store()));
+    ASSERT_OK(store().Exists(c.layout, &exists));
+    EXPECT_TRUE(exists);
+    if (c.lists) {
+      EXPECT_TRUE(records.image.empty());
+      EXPECT_EQ(records.count, 0);
+      EXPECT_TRUE(records.refs.empty());
+    }
+    expected[c.layout.file_name] = {};
+  }
+  EXPECT_EQ(venta.NumFactura.Text(), "keep      ");
+  bool exists = true;
+  ASSERT_OK(store().Exists(Detalle(), &exists));
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(bench_->Data(), expected);
+}
+
+TEST_P(StoreContract, AnEmptyFileHasNoRecords) {
+  bench_->Seed({{"clientes.dat", {}}, {"ventas.dat", {}}});
+  bool exists = false;
+  ASSERT_OK(store().Exists(Clientes(), &exists));
+  EXPECT_TRUE(exists);
+  ExpectListed(Clientes(), {});
+  bool shown = false;
+  ASSERT_OK(store().Visit(Clientes(), [](std::span<const uint8_t>) { FAIL(); }, &shown));
+  EXPECT_TRUE(shown);
+  storage::RegistroVenta venta;
+  venta.NumFactura.Assign("keep");
+  ASSERT_OK(store().LastSale(&venta, false));
+  EXPECT_EQ(venta.NumFactura.Trimmed(), "keep");
+  EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", {}}, {"ventas.dat", {}}}));
+}
+
+TEST_P(StoreContract, RecordsAreReadAndVisitedInFileOrderByteForByte) {
+  bench_->Seed({{"clientes.dat", Join(ThreeClients())}});
+  ExpectListed(Clientes(), ThreeClients());
+  Records records = ReadAll(Clientes());
+  for (int32_t k = 0; k < records.count; ++k) {
+    RecordRef ref = records.refs[static_cast<size_t>(k)];
+    Bytes record;
+    ASSERT_OK(store().Read(Clientes(), &ref, &record));
+    EXPECT_EQ(record, ThreeClients()[static_cast<size_t>(k)]) << "record " << k + 1;
+    EXPECT_EQ(ref.number, k + 1);
+  }
+  std::vector<Bytes> visited;
+  bool shown = false;
+  ASSERT_OK(store().Visit(Clientes(), [&](std::span<const uint8_t> r) { visited.emplace_back(r.begin(), r.end()); },
+                          &shown));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(visited, ThreeClients());
+  EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", Join(ThreeClients())}}));
+}
+
+TEST_P(StoreContract, AppendAddsTheRecordLastAndMakesAMissingFile) {
+  bench_->Seed({{"clientes.dat", Join({Client("1", "Pérez")})}});
+  const Bytes line = Record(Detalle(), {"7", "Vacuna", "2"});
+  ASSERT_OK(store().Append(Detalle(), line));
+  ASSERT_OK(store().Append(Clientes(), OddClient()));
+  ASSERT_OK(store().Append(Clientes(), Client("3", "Zúñiga")));
+  ExpectListed(Clientes(), ThreeClients());
+  EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", Join(ThreeClients())}, {"detalleventas.dat", line}}));
+}
+
+TEST_P(StoreContract, OverwriteReplacesTheRecordOfItsRefAndTheRefThenStandsForTheNewOne) {
+  bench_->Seed({{"clientes.dat", Join(ThreeClients())}});
+  RecordRef ref = ReadAll(Clientes()).refs[1];
+  const Bytes first = Client("2", "Primera");
+  const Bytes second = Client("2", "Segunda");
+  ASSERT_OK(store().Overwrite(Clientes(), &ref, first));
+  Bytes read;
+  ASSERT_OK(store().Read(Clientes(), &ref, &read));
+  EXPECT_EQ(read, first);
+  // A desk edits the same entry twice without listing again.
+  ASSERT_OK(store().Overwrite(Clientes(), &ref, second));
+  EXPECT_EQ(ref.number, 2);
+  ExpectListed(Clientes(), {Client("1", "Pérez"), second, Client("3", "Zúñiga")});
+  EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Pérez"), second, Client("3", "Zúñiga")})}}));
+}
+
+// The question sees the record its ref stands for; "no" leaves everything as it was,
+// "yes" drops it and the records after it move up one place.
+TEST_P(StoreContract, DeleteDropsTheRecordOnlyWhenTheQuestionSaysYes) {
+  std::vector<Bytes> model;
+  for (int k = 1; k <= 5; ++k) model.push_back(Record(Productos(), {std::to_string(k), "Prod " + std::to_string(k)}));
+  bench_->Seed({{"productos.dat", Join(model)}});
+  for (size_t place : {size_t{1}, size_t{3}, size_t{0}, size_t{1}, size_t{0}}) {
+    SCOPED_TRACE("record " + std::to_string(place + 1) + " of " + std::to_string(model.size()));
+    const RecordRef ref = ReadAll(Productos()).refs[place];
+    for (bool yes : {false, true}) {
+      Bytes asked;
+      bool dropped = !yes;
+      bool replaced = true;
+      ASSERT_OK(store().Delete(
+          Productos(), "tempo.tmp", ref,
+          [&](std::span<const uint8_t> record) {
+            asked.assign(record.begin(), record.end());
+            return yes;
+          },
+          &dropped, &replaced));
+      EXPECT_EQ(asked, model[place]);
+      EXPECT_EQ(dropped, yes);
+      if (yes) model.erase(model.begin() + static_cast<ptrdiff_t>(place));
+      ExpectListed(Productos(), model);
+    }
+  }
+  EXPECT_TRUE(model.empty());
+  EXPECT_EQ(bench_->Data(), (DataFiles{{"productos.dat", {}}}));
+}
+
+TEST_P(StoreContract, LastSaleIsTheLastRecordOfTheSales) {
+  const std::vector<Bytes> sales = {Record(Ventas(), {"1", "01/01/2026"}), Record(Ventas(), {"2", "02/01/2026"}),
+                                    Record(Ventas(), {"3", "03/01/2026", "9", "Efectivo", "12,50"})};
+  bench_->Seed({{"ventas.dat", Join(sales)}});
+  for (bool pending : {false, true}) {
+    storage::RegistroVenta venta;
+    ASSERT_OK(store().LastSale(&venta, pending));
+    EXPECT_EQ(Bytes(storage::RecordBytes(venta).begin(), storage::RecordBytes(venta).end()), sales[2])
+        << "pending " << pending;
+  }
+}
+
+// Random catalog records, with few distinct names so that many keys are equal: names
+// with accented letters and bytes that Windows-1252 leaves undefined, and the other
+// fields any bytes at all.
+Bytes RandomCatalog(const RecordLayout& layout, int count, std::mt19937& random) {
+  using namespace std::string_literals;
+  static const std::vector<std::string> names = {"P\xE9rez", "perez", "Perez", "\xD1" "and\xFA", "", "Zoe", "zoe",
+                                                 "\xC1lvarez", "\x81\x8D", "a\x9D", "\x8F\x90", "Perez\x00"s};
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<size_t> pick(0, names.size() - 1);
+  const storage::FieldInfo& key = layout.fields[layout.name_field];
+  Bytes image;
+  for (int k = 0; k < count; ++k) {
+    Bytes record(layout.length);
+    for (uint8_t& b : record) b = static_cast<uint8_t>(byte(random));
+    const std::string& name = names[pick(random)];
+    std::fill_n(record.begin() + static_cast<ptrdiff_t>(key.offset), key.width, ' ');
+    std::copy(name.begin(), name.end(), record.begin() + static_cast<ptrdiff_t>(key.offset));
+    image.insert(image.end(), record.begin(), record.end());
+  }
+  return image;
+}
+
+// The order that the folder's own sort leaves: OrdenarArchivo on a folder in memory.
+Bytes SortedByTheFileMode(const RecordLayout& layout, const Bytes& image) {
+  testing_support::InMemoryFileSystem fs;
+  fs.Put(layout.file_name, image);
+  Bytes after;
+  EXPECT_TRUE(storage::OrdenarArchivo(fs, layout.file_name, "temp.tmp", layout, &after).ok());
+  return after;
+}
+
+// The catalogs' sort: exactly the order of the file mode's exchange sort, equal keys
+// included; each ref then stands for the record at its place.
+TEST_P(StoreContract, SortAndReadAllLeavesTheOrderOfTheFileModesSort) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) {
+      bench_.reset();  // its scratch folder goes before the next one comes
+      bench_ = MakeBench(GetParam());
+    }
+    const int sizes[] = {0, 1, 2, 7, 40};
+    DataFiles seed;
+    for (const RecordLayout* layout : {&Clientes(), &Productos(), &Proveedores()}) {
+      seed[layout->file_name] = RandomCatalog(*layout, sizes[(round + seed.size()) % 5], random);
+    }
+    bench_->Seed(seed);
+    DataFiles expected;
+    for (const RecordLayout* layout : {&Clientes(), &Productos(), &Proveedores()}) {
+      SCOPED_TRACE(std::string(layout->file_name) + ", round " + std::to_string(round));
+      const Bytes& image = seed[layout->file_name];
+      const storage::FieldInfo& key = layout->fields[layout->name_field];
+      const Bytes sorted = SortedByTheFileMode(*layout, image);
+      ASSERT_EQ(sorted, testing_support::ExchangeSorted(image, layout->length, {key.offset, key.width}));
+      for (int pass = 0; pass < 2; ++pass) {  // the second finds it sorted
+        Records records;
+        bool replaced = true;
+        ASSERT_OK(store().SortAndReadAll(*layout, "temp.tmp", &records, &replaced));
+        EXPECT_EQ(records.image, sorted);
+        ASSERT_EQ(records.count * static_cast<int32_t>(layout->length), static_cast<int32_t>(sorted.size()));
+        for (int32_t k = 0; k < records.count; ++k) {
+          RecordRef ref = records.refs[static_cast<size_t>(k)];
+          EXPECT_EQ(ref.number, k + 1);
+          Bytes record;
+          ASSERT_OK(store().Read(*layout, &ref, &record));
+          EXPECT_EQ(record, RecordAt(records, k, *layout));
+        }
+      }
+      expected[layout->file_name] = sorted;
+    }
+    EXPECT_EQ(bench_->Data(), expected);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The same calls on both stores, side by side: the data after them compared as files.
+
+class BothStores : public ::testing::Test {
+ protected:
+  FolderBench folder_;
+  ServerBench server_;
+  Bench* benches_[2] = {&folder_, &server_};
+
+  void Seed(const DataFiles& files) {
+    for (Bench* bench : benches_) bench->Seed(files);
+  }
+  void ExpectSameData(const std::string& context) {
+    const DataFiles in_folder = folder_.Data();
+    EXPECT_EQ(server_.Data(), in_folder) << context;
+  }
+};
+
+// A sale changes the three files exactly as the folder's sale does: the sale appended,
+// its lines appended, the stock of its products (a product named twice, and one that is
+// not in the catalog) rewritten in place.
+TEST_F(BothStores, ASaleChangesTheThreeFilesAsTheFolderDoes) {
+  testing_support::SampleSale sample;
+  Seed({{"ventas.dat", sample.ventas_before()}, {"productos.dat", sample.productos_before()}});
+  SaleWrite second;
+  second.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(Ventas(), {"3", "23/12/2026", "", "Tarjeta", "9"}));
+  for (const auto& [product, quantity] : std::vector<std::pair<std::string, std::string>>{
+           {"Collar", "1"}, {"Vacuna", "3"}, {"Collar", "2"}, {"Nada", "1"}}) {
+    second.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"3", product, quantity})));
+    second.stock.push_back({product, quantity});
+  }
+  for (const SaleWrite* sale : std::vector<const SaleWrite*>{&sample.sale(), &second}) {
+    for (Bench* bench : benches_) {
+      const SaleResult result = bench->store().RecordSale(*sale);
+      ASSERT_TRUE(result.status.ok()) << result.status.Message();
+      EXPECT_TRUE(result.renumbered_as.empty()) << result.renumbered_as;
+      EXPECT_FALSE(result.recorded_after_lost_answer);
+    }
+    ExpectSameData("after invoice " + sale->venta.NumFactura.Trimmed());
+  }
+  EXPECT_EQ(folder_.Data().at("detalleventas.dat").size(), 6u * 27);
+}
+
+TEST_F(BothStores, TheFirstSaleOfAllMakesTheSalesFiles) {
+  Seed({{"productos.dat", Record(Productos(), {"1", "Vacuna", "3", "10"})}});
+  SaleWrite sale;
+  sale.venta.NumFactura.Assign("1");
+  sale.venta.Total.Assign("6");
+  sale.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"1", "Vacuna", "2"})));
+  sale.stock.push_back({"Vacuna", "2"});
+  for (Bench* bench : benches_) {
+    const SaleResult result = bench->store().RecordSale(sale);
+    ASSERT_TRUE(result.status.ok()) << result.status.Message();
+  }
+  ExpectSameData("after the first sale");
+}
+
+// A seeded random run of what the catalog windows do (add, change, delete with either
+// answer, sort and list), each step on both stores with the refs of its own last
+// listing: the listings, and the data at the end, the same.
+TEST_F(BothStores, ARandomRunOfCatalogActionsLeavesTheSameFiles) {
+  std::mt19937 random(4242);
+  const RecordLayout& layout = Proveedores();
+  Seed({{"proveedores.dat", RandomCatalog(layout, 6, random)}});
+  Records listed[2];
+  for (int b = 0; b < 2; ++b) ASSERT_OK(benches_[b]->store().ReadAll(layout, &listed[b]));
+  for (int step = 0; step < 120; ++step) {
+    const int action = std::uniform_int_distribution<int>(0, 4)(random);
+    const Bytes record = RandomCatalog(layout, 1, random);
+    const size_t place = listed[0].count ? std::uniform_int_distribution<size_t>(0, listed[0].refs.size() - 1)(random) : 0;
+    const std::string context = "step " + std::to_string(step) + ", action " + std::to_string(action);
+    for (int b = 0; b < 2; ++b) {
+      Store& s = benches_[b]->store();
+      bool flag = false;
+      bool dropped = false;
+      if (action == 0 || listed[b].count == 0) {
+        ASSERT_OK(s.Append(layout, record));
+      } else if (action == 1) {
+        ASSERT_OK(s.Overwrite(layout, &listed[b].refs[place], record));
+      } else if (action == 2 || action == 3) {
+        ASSERT_OK(s.Delete(layout, "temporal.tmp", listed[b].refs[place], [&](auto) { return action == 2; },
+                           &dropped, &flag));
+      }
+      if (action == 4) {
+        ASSERT_OK(s.SortAndReadAll(layout, "temporal.tmp", &listed[b], &flag));
+      } else {
+        ASSERT_OK(s.ReadAll(layout, &listed[b]));
+      }
+    }
+    ASSERT_EQ(listed[1].image, listed[0].image) << context;
+    ASSERT_EQ(listed[1].count, listed[0].count) << context;
+  }
+  ExpectSameData("after the run");
+}
+
+}  // namespace
+}  // namespace store

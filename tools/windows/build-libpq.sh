@@ -1,0 +1,92 @@
+#!/bin/bash
+# Cross-builds libpq, PostgreSQL's client library, for Windows with the MinGW-w64 C
+# compiler, from Debian's own source of the Linux libpq (the postgresql-NN source package
+# and version of the installed libpq-dev), once: the result is cached outside every build
+# folder, under a name made of that version and a hash of the options and the toolchain,
+# and reused while they stay the same.
+# Only the client library and the parts of src/port and src/common that it takes in;
+# without TLS (Debian has no OpenSSL for MinGW-w64), zlib, readline, ICU, LDAP or GSSAPI,
+# so libpq.dll needs nothing but Windows' own DLLs.
+# Prints the install prefix, and only that, on standard output: include/ (libpq-fe.h and
+# the headers it includes), lib/libpq.a (the import library) and bin/libpq.dll.
+set -euo pipefail
+# Everything but the prefix goes to standard error, so that callers can take stdout.
+exec 3>&1 1>&2
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+cores="$(nproc)"
+jobs="${JOBS:-$((cores < 8 ? cores : 8))}"
+
+source_info="$(dpkg-query -W -f '${db:Status-Status} ${source:Package} ${source:Version}' libpq-dev 2>/dev/null || true)"
+read -r status package version <<<"$source_info" || true
+if [ "${status:-}" != installed ] || [ -z "${version:-}" ]; then
+  echo "build-libpq: libpq-dev is not installed (make deps installs it)" >&2
+  exit 1
+fi
+
+# The compilers that cmake/mingw-w64.cmake names.
+options=(
+  --host=x86_64-w64-mingw32
+  CC=x86_64-w64-mingw32-gcc-posix
+  CXX=x86_64-w64-mingw32-g++-posix
+  --without-readline
+  --without-zlib
+  --without-icu
+  --without-openssl
+  --without-ldap
+  --without-gssapi
+  # A cross build wants either this or the host's zic (in /usr/sbin, outside a normal
+  # user's PATH); only the server uses time-zone data.
+  --with-system-tzdata=/usr/share/zoneinfo
+)
+
+# The toolchain file counts without its comments, so rewording them keeps the cache; the
+# compiler's and the Windows headers' package versions count too.
+toolchain_packages="$(dpkg-query -W -f '${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)"
+hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "$toolchain_packages"
+          grep -v '^#' "$repo/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
+prefix="$cache/libpq-$version-mingw-$hash"
+
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix" >&3
+  exit 0
+fi
+
+# One build at a time: `make windows` and `make test-windows` may run side by side.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix" >&3
+  exit 0
+fi
+
+work="$prefix.work"
+mkdir -p "$work"
+if [ ! -d "$work/src" ]; then
+  # The installed version's source first. Should it be gone (the archive keeps only each
+  # suite's newest) or not be served, the newest source of the same PostgreSQL major that
+  # can be had: libpq keeps its interface within a major.
+  "$here/fetch-debian-source.sh" "$work/src" "$package=$version" "$package" "$package/bookworm"
+fi
+built="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Version)"
+if [ "$built" != "$version" ]; then
+  echo "build-libpq: the source of $package $version could not be had; building $built" >&2
+fi
+
+rm -rf "$work/build" "$prefix"
+mkdir -p "$work/build"
+cd "$work/build"
+"$work/src/configure" --prefix="$prefix" "${options[@]}"
+# libpq's makefile builds what it needs of src/port and src/common first.
+make -C src/interfaces/libpq -j "$jobs"
+make -C src/interfaces/libpq install
+# libpq-fe.h includes postgres_ext.h, which includes pg_config_ext.h (made by configure).
+install -m 644 "$work/src/src/include/postgres_ext.h" src/include/pg_config_ext.h "$prefix/include"
+echo "$package $built" > "$prefix/debian-source"
+touch "$prefix/.complete"
+cd "$cache"
+rm -rf "$work"
+echo "$prefix" >&3
