@@ -2,9 +2,9 @@
 # the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
 # plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
 # Spanish strings and a qt.conf that points Qt at them beside the program; with the
-# server mode, libpq.dll too (cmake/Libpq.cmake); a LEEME.txt for the zip's user, and the
-# notices of everything in the folder (LICENCIAS.txt and licencias\,
-# cmake/WindowsNotices.cmake).
+# server mode, libpq.dll (cmake/Libpq.cmake) and quelvaro-datos.exe too; a LEEME.txt for
+# the zip's user, and the notices of everything in the folder (LICENCIAS.txt and
+# licencias\, cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
@@ -34,10 +34,14 @@ foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll 
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
-set(_libpq_dll "")
+# The server mode's libpq.dll, and quelvaro-datos.exe, which sets up a server and moves a
+# folder's data in and out of it.
+set(_server_files "")
+set(_server_targets "")
 if(QUELVARO_WITH_SERVER)
-  set(_libpq_dll $<TARGET_FILE:quelvaro_libpq>)
-  list(APPEND _stripped "${_bundle}/libpq.dll")
+  set(_server_files $<TARGET_FILE:quelvaro_libpq> $<TARGET_FILE:quelvaro-datos>)
+  set(_server_targets quelvaro-datos)
+  list(APPEND _stripped "${_bundle}/libpq.dll" "${_bundle}/quelvaro-datos.exe")
 endif()
 
 # The notices' sources: Debian's copyright files of the packages that the folder's
@@ -62,7 +66,7 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_libpq_dll} "${CMAKE_BINARY_DIR}/qt.conf"
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_server_files} "${CMAKE_BINARY_DIR}/qt.conf"
           "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
@@ -79,7 +83,7 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${_bundle_epoch} "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-  DEPENDS quelvaro
+  DEPENDS quelvaro ${_server_targets}
   COMMENT "The Windows folder ${_bundle} and ${_bundle}.zip"
   VERBATIM)
 

@@ -21,9 +21,11 @@ from the files.
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -305,6 +307,29 @@ class InstalledProgram(unittest.TestCase):
         self.assertEqual(files_under(self.data_dir), data)
 
 
+    def test_f_quelvaro_datos_beside_the_program(self):
+        """quelvaro-datos.exe runs from the installed folder with its DLLs (Qt6Core,
+        libpq) and, in a folder whose quelvaro.servidor names a server that is not
+        there, reaches libpq's connection attempt and tells its reason in Spanish."""
+        self.install(self.installer)
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]  # closed again: nothing listens there
+        folder = os.path.join(self.elsewhere, "puesto")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
+            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
+        code, output = self.wine.run(program, "preparar", cwd=folder, check=False)
+        self.assertEqual(code, 1, output)
+        self.assertIn("conectar con el servidor de datos", output)
+        self.assertIn(str(port), output)
+        # With no quelvaro.servidor it says what it needs, and ends the same way.
+        code, output = self.wine.run(program, "preparar", cwd=self.elsewhere, check=False)
+        self.assertEqual(code, 1, output)
+        self.assertIn('no hay un archivo "quelvaro.servidor" en esta carpeta', output)
+
+
 class ProgramFiles(unittest.TestCase):
     """What the folder ships, read from its files."""
 
@@ -348,6 +373,19 @@ class ProgramFiles(unittest.TestCase):
         # "width height colors pad" as octal escapes; 0 stands for 256.
         sizes = sorted(int(w, 8) or 256 for w in re.findall(r'"\\(\d{3})\\\d{3}\\000\\000"', group.group(1)))
         self.assertEqual(sizes, [16, 32, 48, 256])
+
+    def test_the_zip_holds_the_folder(self):
+        """The portable form: the folder itself, byte for byte, under its own name, with
+        the server mode's quelvaro-datos.exe, libpq.dll and PostgreSQL's notice."""
+        name = os.path.basename(self.bundle)
+        with zipfile.ZipFile(self.bundle + ".zip") as z:
+            zipped = {info.filename: z.read(info) for info in z.infolist() if not info.is_dir()}
+        folder = {f"{name}/{path.replace(os.sep, '/')}": data for path, data in files_under(self.bundle).items()}
+        self.assertEqual(sorted(zipped), sorted(folder))
+        self.assertEqual([path for path in folder if zipped[path] != folder[path]], [], "files that differ")
+        for shipped in ("quelvaro.exe", "quelvaro-datos.exe", "libpq.dll", "LEEME.txt", "LICENCIAS.txt",
+                        "licencias/PostgreSQL.txt"):
+            self.assertIn(f"{name}/{shipped}", zipped)
 
     def test_notices_name_every_program_and_dll(self):
         with open(os.path.join(self.bundle, "LICENCIAS.txt"), encoding="utf-8") as f:

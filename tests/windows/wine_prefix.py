@@ -85,11 +85,11 @@ class WinePrefix:
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return False
 
-    def run(self, *args, timeout=300, check=True):
-        """A Windows program (a Unix path or a Windows one) and its arguments; returns
-        (exit code, output)."""
+    def run(self, *args, timeout=300, check=True, cwd=None):
+        """A Windows program (a Unix path or a Windows one) and its arguments, started in
+        cwd (a Unix path; this folder's by default); returns (exit code, output)."""
         done = subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=timeout)
+                              stderr=subprocess.STDOUT, timeout=timeout, cwd=cwd or self.folder)
         output = done.stdout.decode("utf-8", "replace")
         if check and done.returncode != 0:
             raise AssertionError(f"wine {' '.join(args)} ended with {done.returncode}: {output}")
