@@ -28,7 +28,7 @@ bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::strin
   storage::Recovery recovery;
   const storage::Status status = data_.Recover(&recovery);
   // What happened is told, and then what the disk reported after it, if anything.
-  const std::string disk_after = status.ok() ? "" : " " + status.Message();
+  const std::string disk_after = status.ok() ? std::string() : std::string(" ") + status.Message();
   std::string blocked;
   if (recovery.damaged && !recovery.set_aside) {
     blocked = NotSetAsideMessage(recovery, status);

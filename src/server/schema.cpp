@@ -49,8 +49,13 @@ std::string CodePage() {
   sql += "INSERT INTO quelvaro_cp1252 VALUES ";
   for (int byte = 0; byte < 256; ++byte) {
     if (byte > 0) sql += ",";
-    sql += "(" + std::to_string(byte) + "," +
-           std::to_string(static_cast<uint32_t>(storage::Cp1252ToCodePoint(static_cast<uint8_t>(byte)))) + ")";
+    // Appended piece by piece: GCC 12 takes "(" + std::string&& at -O3 for an overlapping
+    // copy (-Wrestrict, a false alarm).
+    sql += "(";
+    sql += std::to_string(byte);
+    sql += ",";
+    sql += std::to_string(static_cast<uint32_t>(storage::Cp1252ToCodePoint(static_cast<uint8_t>(byte))));
+    sql += ")";
   }
   sql += ";\n";
   // NUL has no place in a text: it is left out.

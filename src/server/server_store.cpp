@@ -58,7 +58,10 @@ int64_t BigEndian(std::span<const uint8_t> bytes) {
 // "{1,2,3}": an array parameter.
 std::string ArrayText(const std::vector<int64_t>& values) {
   std::string text = "{";
-  for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ",";
+    text += std::to_string(values[i]);
+  }
   return text + "}";
 }
 
