@@ -1,6 +1,7 @@
 # The program for Windows as one folder that a user copies to a Windows computer, and
 # the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
-# plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
+# plugin (no style plugin: the program's style, Fusion, is inside Qt6Widgets.dll, see
+# src/ui/application_style.h), the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
 # Spanish strings and a qt.conf that points Qt at them beside the program; with the
 # server mode, libpq.dll (cmake/Libpq.cmake) and quelvaro-datos.exe too; a LEEME.txt for
 # the zip's user, and the notices of everything in the folder (LICENCIAS.txt and
@@ -29,8 +30,7 @@ if(NOT EXISTS "${QUELVARO_QT_SPANISH}")
 endif()
 
 set(_stripped "")
-foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll
-              plugins/styles/qwindowsvistastyle.dll)
+foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll)
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
@@ -63,13 +63,12 @@ file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins
 
 add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_bundle}" "${_bundle}.zip"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
           $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_server_files} "${CMAKE_BINARY_DIR}/qt.conf"
           "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
-  COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -DBUNDLE=${_bundle} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DPROJECT_VERSION=${PROJECT_VERSION} -DQT_VERSION=${Qt6_VERSION}

@@ -15,6 +15,7 @@
 #include "storage/folder_guard.h"
 #include "storage/today.h"
 #include "ui/application_font.h"
+#include "ui/application_style.h"
 #include "ui/bring_to_front.h"
 #include "ui/catalog_form_opener.h"
 #include "ui/message_box.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quelvaro"));
   ui::InstallQtSpanishTranslation(app);
   QApplication::setWindowIcon(ui::ProgramIcon());
-  // Before any window is built: every widget takes the application's font when made.
+  // Before any window is built: every widget takes the application's style and font when made.
+  ui::UseApplicationStyle();
   const ui::ApplicationFont font = ui::UseApplicationFont();
 
   storage::FileSystem& fs = storage::RealFileSystem();

@@ -1,5 +1,6 @@
 // The application's font: the first choice that the system has, or else the program's
-// own copy of it, at its own size, in every window and message box.
+// own copy of it, at its own size, in every window and message box; and its style,
+// Fusion, in all of them whatever the platform's own would be.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/qt_test_main.h"
 #include "ui/application_font.h"
+#include "ui/application_style.h"
 #include "ui/window_builder.h"
 #include "ui/window_layouts.h"
 
@@ -126,6 +129,25 @@ TEST(ApplicationFontTest, IsTheFirstChoiceInEveryWindowAndMessageBox) {
       EXPECT_EQ(QFontInfo(part->font()).family().toStdString(), first.family) << part->metaObject()->className();
       EXPECT_EQ(part->font().pointSizeF(), first.point_size) << part->metaObject()->className();
     }
+  }
+}
+
+// The test programs' main sets the style as the program's start-up does: Fusion, also
+// where the platform's default is another (windowsvista on Windows), in every control of
+// the windows and of a message box.
+TEST(ApplicationStyleTest, IsFusionInEveryWindowAndMessageBox) {
+  const QString fusion = QString::fromLatin1(ui::kApplicationStyle).toLower();
+  ASSERT_EQ(QApplication::style()->name().toStdString(), fusion.toStdString());
+  for (const ui::WindowLayout& (*layout)() : {ui::VentasLayout, ui::ClientesLayout}) {
+    ui::BuiltWindow window(layout());
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+      EXPECT_EQ(control->style()->name().toStdString(), fusion.toStdString()) << control->objectName().toStdString();
+    }
+  }
+  QMessageBox box;
+  box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+  for (QWidget* part : box.findChildren<QWidget*>()) {
+    EXPECT_EQ(part->style()->name().toStdString(), fusion.toStdString()) << part->metaObject()->className();
   }
 }
 
