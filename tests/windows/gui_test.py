@@ -25,6 +25,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.dont_write_bytecode = True
@@ -63,7 +64,7 @@ CATALOGS = (("cmdFormularioProd", "Productos"), ("cmdFormularioClientes", "Clien
             ("cmdProveedores", "Proveedores"))
 # The Windows build's share of the Qt windows' tests (tests/windows/gui/CMakeLists.txt):
 # DejaVu Sans, the fallback, is not there to measure without the host's fonts.
-UI_TESTS = ("ApplicationFontTest.*:*BuiltInCopy*:*TextFit*LiberationSans*:*RunTimeCaption*LiberationSans*:"
+UI_TESTS = ("ApplicationFontTest.*:ApplicationStyleTest.*:*BuiltInCopy*:*TextFit*LiberationSans*:*RunTimeCaption*LiberationSans*:"
             "*MessageBox*:*TitleBar*")
 
 
@@ -85,9 +86,15 @@ def files_under(folder):
     return found
 
 
-def write_sample_data(folder):
-    qd.write_data_file(folder, "clientes.dat", CLIENTS)
-    qd.write_data_file(folder, "productos.dat", PRODUCTS)
+def write_sample_data(folder, in_name_order=False):
+    """The sample data; in_name_order puts the clients and products in the order that a
+    catalog window sorts its file into as it opens (by surname, by detail), so that
+    opening them leaves every file as it is."""
+    clients, products = CLIENTS, PRODUCTS
+    if in_name_order:
+        clients, products = sorted(CLIENTS, key=lambda c: c[2]), sorted(PRODUCTS, key=lambda p: p[1])
+    qd.write_data_file(folder, "clientes.dat", clients)
+    qd.write_data_file(folder, "productos.dat", products)
     qd.write_data_file(folder, "proveedores.dat", SUPPLIERS)
     qd.write_data_file(folder, "ventas.dat", EARLIER_SALES)
     qd.write_data_file(folder, "detalleventas.dat", [])
@@ -108,6 +115,10 @@ class InstalledProgram(unittest.TestCase):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def setUp(self):
+        # Each test's time, printed before its verdict: these are slow, and their times
+        # are worth a look when one grows.
+        started = time.monotonic()
+        self.addCleanup(lambda: sys.stderr.write(f"({time.monotonic() - started:.0f} s) "))
         folder = tempfile.mkdtemp(prefix=self._testMethodName[:20] + "-", dir=self.scratch)
         self.wine = WinePrefix(self.template, folder)
         self.wine.__enter__()
@@ -141,11 +152,27 @@ class InstalledProgram(unittest.TestCase):
         return qd.Session(program, workdir=workdir, accessibility=False, env=program_env, program_prefix=["wine"],
                           launch=False, timeout=60)
 
-    def assert_starts_quietly(self, s):
-        """The sales window, then each catalog window opened from it and closed again,
-        with no message box. A message box is modal to the whole program: while one were
-        up, the sales window's buttons would open nothing and no window would close."""
+    def wait_loaded(self, s):
+        """Until the sales window has loaded its data, which it does once it stands on the
+        screen: the date label, empty in the window's design, then shows the day (Wine
+        gives no accessibility tree to read it from, so it is seen in the screen's
+        pixels). A click or a key before that could reach a combo still empty."""
         s.wait_window("Ventas")
+        x, y, w, h = s.control("Ventas", "lblFecha").screen
+        picture = os.path.join(self.wine.folder, "lblFecha.gray")
+
+        def shows_text():
+            s._x("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "gray:" + picture)
+            with open(picture, "rb") as f:
+                return min(f.read(), default=255) < 128
+        s.wait_for(shows_text, "the sales window's date")
+
+    def assert_starts_quietly(self, s):
+        """The sales window, loaded, then each catalog window opened from it and closed
+        again, with no message box. A message box is modal to the whole program: while
+        one were up, the sales window's buttons would open nothing and no window would
+        close."""
+        self.wait_loaded(s)
         for button, title in CATALOGS:
             s.click("Ventas", button)
             s.wait_window(title)
@@ -209,7 +236,7 @@ class InstalledProgram(unittest.TestCase):
             write_sample_data(self.data_dir)
             day = e2e_support.today()
             s.launch()
-            s.wait_window("Ventas")
+            self.wait_loaded(s)
             for combo, downs in SALE_KEYS.items():
                 s.click("Ventas", combo)
                 s.press(*["Down"] * downs)
@@ -265,7 +292,7 @@ class InstalledProgram(unittest.TestCase):
             log = s.program_log()
         self.assertEqual(code, 0, log[-6000:])
         self.assertIn("[  PASSED  ]", log)
-        for suite in ("ApplicationFontTest", "Windows/TextFitTest", "Ventas/RunTimeCaptionTest",
+        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Ventas/RunTimeCaptionTest",
                       "Titles/MessageBoxTitleTest"):
             self.assertIn(f" from {suite} (", log, f"no test of {suite} ran")
 
@@ -273,7 +300,7 @@ class InstalledProgram(unittest.TestCase):
         self.install(self.older_installer)
         self.assertEqual(self.uninstall_entry()["DisplayVersion"], version_of(self.older_installer))
         self.assertTrue(os.path.exists(os.path.join(self.install_dir, "solo-0.9.0.txt")))
-        write_sample_data(self.data_dir)
+        write_sample_data(self.data_dir, in_name_order=True)
         data = files_under(self.data_dir)
 
         self.install(self.installer)
