@@ -10,10 +10,13 @@
 #                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
 #                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
-#   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
+#   make windows-installer  make windows, then its installer (NSIS) beside the folder
+#   make test-windows-gui  the installer and its tests' other inputs, then the installed
+#                   program under Wine, each test in a fresh prefix without the host's fonts
 #   make bench      build-bench/ (Release), run every bench_* program
 #   make package    the Debian package, into build-pkg/
-#   make screenshots  build, then pictures of the four windows into docs/screenshots/
+#   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
+#                   of the Windows sales window through test-windows-gui's sale
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
@@ -50,7 +53,7 @@ NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
 help:
-	@sed -n '2,20s/^# \{0,1\}//p' Makefile
+	@sed -n '2,24s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones. PostgreSQL's
