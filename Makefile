@@ -10,10 +10,13 @@
 #                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
 #   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
 #                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
-#   make test-windows-gui  make windows, then the program under Wine on a private Xvfb
+#   make windows-installer  make windows, then its installer (NSIS) beside the folder
+#   make test-windows-gui  the installer and its tests' other inputs, then the installed
+#                   program under Wine, each test in a fresh prefix without the host's fonts
 #   make bench      build-bench/ (Release), run every bench_* program (with a cluster of their own)
 #   make package    the Debian package, into build-pkg/
-#   make screenshots  build, then pictures of the four windows into docs/screenshots/
+#   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
+#                   of the Windows sales window through test-windows-gui's sale
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
 #   make deps       only the package installation
@@ -23,7 +26,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows test-windows-gui bench package screenshots fuzz soak clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -50,7 +53,7 @@ NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
 help:
-	@sed -n '2,20s/^# \{0,1\}//p' Makefile
+	@sed -n '2,24s/^# \{0,1\}//p' Makefile
 
 # Installs what packages.txt lists and dpkg does not show as installed:
 # `apt-get update` once, then `apt-get install` of just the missing ones. PostgreSQL's
@@ -162,17 +165,37 @@ windows: deps
 	  -DQUELVARO_LIBPQ_PREFIX="$$libpq" -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
 	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
 
-# The Windows program under Wine on a private Xvfb (tests/windows/gui_test.py): a picture
-# of the sales window, a sale through mouse and keyboard, the files byte for byte. The
-# driver learns how the program's Qt tells a double click from the Windows build of the
-# tests (tests/windows/style_hints.cpp), run under the same Wine.
-test-windows-gui: windows
-	cmake --preset windows
-	cmake --build --preset windows --target style_hints
-	exe=($(WINDOWS_APP_DIR)/quelvaro-*-windows/quelvaro.exe); \
-	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 QUELVARO_WINDOWS_STYLE_HINTS="$(CURDIR)/$(WINDOWS_DIR)/bin/style_hints.exe" \
-	  $(WITH_WINE) $(WINDOWS_APP_DIR)/wine \
-	  /usr/bin/python3 tests/windows/gui_test.py --program "$(CURDIR)/$${exe[0]}" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
+# The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.
+windows-installer: windows
+	cmake --build $(WINDOWS_APP_DIR) --target windows_installer
+	@echo "Installer: $$(ls "$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe)"
+
+# The installed Windows program under Wine (tests/windows/gui_test.py), each test in a fresh
+# Wine prefix that sees none of the host's fonts, on a private Xvfb: the silent install,
+# the Start-menu entry, a sale byte for byte, the Windows build's text-fit and message box
+# tests, an upgrade and the uninstaller. It needs the installer, an older one for the
+# upgrade, the Windows build of those Qt tests, the Windows build's style_hints.exe
+# (tests/windows/style_hints.cpp: how the program's Qt tells a double click, asked of
+# each test's Wine by the driver) and, from the plain build, test_facts (the record
+# layouts and designs that the driver reads). Its picture of the sales window
+# stays in build-windows-app/pictures; `make screenshots` takes the one of the README.
+WINDOWS_GUI_TEST = setarch "$$(uname -m)" --addr-no-randomize env PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
+  QUELVARO_WINDOWS_STYLE_HINTS=$(CURDIR)/$(WINDOWS_APP_DIR)/bin/style_hints.exe \
+  /usr/bin/python3 tests/windows/gui_test.py \
+  --program "$$bundle/quelvaro.exe" --bundle "$$bundle" --installer "$$installer" \
+  --older-installer "$(CURDIR)/$(WINDOWS_APP_DIR)/test-installer/quelvaro-0.9.0-instalador.exe" \
+  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe"
+WINDOWS_GUI_FILES = bundle=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-windows); bundle="$${bundle[0]}"; \
+  installer=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe); installer="$${installer[0]}"
+
+windows-gui-test-inputs: windows-installer
+	cmake --preset plain
+	cmake --build --preset plain --target test_facts
+	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints windows_older_installer
+
+test-windows-gui: windows-gui-test-inputs
+	$(WINDOWS_GUI_FILES); \
+	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(WINDOWS_APP_DIR)/pictures"
 
 # The server mode's benchmarks run on a throw-away cluster of their own, started and
 # stopped here by the tests' script (crash-safe: each commit waits for its WAL to be
@@ -213,9 +236,11 @@ package: build
 # window again at twice the size, as QT_SCALE_FACTOR=2 shows it.
 SCREENSHOTS := $(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/e2e/screenshots.py \
   --program "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro" --out "$(CURDIR)/$(SCREENSHOTS_DIR)"
-screenshots: build
+screenshots: build windows-gui-test-inputs
 	$(SCREENSHOTS)
 	$(SCREENSHOTS) --scale 2 --windows Ventas
+	$(WINDOWS_GUI_FILES); \
+	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(SCREENSHOTS_DIR)" InstalledProgram.test_b_the_start_menu_entry_and_a_sale
 
 # Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
 # target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to

@@ -34,5 +34,15 @@ endforeach()
 quelvaro_compressed_doc("${PROJECT_SOURCE_DIR}/data/changelog.in" "changelog" "${CMAKE_INSTALL_DOCDIR}")
 add_custom_target(quelvaro_docs ALL DEPENDS ${_quelvaro_compressed})
 
+# The windows' font is built into the program (src/ui/CMakeLists.txt): its paragraph of
+# the font package's copyright file, licence text included, goes into the program's.
+file(READ "${QUELVARO_FONT_COPYRIGHT}" _font_copyright)
+if(NOT _font_copyright MATCHES "\nFiles: [*]\n([^\n]+\n)*")
+  message(FATAL_ERROR "${QUELVARO_FONT_COPYRIGHT} has no paragraph \"Files: *\".")
+endif()
+string(STRIP "${CMAKE_MATCH_0}" QUELVARO_FONT_NOTICE)
+get_filename_component(_font_name "${QUELVARO_FONT_FILE}" NAME)
+string(REPLACE "Files: *" "Files: ${_font_name}\nComment: Liberation Sans, built into the program (usr/bin/quelvaro) as a Qt resource."
+       QUELVARO_FONT_NOTICE "${QUELVARO_FONT_NOTICE}")
 configure_file("${PROJECT_SOURCE_DIR}/data/copyright.in" "${_quelvaro_doc_out}/copyright" @ONLY)
 install(FILES "${_quelvaro_doc_out}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")

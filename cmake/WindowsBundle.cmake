@@ -1,8 +1,11 @@
 # The program for Windows as one folder that a user copies to a Windows computer, and
 # the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
-# plugin and Vista style, the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
+# plugin (no style plugin: the program's style, Fusion, is inside Qt6Widgets.dll, see
+# src/ui/application_style.h), the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
 # Spanish strings and a qt.conf that points Qt at them beside the program; with the
-# server mode, libpq.dll too (cmake/Libpq.cmake).
+# server mode, libpq.dll (cmake/Libpq.cmake) and quelvaro-datos.exe too; a LEEME.txt for
+# the zip's user, and the notices of everything in the folder (LICENCIAS.txt and
+# licencias\, cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
@@ -27,34 +30,60 @@ if(NOT EXISTS "${QUELVARO_QT_SPANISH}")
 endif()
 
 set(_stripped "")
-foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll
-              plugins/styles/qwindowsvistastyle.dll)
+foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll)
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
-set(_libpq_dll "")
+# The server mode's libpq.dll, and quelvaro-datos.exe, which sets up a server and moves a
+# folder's data in and out of it.
+set(_server_files "")
+set(_server_targets "")
 if(QUELVARO_WITH_SERVER)
-  set(_libpq_dll $<TARGET_FILE:quelvaro_libpq>)
-  list(APPEND _stripped "${_bundle}/libpq.dll")
+  set(_server_files $<TARGET_FILE:quelvaro_libpq> $<TARGET_FILE:quelvaro-datos>)
+  set(_server_targets quelvaro-datos)
+  list(APPEND _stripped "${_bundle}/libpq.dll" "${_bundle}/quelvaro-datos.exe")
 endif()
+
+# The notices' sources: Debian's copyright files of the packages that the folder's
+# files come from (the sources of this Qt and libpq are Debian's own, see
+# tools/windows/), each with every licence text it holds or names.
+set(QUELVARO_NOTICE_QT "/usr/share/doc/libqt6core6/copyright"
+    CACHE FILEPATH "Copyright notice of Debian's qt6-base source, of which Qt for Windows is built")
+set(QUELVARO_NOTICE_GCC "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"
+    CACHE FILEPATH "Copyright notice of the MinGW-w64 GCC runtime (libgcc, libstdc++)")
+set(QUELVARO_NOTICE_MINGW "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
+    CACHE FILEPATH "Copyright notice of the MinGW-w64 runtime (start-up code, winpthreads)")
+set(QUELVARO_NOTICE_LIBPQ "/usr/share/doc/libpq5/copyright"
+    CACHE FILEPATH "Copyright notice of PostgreSQL's libpq, shipped when libpq.dll is in the folder")
+
+string(TIMESTAMP _bundle_epoch "%s" UTC)
 
 # Without it Qt looks for its plugins and translations where it was built.
 file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
 
 add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${_bundle}" "${_bundle}.zip"
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms" "${_bundle}/plugins/styles"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_libpq_dll} "${CMAKE_BINARY_DIR}/qt.conf"
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_server_files} "${CMAKE_BINARY_DIR}/qt.conf"
           "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
-  COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> "${_bundle}/plugins/styles"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"
-  # Debug symbols are no use on the front desk and triple the download.
-  COMMAND "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
+  COMMAND "${CMAKE_COMMAND}" -DBUNDLE=${_bundle} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DPROJECT_VERSION=${PROJECT_VERSION} -DQT_VERSION=${Qt6_VERSION}
+          -DNOTICE_QT=${QUELVARO_NOTICE_QT} -DNOTICE_GCC=${QUELVARO_NOTICE_GCC}
+          -DNOTICE_MINGW=${QUELVARO_NOTICE_MINGW} -DNOTICE_FONT=${QUELVARO_FONT_COPYRIGHT}
+          -DNOTICE_LIBPQ=${QUELVARO_NOTICE_LIBPQ} -P "${PROJECT_SOURCE_DIR}/cmake/WindowsNotices.cmake"
+  # Debug symbols are no use on the front desk and triple the download. strip stamps
+  # each PE file with the time unless SOURCE_DATE_EPOCH says otherwise: with the time of
+  # configuring, every folder made by this build tree is the same, byte for byte, as the
+  # installer made from it.
+  COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${_bundle_epoch} "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
   COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-  DEPENDS quelvaro
+  DEPENDS quelvaro ${_server_targets}
   COMMENT "The Windows folder ${_bundle} and ${_bundle}.zip"
   VERBATIM)
+
+include(cmake/WindowsInstaller.cmake)

@@ -15,6 +15,7 @@
 #include "storage/folder_guard.h"
 #include "storage/today.h"
 #include "ui/application_font.h"
+#include "ui/application_style.h"
 #include "ui/bring_to_front.h"
 #include "ui/catalog_form_opener.h"
 #include "ui/message_box.h"
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quelvaro"));
   ui::InstallQtSpanishTranslation(app);
   QApplication::setWindowIcon(ui::ProgramIcon());
-  // Before any window is built: every widget takes the application's font when made.
-  if (!ui::UseApplicationFont()) std::fputs(ui::MissingFontsWarning().c_str(), stderr);
+  // Before any window is built: every widget takes the application's style and font when made.
+  ui::UseApplicationStyle();
+  const ui::ApplicationFont font = ui::UseApplicationFont();
 
   storage::FileSystem& fs = storage::RealFileSystem();
   ui::QtMessageBox messages;
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
   storage::FolderGuard guard(fs);
   const app::ThisStart me = app::DescribeThisStart();
   if (std::optional<int> exit_code = app::SettleFolder(guard, me, messages)) return *exit_code;
+  // Said once, where the user sees it: a window program on Windows has no error output.
+  if (font.source == ui::FontSource::kNone) {
+    messages.Show(ui::MissingFontsMessage(), controls::kApplicationTitle, controls::MessageButtons::kOk);
+  }
 
   // The folder's data files, or the server that the folder names.
   std::unique_ptr<store::Store> data = app::OpenDataStore(fs, messages);

@@ -49,6 +49,8 @@ std::string CodePage() {
   sql += "INSERT INTO quelvaro_cp1252 VALUES ";
   for (int byte = 0; byte < 256; ++byte) {
     if (byte > 0) sql += ",";
+    // Appended piece by piece: GCC 12 takes "(" + std::string&& at -O3 for an overlapping
+    // copy (-Wrestrict, a false alarm).
     sql += "(";
     sql += std::to_string(byte);
     sql += ",";

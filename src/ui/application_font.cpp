@@ -1,14 +1,18 @@
 #include "ui/application_font.h"
 
+#include "ui/title_bar.h"
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 
 namespace ui {
 namespace {
 
+// The resource comes from the ui library (CMakeLists.txt: application_font).
 constexpr FontChoice kChoices[] = {
-    {"Liberation Sans", 8.0, "fonts-liberation2"},
-    {"DejaVu Sans", 7.5, "fonts-dejavu-core"},
+    {"Liberation Sans", 8.0, "fonts-liberation2", ":/fuentes/LiberationSans-Regular.ttf"},
+    {"DejaVu Sans", 7.5, "fonts-dejavu-core", nullptr},
 };
 
 QFont FontOf(const FontChoice& choice) {
@@ -38,25 +42,43 @@ std::optional<QFont> FirstInstalledFont(std::span<const FontChoice> choices) {
   return std::nullopt;
 }
 
-bool UseApplicationFont() {
-  const std::optional<QFont> font = FirstInstalledFont(ApplicationFontChoices());
-  if (!font) return false;
-  // Without a class name this also drops the fonts that a desktop theme gives some
-  // kinds of widget (message boxes among them).
-  QApplication::setFont(*font);
-  return true;
+bool LoadBuiltInCopy(const FontChoice& choice) {
+  if (!choice.built_in) return false;
+  const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(choice.built_in));
+  if (id < 0) return false;
+  if (QFontDatabase::applicationFontFamilies(id).contains(QString::fromUtf8(choice.family), Qt::CaseInsensitive)) {
+    return IsFamily(FontOf(choice), choice.family);
+  }
+  QFontDatabase::removeApplicationFont(id);
+  return false;
 }
 
-std::string MissingFontsWarning() {
-  std::string families;
-  std::string packages;
-  for (const FontChoice& choice : kChoices) {
-    const std::string separator = families.empty() ? "" : ", ";
-    families += separator + choice.family;
-    packages += separator + choice.debian_package;
+ApplicationFont UseApplicationFont() {
+  ApplicationFont used;
+  for (const FontChoice& choice : ApplicationFontChoices()) {
+    if (FirstInstalledFont({&choice, 1})) {
+      used = {FontSource::kSystem, &choice};
+    } else if (LoadBuiltInCopy(choice)) {
+      used = {FontSource::kBuiltIn, &choice};
+    } else {
+      continue;
+    }
+    break;
   }
-  return "quelvaro: no está instalada ninguna de las fuentes " + families + " (paquetes " + packages +
-         "); las ventanas usan la fuente del sistema y algunos textos pueden verse cortados.\n";
+  if (!used.choice) return used;
+  // Read before the theme's fonts are dropped below.
+  DesktopTitleBar();
+  // Without a class name this also drops the fonts that a desktop theme gives some
+  // kinds of widget (message boxes among them).
+  QApplication::setFont(FontOf(*used.choice));
+  return used;
+}
+
+std::string MissingFontsMessage() {
+  std::string families;
+  for (const FontChoice& choice : kChoices) families += (families.empty() ? "" : ", ") + std::string(choice.family);
+  return "No se pudo cargar ninguna de las fuentes de las ventanas (" + families +
+         "). Las ventanas usan la fuente del sistema y algunos textos pueden verse cortados.";
 }
 
 }  // namespace ui

@@ -232,13 +232,23 @@ EOF
   [ -f "$report" ] && [ "$(cat "$report")" = "$expected" ] ||
     fail "the program did not start in \$HOME/Quelvaro with the arguments: got '$(cat "$report" 2>/dev/null)'"
   [ "$(ls -A "$home")" = "Quelvaro" ] || fail "the home folder holds more than Quelvaro: $(ls -A "$home" | tr '\n' ' ')"
+  # A new data folder starts quietly: the five data files are there, empty.
+  data_files="clientes.dat detalleventas.dat productos.dat proveedores.dat ventas.dat "
+  [ "$(ls -A "$home/Quelvaro" 2>/dev/null | sort | tr '\n' ' ')" = "$data_files" ] ||
+    fail "the new data folder holds '$(ls -A "$home/Quelvaro" 2>/dev/null | tr '\n' ' ')', not the five data files"
+  for f in $data_files; do
+    [ -f "$home/Quelvaro/$f" ] && [ ! -s "$home/Quelvaro/$f" ] || fail "$f of the new data folder is not an empty file"
+  done
   [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "the launcher left files in the folder it was started from"
 
-  # 2. A later start keeps the data that are there.
+  # 2. A later start keeps the data that are there, and makes no file in a folder that
+  # exists: a data file gone missing is the program's to report.
   printf 'datos' >"$home/Quelvaro/clientes.dat"
+  rm -f "$home/Quelvaro/productos.dat"
   rm -f "$report"
   (cd / && HOME="$home" "$scratch/bin/quelvaro-escritorio") || fail "the launcher failed on a second start"
   [ "$(cat "$home/Quelvaro/clientes.dat")" = "datos" ] || fail "a second start changed the data"
+  [ ! -e "$home/Quelvaro/productos.dat" ] || fail "a second start made a data file in a folder that was there"
   [ "$(head -n 1 "$report" 2>/dev/null)" = "$(cd "$home/Quelvaro" && pwd -P)" ] || fail "a second start did not start in \$HOME/Quelvaro"
 
   # 3. Started through a symbolic link in another folder, it still finds the program beside it.
@@ -273,6 +283,10 @@ lintian)
   # Debian's own checks of the package: any error or warning fails.
   lintian --fail-on error,warning --tag-display-limit 0 "$(cat "$work/deb")" ||
     fail "lintian reports errors or warnings on the package"
+  # The programs are built with Debian's hardening flags: not even an informational tag
+  # about them (hardening-no-fortify-functions, hardening-no-bindnow, ...).
+  hardening="$(lintian -I --tag-display-limit 0 "$(cat "$work/deb")" | grep -E '^[EWIPX]: [^:]+: hardening-' || true)"
+  [ -z "$hardening" ] || fail "lintian -I reports hardening tags: $hardening"
   finish
   ;;
 

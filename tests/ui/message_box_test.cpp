@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ui/message_box.h"
+#include "ui/title_bar.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ struct SeenBox {
   Qt::WindowModality modality = Qt::NonModal;
   std::vector<std::string> buttons;
   std::string default_button;
+  QSize size;
 };
 
 // Waits (up to five seconds) for the box that Show() opens, notes what it shows and
@@ -48,6 +52,7 @@ void InspectThenAnswer(SeenBox* seen, std::function<void(QMessageBox&)> answer, 
     seen->modality = box->windowModality();
     for (QAbstractButton* button : box->buttons()) seen->buttons.push_back(button->text().toStdString());
     if (box->defaultButton()) seen->default_button = box->defaultButton()->text().toStdString();
+    seen->size = box->size();
     answer(*box);
   });
 }
@@ -131,5 +136,77 @@ TEST_P(YesNoTest, OffersSiAndNoWithNoTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, YesNoTest, testing::ValuesIn(kYesNo),
                          [](const testing::TestParamInfo<YesNoCase>& info) { return info.param.how; });
+
+// The titles of the program's message boxes, and a short one.
+struct TitleCase {
+  const char* name;
+  const char* title;
+  MessageButtons buttons;
+};
+
+const TitleCase kTitles[] = {
+    {"Application", controls::kApplicationTitle, MessageButtons::kOk},
+    {"DeleteClient", "Confirmación para eliminar cliente", MessageButtons::kYesNo},
+    {"DeleteProduct", "Confirmación para eliminar producto", MessageButtons::kYesNo},
+    {"DeleteSupplier", "Confirmación para eliminar proveedor", MessageButtons::kYesNo},
+    {"Short", "Q", MessageButtons::kYesNo},
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << "\"" << c.title << "\""; }
+
+// A box as Qt sizes it for its text and buttons alone, with the same title.
+QSize PlainBoxSize(const char* prompt, const TitleCase& c) {
+  QMessageBox box;
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(QString::fromUtf8(c.title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromUtf8(prompt));
+  if (c.buttons == MessageButtons::kOk) {
+    box.addButton(QString::fromUtf8(ui::kOkButtonText), QMessageBox::AcceptRole);
+  } else {
+    box.addButton(QString::fromUtf8(ui::kYesButtonText), QMessageBox::YesRole);
+    box.addButton(QString::fromUtf8(ui::kNoButtonText), QMessageBox::NoRole);
+  }
+  box.show();
+  const QSize size = box.size();
+  box.hide();
+  return size;
+}
+
+class MessageBoxTitleTest : public testing::TestWithParam<TitleCase> {};
+
+// Like the captions' fit: the title's width in the desktop's title-bar font against the
+// box's width, less the frame's icon and buttons and the room around the title.
+TEST_P(MessageBoxTitleTest, ShowsWholeInTheTitleBarWithTheBoxOtherwiseAsQtMakesIt) {
+  const char* prompt = "Sí";
+  SeenBox seen;
+  InspectThenAnswer(&seen, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+  ui::QtMessageBox messages;
+  messages.Show(prompt, GetParam().title, GetParam().buttons);
+  ASSERT_TRUE(seen.found);
+
+  const ui::TitleBar& bar = ui::DesktopTitleBar();
+  const int title_width = QFontMetrics(bar.font).horizontalAdvance(QString::fromUtf8(GetParam().title));
+  EXPECT_GE(seen.size.width() - bar.buttons - bar.padding, title_width)
+      << "a box " << seen.size.width() << " wide, a title " << title_width << " wide beside " << bar.buttons
+      << " pixels of buttons";
+  const QSize plain = PlainBoxSize(prompt, GetParam());
+  EXPECT_EQ(seen.size.height(), plain.height());
+  EXPECT_GE(seen.size.width(), plain.width());
+  if (title_width + bar.buttons + bar.padding <= plain.width()) {
+    EXPECT_EQ(seen.size.width(), plain.width());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, MessageBoxTitleTest, testing::ValuesIn(kTitles),
+                         [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
+// The title bar that the boxes are measured against is a real one: a font that draws the
+// title, and room for the frame's buttons.
+TEST(DesktopTitleBarTest, HasAFontAndButtons) {
+  const ui::TitleBar& bar = ui::DesktopTitleBar();
+  EXPECT_GT(QFontMetrics(bar.font).horizontalAdvance(QStringLiteral("Zovedevirav Quelvaro")), 0);
+  EXPECT_GE(bar.buttons, QFontMetrics(bar.font).height());
+}
 
 }  // namespace

@@ -1,24 +1,41 @@
 #!/usr/bin/python3
-"""The Windows program (make windows) under Wine on a private Xvfb with openbox: a picture
-of the sales window into docs/screenshots/, a sale recorded through the mouse and the
-keyboard, then the data files compared byte for byte with the records they must hold;
-then a second start in the folder, which must bring the first forward and end.
-Wine gives no accessibility tree, so controls are found at the places of their design and
-the sale's end is seen in the files. Run inside tools/windows/with-wine.sh; the driver
-asks the Windows build's style_hints.exe (QUELVARO_WINDOWS_STYLE_HINTS, else
-build-windows/bin) under the same Wine how the program tells a double click.
+"""The Windows program as a Windows user gets it, under Wine: the installer (make
+windows-installer) run silently; the program started as its Start-menu entry starts it,
+in Documents\\Quelvaro, quiet on its first start, then a sale through the mouse and the
+keyboard with the five files compared byte for byte, and a second start that hands over
+to the first; the captions and message box titles measured in the Windows build; an
+upgrade over an older version that keeps the data; a silent uninstall that leaves them.
+Each test runs in a fresh Wine prefix that reports Windows 10 and sees none of the host's
+fonts (wine_prefix.py), on a private Xvfb with openbox (tests/e2e/quelvaro_driver.py).
+Wine gives no accessibility tree, so controls are found at the places of their design
+and a sale's end is seen in the files. The driver asks the Windows build's
+style_hints.exe (QUELVARO_WINDOWS_STYLE_HINTS) under the test's Wine how the program
+tells a double click. The resources of quelvaro.exe and the folder's notices are read
+from the files.
 
-    /usr/bin/python3 tests/windows/gui_test.py --program <bundle>/quelvaro.exe --out docs/screenshots
+    /usr/bin/python3 tests/windows/gui_test.py --installer <quelvaro-V-instalador.exe>
+        --older-installer <quelvaro-0.9.0-instalador.exe> --bundle <quelvaro-V-windows>
+        --ui-tests <windows_ui_tests.exe> --pictures <folder>
 """
 
 import os
+import re
+import shutil
+import socket
+import subprocess
 import sys
+import tempfile
+import time
+import zipfile
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, HERE)
 import e2e_support  # noqa: E402
 import quelvaro_driver as qd  # noqa: E402
 import unittest  # noqa: E402
+from wine_prefix import WinePrefix, make_template, read_shortcut  # noqa: E402
 
 CLIENTS = [
     ("C01", "María José", "Zúñiga", "Toby", "03/05/2021", "Vacuna antirrábica al día"),
@@ -39,34 +56,202 @@ SALE_KEYS = {"cmbClientes": 2, "cmbFormapago": 2, "cmbProductos(0)": 2, "cmbProd
 SALE_QUANTITIES = {"txtCantidad(0)": "3", "txtCantidad(1)": "2"}
 SALE_CODE, SALE_PAYMENT, SALE_TOTAL = "C01", "Tarjeta", "45"
 
+DATA_FILES = ("clientes.dat", "productos.dat", "proveedores.dat", "ventas.dat", "detalleventas.dat")
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quelvaro"
+UNINSTALLER = "Desinstalar Quelvaro.exe"
+# The sales window's buttons that open the catalog windows, and those windows' titles.
+CATALOGS = (("cmdFormularioProd", "Productos"), ("cmdFormularioClientes", "Clientes"),
+            ("cmdProveedores", "Proveedores"))
+# The Windows build's share of the Qt windows' tests (tests/windows/gui/CMakeLists.txt):
+# DejaVu Sans, the fallback, is not there to measure without the host's fonts.
+UI_TESTS = ("ApplicationFontTest.*:ApplicationStyleTest.*:*BuiltInCopy*:*TextFit*LiberationSans*:*RunTimeCaption*LiberationSans*:"
+            "*MessageBox*:*TitleBar*")
 
-class WindowsProgram(unittest.TestCase):
-    def test_a_sale_through_the_windows_program(self):
-        with qd.Session(e2e_support.PROGRAM, accessibility=False, program_prefix=["wine"], launch=False,
-                        env={"QT_QPA_PLATFORM": "windows"}, timeout=60) as s:
-            qd.write_data_file(s.workdir, "clientes.dat", CLIENTS)
-            qd.write_data_file(s.workdir, "productos.dat", PRODUCTS)
-            qd.write_data_file(s.workdir, "proveedores.dat", SUPPLIERS)
-            qd.write_data_file(s.workdir, "ventas.dat", EARLIER_SALES)
+
+def version_of(installer):
+    m = re.fullmatch(r"quelvaro-(.+)-instalador\.exe", os.path.basename(installer))
+    if not m:
+        raise ValueError(f"{installer} is not named quelvaro-<version>-instalador.exe")
+    return m.group(1)
+
+
+def files_under(folder):
+    """{path relative to folder: bytes} of every file below it."""
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+def write_sample_data(folder, in_name_order=False):
+    """The sample data; in_name_order puts the clients and products in the order that a
+    catalog window sorts its file into as it opens (by surname, by detail), so that
+    opening them leaves every file as it is."""
+    clients, products = CLIENTS, PRODUCTS
+    if in_name_order:
+        clients, products = sorted(CLIENTS, key=lambda c: c[2]), sorted(PRODUCTS, key=lambda p: p[1])
+    qd.write_data_file(folder, "clientes.dat", clients)
+    qd.write_data_file(folder, "productos.dat", products)
+    qd.write_data_file(folder, "proveedores.dat", SUPPLIERS)
+    qd.write_data_file(folder, "ventas.dat", EARLIER_SALES)
+    qd.write_data_file(folder, "detalleventas.dat", [])
+
+
+class InstalledProgram(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        o = e2e_support.OPTIONS
+        cls.installer, cls.older_installer = os.path.abspath(o.installer), os.path.abspath(o.older_installer)
+        cls.bundle, cls.ui_tests = os.path.abspath(o.bundle), os.path.abspath(o.ui_tests)
+        cls.version = version_of(cls.installer)
+        cls.scratch = tempfile.mkdtemp(prefix="quelvaro-windows-")
+        cls.template = make_template(os.path.join(cls.scratch, "template"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def setUp(self):
+        # Each test's time, printed before its verdict: these are slow, and their times
+        # are worth a look when one grows.
+        started = time.monotonic()
+        self.addCleanup(lambda: sys.stderr.write(f"({time.monotonic() - started:.0f} s) "))
+        folder = tempfile.mkdtemp(prefix=self._testMethodName[:20] + "-", dir=self.scratch)
+        self.wine = WinePrefix(self.template, folder)
+        self.wine.__enter__()
+        self.addCleanup(self.wine.__exit__)
+        self.install_dir = self.wine.profile("AppData", "Local", "Programs", "Quelvaro")
+        self.data_dir = self.wine.profile("Documents", "Quelvaro")
+        self.start_menu = self.wine.profile("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
+                                            "Quelvaro.lnk")
+        self.desktop = self.wine.profile("Desktop", "Quelvaro.lnk")
+        # Where the tests start things from: never the data folder.
+        self.elsewhere = os.path.join(folder, "elsewhere")
+        os.makedirs(self.elsewhere)
+
+    # -- helpers ----------------------------------------------------------------------
+
+    def install(self, installer):
+        code, output = self.wine.run(installer, "/S", check=False)
+        self.assertEqual(code, 0, f"the silent install of {installer}: {output}")
+
+    def session(self, program=None, env=None):
+        """The display for the program. Unless another program is given, it starts as its
+        Start-menu entry starts it: the shortcut's target, with its arguments (none), in
+        its "Iniciar en" folder. (Wine's start opens a shortcut too, but does not wait for
+        what it started.)"""
+        program_env = dict(self.wine.env, QT_QPA_PLATFORM="windows", **(env or {}))
+        workdir = self.elsewhere
+        if program is None:
+            shortcut = read_shortcut(self.start_menu)
+            self.assertEqual(shortcut.get("arguments", ""), "")
+            program, workdir = self.wine.unix(shortcut["target"]), self.wine.unix(shortcut["working_dir"])
+        return qd.Session(program, workdir=workdir, accessibility=False, env=program_env, program_prefix=["wine"],
+                          launch=False, timeout=60)
+
+    def wait_loaded(self, s):
+        """Until the sales window has loaded its data, which it does once it stands on the
+        screen: the date label, empty in the window's design, then shows the day (Wine
+        gives no accessibility tree to read it from, so it is seen in the screen's
+        pixels). A click or a key before that could reach a combo still empty."""
+        s.wait_window("Ventas")
+        x, y, w, h = s.control("Ventas", "lblFecha").screen
+        picture = os.path.join(self.wine.folder, "lblFecha.gray")
+
+        def shows_text():
+            s._x("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "gray:" + picture)
+            with open(picture, "rb") as f:
+                return min(f.read(), default=255) < 128
+        s.wait_for(shows_text, "the sales window's date")
+
+    def assert_starts_quietly(self, s):
+        """The sales window, loaded, then each catalog window opened from it and closed
+        again, with no message box. A message box is modal to the whole program: while
+        one were up, the sales window's buttons would open nothing and no window would
+        close."""
+        self.wait_loaded(s)
+        for button, title in CATALOGS:
+            s.click("Ventas", button)
+            s.wait_window(title)
+            self.assertEqual(s.windows(qd.APP_TITLE), [], f"a message box with the {title} window")
+            s.close_window(title)
+        self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box at start")
+
+    def assert_installed_as_the_bundle(self):
+        installed = files_under(self.install_dir)
+        self.assertIn(UNINSTALLER, installed)
+        del installed[UNINSTALLER]
+        bundle = files_under(self.bundle)
+        self.assertEqual(sorted(installed), sorted(bundle))
+        self.assertEqual([name for name in bundle if installed[name] != bundle[name]], [], "files that differ")
+
+    def uninstall_entry(self):
+        return self.wine.registry_key(UNINSTALL_KEY)
+
+    # -- the tests --------------------------------------------------------------------
+
+    def test_a_silent_install(self):
+        self.install(self.installer)
+        self.assert_installed_as_the_bundle()
+
+        program = self.wine.windows_path("AppData", "Local", "Programs", "Quelvaro", "quelvaro.exe")
+        data = self.wine.windows_path("Documents", "Quelvaro")
+        for link in (self.start_menu, self.desktop):
+            with self.subTest(shortcut=link):
+                shortcut = read_shortcut(link)
+                self.assertEqual(shortcut.get("target"), program)
+                self.assertEqual(shortcut.get("working_dir"), data, "the shortcut's \"Iniciar en\"")
+
+        entry = self.uninstall_entry()
+        self.assertIsNotNone(entry, "no entry in the uninstall list")
+        self.assertEqual(entry["DisplayName"], "Quelvaro")
+        self.assertEqual(entry["DisplayVersion"], self.version)
+        self.assertEqual(entry["Publisher"], "Quelvaro team")
+        self.assertEqual(entry["InstallLocation"], self.wine.windows_path("AppData", "Local", "Programs", "Quelvaro"))
+        uninstaller = f'"{entry["InstallLocation"]}\\{UNINSTALLER}"'
+        self.assertEqual(entry["UninstallString"], uninstaller)
+        self.assertEqual(entry["QuietUninstallString"], uninstaller + " /S")
+        self.assertEqual(entry["DisplayIcon"], f'"{program}",0')
+        size = sum(len(b) for b in files_under(self.bundle).values())
+        self.assertEqual(entry["EstimatedSize"], (size + 1023) // 1024)
+
+        # A new data folder holds the five data files, empty.
+        self.assertEqual(files_under(self.data_dir), {name: b"" for name in DATA_FILES})
+
+    def test_b_the_start_menu_entry_and_a_sale(self):
+        self.install(self.installer)
+        with self.session() as s:
+            s.launch()
+            self.assert_starts_quietly(s)
+            after = files_under(self.data_dir)
+            self.assertEqual(sorted(after), sorted([*DATA_FILES, "quelvaro.lock"]))
+            self.assertEqual({name: after[name] for name in DATA_FILES}, {name: b"" for name in DATA_FILES},
+                             "the first start changed a data file")
+            s.close_window("Ventas")
+            self.assertEqual(s.wait_exit(30), 0)
+
+            write_sample_data(self.data_dir)
             day = e2e_support.today()
             s.launch()
-            s.wait_window("Ventas")
-
+            self.wait_loaded(s)
             for combo, downs in SALE_KEYS.items():
                 s.click("Ventas", combo)
                 s.press(*["Down"] * downs)
             for box, quantity in SALE_QUANTITIES.items():
                 s.type_into("Ventas", box, quantity)
             s.click("Ventas", "cmdCalcularcosto")
-            os.makedirs(e2e_support.OPTIONS.out, exist_ok=True)
-            s.screenshot("Ventas", os.path.join(e2e_support.OPTIONS.out, "ventas-windows.png"))
+            os.makedirs(e2e_support.OPTIONS.pictures, exist_ok=True)
+            s.screenshot("Ventas", os.path.join(e2e_support.OPTIONS.pictures, "ventas-windows.png"))
 
-            before = qd.read_data_file(s.workdir, "ventas.dat")
+            before = qd.read_data_file(self.data_dir, "ventas.dat")
             s.click("Ventas", "cmdVender")
-            s.wait_for(lambda: qd.read_data_file(s.workdir, "ventas.dat") != before
-                       and qd.read_data_file(s.workdir, "ventas.jnl") is None, "the sale in ventas.dat")
+            s.wait_for(lambda: qd.read_data_file(self.data_dir, "ventas.dat") != before
+                       and qd.read_data_file(self.data_dir, "ventas.jnl") is None, "the sale in ventas.dat")
 
-            fecha = qd.records(qd.read_data_file(s.workdir, "ventas.dat"), "ventas.dat")[-1]["Fecha"]
+            fecha = qd.records(qd.read_data_file(self.data_dir, "ventas.dat"), "ventas.dat")[-1]["Fecha"]
             self.assertIn(fecha, {day, e2e_support.today()})
             expected = {
                 "clientes.dat": CLIENTS,
@@ -79,21 +264,179 @@ class WindowsProgram(unittest.TestCase):
             for file_name, rows in expected.items():
                 with self.subTest(file=file_name):
                     wanted = b"".join(qd.record(file_name, *row) for row in rows)
-                    self.assertEqual(qd.read_data_file(s.workdir, file_name), wanted)
+                    self.assertEqual(qd.read_data_file(self.data_dir, file_name), wanted)
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the sale")
 
-            # A second start in the same folder hands over to the first (a named pipe on
+            # A second start from the same entry hands over to the first (a named pipe on
             # Windows) and ends, opening nothing and writing nothing.
             ventas = s.minimize("Ventas")
-            files_before = {name: qd.read_data_file(s.workdir, name) for name in expected}
-            second = s.launch_another(program_prefix=["wine"], env={"QT_QPA_PLATFORM": "windows"})
+            files_before = files_under(self.data_dir)
+            second = s.launch_another(program_prefix=["wine"])
             self.assertEqual(second.wait(30), 0, "exit code of a second start")
             s.wait_for(lambda: s.active_window() == ventas.id, "the first program's sales window to be active")
             self.assertEqual([w.id for w in s.windows("Ventas")], [ventas.id])
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the second start")
-            self.assertEqual({name: qd.read_data_file(s.workdir, name) for name in expected}, files_before)
-            self.assertEqual(sorted(os.listdir(s.workdir)), sorted([*expected, "quelvaro.lock"]))
+            self.assertEqual(files_under(self.data_dir), files_before)
+            self.assertEqual(sorted(files_before), sorted([*expected, "quelvaro.lock"]))
+
+    def test_c_captions_and_message_box_titles_in_the_windows_build(self):
+        self.install(self.installer)
+        # Beside the installed program: its DLLs, plugins and qt.conf are the ones measured.
+        folder = os.path.dirname(self.ui_tests)
+        for name in ("windows_ui_tests.exe", "Qt6Test.dll"):
+            shutil.copy(os.path.join(folder, name), self.install_dir)
+        with self.session(os.path.join(self.install_dir, "windows_ui_tests.exe"),
+                          env={"GTEST_FILTER": UI_TESTS, "QUELVARO_TEST_SYSTEM_FONTS": "none"}) as s:
+            s.launch()
+            code = s.wait_exit(600)
+            log = s.program_log()
+        self.assertEqual(code, 0, log[-6000:])
+        self.assertIn("[  PASSED  ]", log)
+        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Ventas/RunTimeCaptionTest",
+                      "Titles/MessageBoxTitleTest"):
+            self.assertIn(f" from {suite} (", log, f"no test of {suite} ran")
+
+    def test_d_an_upgrade_keeps_the_data(self):
+        self.install(self.older_installer)
+        self.assertEqual(self.uninstall_entry()["DisplayVersion"], version_of(self.older_installer))
+        self.assertTrue(os.path.exists(os.path.join(self.install_dir, "solo-0.9.0.txt")))
+        write_sample_data(self.data_dir, in_name_order=True)
+        data = files_under(self.data_dir)
+
+        self.install(self.installer)
+        self.assertEqual(self.uninstall_entry()["DisplayVersion"], self.version)
+        self.assert_installed_as_the_bundle()  # the older version's own file is gone
+        self.assertEqual(files_under(self.data_dir), data)
+        self.assertEqual(read_shortcut(self.start_menu).get("working_dir"), self.wine.windows_path("Documents", "Quelvaro"))
+        with self.session() as s:
+            s.launch()
+            self.assert_starts_quietly(s)
+        data_after = files_under(self.data_dir)
+        data_after.pop("quelvaro.lock", None)
+        self.assertEqual(data_after, data, "the upgraded program changed the data")
+
+    def test_e_a_silent_uninstall_leaves_the_data(self):
+        self.install(self.installer)
+        write_sample_data(self.data_dir)
+        data = files_under(self.data_dir)
+        # As "Aplicaciones y características" runs it: the uninstaller copies itself to the
+        # temporary folder, starts that copy and ends; the copy removes the program.
+        command = self.uninstall_entry()["QuietUninstallString"]
+        m = re.fullmatch(r'"([^"]+)" /S', command)
+        self.assertIsNotNone(m, command)
+        self.wine.run(m.group(1), "/S")
+        qd.wait_for(lambda: self.uninstall_entry() is None, "the uninstall entry to go", timeout=120)
+
+        self.assertFalse(os.path.exists(self.install_dir), f"left: {sorted(files_under(self.install_dir))}"
+                         if os.path.exists(self.install_dir) else "")
+        self.assertFalse(os.path.exists(self.start_menu))
+        self.assertFalse(os.path.exists(self.desktop))
+        self.assertEqual(files_under(self.data_dir), data)
+
+
+    def test_f_quelvaro_datos_beside_the_program(self):
+        """quelvaro-datos.exe runs from the installed folder with its DLLs (Qt6Core,
+        libpq) and, in a folder whose quelvaro.servidor names a server that is not
+        there, reaches libpq's connection attempt and tells its reason in Spanish."""
+        self.install(self.installer)
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]  # closed again: nothing listens there
+        folder = os.path.join(self.elsewhere, "puesto")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
+            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
+        code, output = self.wine.run(program, "preparar", cwd=folder, check=False)
+        self.assertEqual(code, 1, output)
+        self.assertIn("conectar con el servidor de datos", output)
+        self.assertIn(str(port), output)
+        # With no quelvaro.servidor it says what it needs, and ends the same way.
+        code, output = self.wine.run(program, "preparar", cwd=self.elsewhere, check=False)
+        self.assertEqual(code, 1, output)
+        self.assertIn('no hay un archivo "quelvaro.servidor" en esta carpeta', output)
+
+
+class ProgramFiles(unittest.TestCase):
+    """What the folder ships, read from its files."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bundle = os.path.abspath(e2e_support.OPTIONS.bundle)
+        cls.version = version_of(e2e_support.OPTIONS.installer)
+
+    def resources(self):
+        done = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(self.bundle, "quelvaro.exe"),
+                               "-O", "rc"], capture_output=True, text=True, encoding="latin-1", check=True)
+        return done.stdout
+
+    def test_version_information_in_spanish(self):
+        rc = self.resources()
+        block = re.search(r'BLOCK "0C0A04B0"\s*BEGIN(.*?)END', rc, re.S)
+        self.assertIsNotNone(block, "no Spanish (0C0A) string table")
+        values = dict(re.findall(r'VALUE "(\w+)", L?"([^"]*)"', block.group(1)))
+        self.assertEqual(values.get("ProductName"), "Quelvaro")
+        self.assertEqual(values.get("ProductVersion"), self.version)
+        self.assertEqual(values.get("FileVersion"), self.version)
+        self.assertEqual(values.get("OriginalFilename"), "quelvaro.exe")
+        self.assertIn("veterinaria", values.get("FileDescription", ""))
+        major, minor, patch = self.version.split(".")
+        self.assertRegex(rc, rf"FILEVERSION {major}, {minor}, {patch}, 0")
+        self.assertRegex(rc, r'VALUE "Translation", 0xc0a, 1200')
+
+    def test_manifest(self):
+        rc = self.resources()
+        manifest = re.search(r"1 24 /\* RT_MANIFEST \*/\s*BEGIN(.*?)\nEND", rc, re.S)
+        self.assertIsNotNone(manifest, "no application manifest")
+        text = manifest.group(1)
+        self.assertIn('requestedExecutionLevel level=""asInvoker""', text)
+        self.assertIn(">PerMonitorV2</dpiAwareness>", text)
+        self.assertIn('supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""', text)  # Windows 10 and 11
+
+    def test_icon_sizes(self):
+        rc = self.resources()
+        group = re.search(r"RT_GROUP_ICON \*/\s*BEGIN(.*?)END", rc, re.S)
+        self.assertIsNotNone(group, "no icon")
+        # "width height colors pad" as octal escapes; 0 stands for 256.
+        sizes = sorted(int(w, 8) or 256 for w in re.findall(r'"\\(\d{3})\\\d{3}\\000\\000"', group.group(1)))
+        self.assertEqual(sizes, [16, 32, 48, 256])
+
+    def test_the_zip_holds_the_folder(self):
+        """The portable form: the folder itself, byte for byte, under its own name, with
+        the server mode's quelvaro-datos.exe, libpq.dll and PostgreSQL's notice."""
+        name = os.path.basename(self.bundle)
+        with zipfile.ZipFile(self.bundle + ".zip") as z:
+            zipped = {info.filename: z.read(info) for info in z.infolist() if not info.is_dir()}
+        folder = {f"{name}/{path.replace(os.sep, '/')}": data for path, data in files_under(self.bundle).items()}
+        self.assertEqual(sorted(zipped), sorted(folder))
+        self.assertEqual([path for path in folder if zipped[path] != folder[path]], [], "files that differ")
+        for shipped in ("quelvaro.exe", "quelvaro-datos.exe", "libpq.dll", "LEEME.txt", "LICENCIAS.txt",
+                        "licencias/PostgreSQL.txt"):
+            self.assertIn(f"{name}/{shipped}", zipped)
+
+    def test_notices_name_every_program_and_dll(self):
+        with open(os.path.join(self.bundle, "LICENCIAS.txt"), encoding="utf-8") as f:
+            notices = f.read().replace("\r\n", "\n")
+        shipped = [os.path.relpath(os.path.join(root, n), self.bundle).replace("/", "\\")
+                   for root, _, names in os.walk(self.bundle) for n in names if n.endswith((".exe", ".dll"))]
+        self.assertIn("quelvaro.exe", shipped)
+        for name in shipped:
+            self.assertIn(name, notices, f"{name} is not in LICENCIAS.txt")
+        for named in re.findall(r"licencias\\[\w\\.-]+\.txt", notices):
+            self.assertTrue(os.path.isfile(os.path.join(self.bundle, *named.split("\\"))), named)
+        for text in ("LEEME.txt", "LICENCIAS.txt"):
+            with open(os.path.join(self.bundle, text), "rb") as f:
+                content = f.read()
+            self.assertNotIn(b"\n", content.replace(b"\r\n", b""), f"{text} has a line end that Notepad of old misses")
+        with open(os.path.join(self.bundle, "licencias", "Liberation-Sans.txt"), encoding="utf-8") as f:
+            self.assertIn("SIL OPEN FONT LICENSE Version 1.1", f.read())
+        with open(os.path.join(self.bundle, "licencias", "comunes", "LGPL-3.txt"), encoding="utf-8") as f:
+            self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", f.read())
+        if os.path.exists(os.path.join(self.bundle, "libpq.dll")):
+            self.assertTrue(os.path.isfile(os.path.join(self.bundle, "licencias", "PostgreSQL.txt")))
 
 
 if __name__ == "__main__":
-    e2e_support.main([("--out", {"required": True})])
+    e2e_support.main([("--installer", {"required": True}), ("--older-installer", {"required": True}),
+                      ("--bundle", {"required": True}), ("--ui-tests", {"required": True}),
+                      ("--pictures", {"required": True})])

@@ -69,7 +69,9 @@ def read_double_click_rule(program, program_prefix, env, extra_env):
     its Qt takes them from. `env` is the session's environment, `extra_env` the
     program's own variables."""
     if program.lower().endswith(".exe"):
-        platform = "windows"
+        # The program's own variables too: the Wine prefix (WINEPREFIX) that it runs in
+        # is the Windows system that answers.
+        env, platform = dict(env, **extra_env), "windows"
         args = (program_prefix or ["wine"]) + [built_tool(*WINDOWS_STYLE_HINTS_TOOL)]
     else:
         # Qt takes its hints from the platform plugin, from the platform theme that the
