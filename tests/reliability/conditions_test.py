@@ -14,6 +14,7 @@ Run as root, the unprivileged cases re-run this script as the user "quelvaro-e2e
 message boxes are read through AT-SPI like the others.
 """
 
+import ctypes
 import os
 import subprocess
 import tempfile
@@ -361,15 +362,48 @@ def run_case(program, case, workdir=None):
         check(s.alive(), "the program is still running")
 
 
+CLONE_NEWNS = 0x00020000
+
+
+def own_mount_namespace():
+    """Moves this process, and whatever it starts from now on, into a mount namespace of
+    its own, whose mounts are not passed back to the machine's. Returns why not, or ''."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(CLONE_NEWNS) != 0:
+        return "no mount namespace of its own: " + os.strerror(ctypes.get_errno())
+    r = subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True, text=True)
+    if r.returncode != 0:
+        return "mount --make-rprivate / failed: " + r.stderr.strip()
+    return ""
+
+
 def mount_tmpfs(size):
+    """A tmpfs of `size` on a new folder, mounted where no other process of the machine
+    sees it. Mounted in the machine's namespace, anything could keep it busy when it is
+    unmounted: stress-ng's io stressor, for one, opens every mount point it finds when it
+    starts and holds them open until it ends, and a look through the temporary folder
+    holds each folder in it for a moment; the umount then failed and the test with it,
+    and the mount stayed."""
     if os.geteuid() != 0:
         return None, "not root, so no tmpfs can be mounted"
+    why = own_mount_namespace()
+    if why:
+        return None, why
     point = tempfile.mkdtemp(prefix="quelvaro-full-")
     r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", point], capture_output=True, text=True)
     if r.returncode != 0:
         os.rmdir(point)
         return None, "mount -t tmpfs failed: " + r.stderr.strip()
     return point, ""
+
+
+def unmount_tmpfs(point):
+    """Unmounts the tmpfs and removes its folder. Only this test and what it started can
+    still be using it, so a failure is this test's: a program of it still running there."""
+    r = subprocess.run(["umount", point], capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError(f"umount {point} failed: {r.stderr.strip()}")
+    os.rmdir(point)
 
 
 def as_user(program):
@@ -413,8 +447,7 @@ class Conditions(Checked):
         try:
             run_case(e2e_support.PROGRAM, case, workdir=point)
         finally:
-            subprocess.run(["umount", point])
-            os.rmdir(point)
+            unmount_tmpfs(point)
 
 
 add_cases(Conditions, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_root_case(case))
