@@ -17,6 +17,7 @@ message boxes are read through AT-SPI like the others.
 import ctypes
 import os
 import subprocess
+import sys
 import tempfile
 
 import reliability_support as rs
@@ -406,6 +407,30 @@ def unmount_tmpfs(point):
     os.rmdir(point)
 
 
+class Outsider:
+    """A process of the machine's mount namespace that holds a folder open, as stress-ng's
+    io stressor holds every mount point it finds: started before the test leaves that
+    namespace, and told the folder once the tmpfs is mounted on it."""
+
+    HOLD = ("import os, sys\n"
+            "fd = os.open(sys.stdin.readline().rstrip('\\n'), os.O_RDONLY | os.O_DIRECTORY)\n"
+            "print('held', flush=True)\n"
+            "sys.stdin.read()\n")
+
+    def __init__(self):
+        self._process = subprocess.Popen([sys.executable, "-c", self.HOLD], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True)
+
+    def hold(self, folder):
+        self._process.stdin.write(folder + "\n")
+        self._process.stdin.flush()
+        if self._process.stdout.readline() != "held\n":
+            raise RuntimeError(f"the process outside could not open {folder}")
+
+    def end(self):
+        self._process.communicate()
+
+
 def as_user(program):
     """Re-runs the unprivileged cases as USER, from copies that the user can read (the
     harness goes with the copy of the driver)."""
@@ -441,13 +466,20 @@ class Conditions(Checked):
     def run_root_case(self, case):
         if case is not case_full_disk:
             return run_case(e2e_support.PROGRAM, case)
-        point, why = mount_tmpfs("128k")
-        if point is None:
-            self.skipTest(f"{why}; the file-size limit case stands for a full disk")
+        # A process of the machine holds the mount point's folder from the case's start
+        # to the umount: what it holds must not be the tmpfs.
+        outsider = Outsider()
         try:
-            run_case(e2e_support.PROGRAM, case, workdir=point)
+            point, why = mount_tmpfs("128k")
+            if point is None:
+                self.skipTest(f"{why}; the file-size limit case stands for a full disk")
+            try:
+                outsider.hold(point)
+                run_case(e2e_support.PROGRAM, case, workdir=point)
+            finally:
+                unmount_tmpfs(point)
         finally:
-            unmount_tmpfs(point)
+            outsider.end()
 
 
 add_cases(Conditions, {case.__name__.removeprefix("case_"): (name, lambda test, case=case: test.run_root_case(case))
