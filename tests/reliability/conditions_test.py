@@ -15,6 +15,7 @@ message boxes are read through AT-SPI like the others.
 """
 
 import ctypes
+import errno
 import os
 import subprocess
 import sys
@@ -159,18 +160,20 @@ USER_CASES = {
 # --------------------------------------------------------------- cases as root
 
 def fill(folder):
-    """Fills the file system of `folder` to the last byte."""
+    """Fills the file system of `folder` to the last byte. Only a full disk ends it: a
+    write refused for another reason (memory short, say) would leave room, and the
+    actions after would then find some."""
     with open(os.path.join(folder, "relleno"), "wb", buffering=0) as f:
-        try:
-            while True:
-                f.write(b"\0" * 4096)
-        except OSError:
-            pass
-        try:
-            while True:
-                f.write(b"\0")
-        except OSError:
-            pass
+        for size in (4096, 1):
+            try:
+                while True:
+                    f.write(b"\0" * size)
+            except OSError as e:
+                if e.errno != errno.ENOSPC:
+                    raise
+    left = os.statvfs(folder).f_bavail
+    if left:
+        raise RuntimeError(f"{left} blocks still free in {folder} after filling it")
 
 
 def case_full_disk(s):
