@@ -2,7 +2,7 @@
 # target links instead of flags set for the whole tree: code that must stay free of them
 # (the stop shim preloaded into the plain program) simply does not link them.
 #
-#   quelvaro_warnings    -Wall -Wextra, for the project's own code
+#   quelvaro_warnings    -Wall -Wextra -Wshadow, for the project's own code
 #   quelvaro_sanitizers  AddressSanitizer and UndefinedBehaviorSanitizer when
 #                        QUELVARO_SANITIZE is on, with libFuzzer's coverage hooks too
 #                        when QUELVARO_FUZZ is on; empty otherwise
@@ -13,7 +13,7 @@ option(QUELVARO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanit
 option(QUELVARO_FUZZ "Build only the libFuzzer targets (clang; `make fuzz`)" OFF)
 
 add_library(quelvaro_warnings INTERFACE)
-target_compile_options(quelvaro_warnings INTERFACE -Wall -Wextra)
+target_compile_options(quelvaro_warnings INTERFACE -Wall -Wextra -Wshadow)
 
 add_library(quelvaro_sanitizers INTERFACE)
 if(QUELVARO_FUZZ)

@@ -167,12 +167,12 @@ bool RollbackJournal::Parse(const std::vector<uint8_t>& bytes, const std::string
     BeforeImage state(std::move(file_name), existed == 1, static_cast<int64_t>(length));
     for (uint64_t k = 0; k < regions; ++k) {
       uint64_t offset = 0, region_size = 0;
-      std::vector<uint8_t> bytes;
+      std::vector<uint8_t> former;
       if (!r.U64(&offset) || !r.U64(&region_size) || offset > length || region_size > length - offset ||
-          !r.Bytes(region_size, &bytes)) {
+          !r.Bytes(region_size, &former)) {
         return false;
       }
-      state.AddRegion(static_cast<int64_t>(offset), std::move(bytes));
+      state.AddRegion(static_cast<int64_t>(offset), std::move(former));
     }
     parsed.files_.push_back(std::move(state));
   }

@@ -5,7 +5,7 @@
 namespace ui {
 
 CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout,
-                         store::Store& data, controls::MessageBox& messages)
+                         store::Store& data_store, controls::MessageBox& messages)
     : BuiltWindow(layout) {
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -13,7 +13,7 @@ CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const Window
   c.List1 = &listBox("List1");
   for (size_t i = 0; i < settings.layout->fields.size(); ++i) c.Text1.push_back(&textBox("Text1", static_cast<int>(i)));
   c.messages = &messages;
-  logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, data);
+  logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, data_store);
 
   catalogs::CatalogWindow* w = logic_.get();
   listBox("List1").SetClickHandler([w] { w->List1_Click(); });

@@ -20,7 +20,7 @@ class CatalogForm : public BuiltWindow {
   // The design must hold List1, Text1(0) to Text1(n) for the record's n + 1 fields, the
   // five buttons, and cmdStock where the catalog has a stock check; std::out_of_range
   // otherwise.
-  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, store::Store& data,
+  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, store::Store& data_store,
               controls::MessageBox& messages);
   ~CatalogForm() override;
 

@@ -4,9 +4,9 @@
 
 namespace ui {
 
-VentasForm::VentasForm(store::Store& data, controls::MessageBox& messages, sales::CatalogOpener* opener,
+VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::CatalogOpener* opener,
                        std::function<std::string()> today)
-    : BuiltWindow(VentasLayout()), logic_(Controls(messages), data, opener, std::move(today)) {
+    : BuiltWindow(VentasLayout()), logic_(Controls(messages), data_store, opener, std::move(today)) {
   button("cmdRefresh").SetClickHandler([this] { logic_.cmdRefresh_Click(); });
   button("cmdCalcularcosto").SetClickHandler([this] { logic_.cmdCalcularcosto_Click(); });
   button("cmdVender").SetClickHandler([this] { logic_.cmdVender_Click(); });

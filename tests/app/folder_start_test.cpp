@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"locks not supported", EOPNOTSUPP, true, std::nullopt, "el sistema de archivos no admite bloqueos"},
         Refusal{"no permission", EACCES, true, std::nullopt, nullptr},
         Refusal{"read-only file system", EROFS, true, std::nullopt, nullptr}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-      std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<Refusal>& p) {
+      std::string name = p.param.what;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

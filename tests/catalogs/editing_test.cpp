@@ -320,7 +320,7 @@ TEST_P(DeletePrompt, NamesTheRecordTrimmed) {
 
 QUELVARO_ON_EACH_STORE(
     DeletePrompt,
-    [](const auto& info) { return testing_support::CaseName(info.index, NameOf(std::get<1>(info.param).catalog)); },
+    [](const auto& p) { return testing_support::CaseName(p.index, NameOf(std::get<1>(p.param).catalog)); },
     testing::Values(PromptCase{Catalog::kClientes, {"1", " Ana ", "  Pérez"}, "Está seguro de eliminar Pérez,Ana"},
                     PromptCase{Catalog::kClientes, {"1", "", "Pérez"}, "Está seguro de eliminar Pérez,"},
                     PromptCase{Catalog::kProductos, {"1", " Vacuna triple", "9"}, "Está seguro de eliminar Vacuna triple"},

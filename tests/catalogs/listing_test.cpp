@@ -65,8 +65,8 @@ TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
 }
 
 QUELVARO_ON_EACH_STORE(ListingOrder,
-                       [](const auto& info) {
-                         return NameOf(std::get<1>(info.param)) + "_" + std::get<2>(info.param).what;
+                       [](const auto& p) {
+                         return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what;
                        },
                        testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases));
 

@@ -20,7 +20,7 @@ using testing_support::InMemoryFileSystem;
 using testing_support::ScriptedMessageBox;
 
 const std::vector<uint8_t> kVentas(50, 'v');
-const std::vector<uint8_t> kHalfSale(20, 'x');
+const std::vector<uint8_t> kHalfSaleBytes(20, 'x');
 
 // What the folder holds when an action comes to the gate.
 enum class Journal { kNone, kHalfSale, kDamaged };
@@ -77,7 +77,7 @@ class CaseFolder {
       journal.RememberFile("ventas.dat", true, static_cast<int64_t>(kVentas.size()));
       EXPECT_TRUE(journal.Write(folder, store::kJournalFile).ok());
       auto half = kVentas;
-      half.insert(half.end(), kHalfSale.begin(), kHalfSale.end());
+      half.insert(half.end(), kHalfSaleBytes.begin(), kHalfSaleBytes.end());
       folder.Put("ventas.dat", half);
     } else if (c.journal == Journal::kDamaged) {
       folder.Put(store::kJournalFile, {'g', 'a', 'r', 'b', 'a', 'g', 'e'});
@@ -135,7 +135,7 @@ TEST_P(FolderGateTest, HeldBackLeavesTheMessageToTheAction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderGateTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace gate

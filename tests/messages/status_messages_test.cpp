@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
                       WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
                       WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
-    [](const ::testing::TestParamInfo<WindowsErrorCase>& info) { return std::to_string(info.param.windows_error); });
+    [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
   const Status status = Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));

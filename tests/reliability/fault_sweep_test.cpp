@@ -755,7 +755,7 @@ TEST_P(FaultSweep, EveryFailingCallOfEveryActionLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, FaultSweep,
                          testing::Values(Window::kVentas, Window::kClientes, Window::kProductos, Window::kProveedores),
-                         [](const auto& info) { return std::string(WindowName(info.param)); });
+                         [](const auto& p) { return std::string(WindowName(p.param)); });
 
 }  // namespace
 }  // namespace reliability

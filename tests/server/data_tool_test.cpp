@@ -243,8 +243,8 @@ TEST_P(DataToolOnSeed, ComesBackByteForByteOrIsRefusedNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordFiles, DataToolOnSeed, ::testing::ValuesIn(server_testing::RecordFileSeeds()),
-                         [](const ::testing::TestParamInfo<fs::path>& info) {
-                           return server_testing::SeedCaseName(info.index, info.param);
+                         [](const ::testing::TestParamInfo<fs::path>& p) {
+                           return server_testing::SeedCaseName(p.index, p.param);
                          });
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeskDiesHoldingALock, ::testing::ValuesIn(kDeaths),
-                         [](const ::testing::TestParamInfo<DeathCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<DeathCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 }  // namespace

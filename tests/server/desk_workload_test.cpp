@@ -68,7 +68,7 @@ TEST_P(DeskWorkload, KeepsInvoicesStockAndCatalogsWholeAndEveryDeskToldTheTruth)
 // The strong one, and a small one that shows the same faults sooner.
 INSTANTIATE_TEST_SUITE_P(Sizes, DeskWorkload,
                          ::testing::Values(Size{"EightDesks", 8, 400}, Size{"ThreeDesks", 3, 40}),
-                         [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<Size>& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace server_testing::workload

@@ -136,8 +136,8 @@ TEST_P(LostAnswer, TheDeskSaysWhatTheServerHoldsAndRecordsNothingElseUntilItKnow
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LostAnswer, ::testing::ValuesIn(kLostAnswerCases),
-                         [](const ::testing::TestParamInfo<LostAnswerCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<LostAnswerCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 // The server has the COMMIT but has not yet carried it out when the desk asks (here it

@@ -102,8 +102,8 @@ const UsableCase kUsable[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UsableSettings, ::testing::ValuesIn(kUsable),
-                         [](const ::testing::TestParamInfo<UsableCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<UsableCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 struct RefusedCase {
@@ -144,8 +144,8 @@ const RefusedCase kRefused[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedSettings, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<RefusedCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 // The folder decides: without the file, its own data files; with it, the server.

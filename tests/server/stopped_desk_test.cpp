@@ -167,8 +167,8 @@ TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeskStoppedMidSale, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<StopCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<StopCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 }  // namespace

@@ -124,8 +124,8 @@ TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminatedBackend, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TerminationCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<TerminationCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 }  // namespace

@@ -88,8 +88,8 @@ const RoundTripCase kRoundTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(kRoundTrips),
-                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<RoundTripCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 // An import that is refused says why, and brings nothing in.
@@ -140,8 +140,8 @@ const ImportRefusal kImportRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusals),
-                         [](const ::testing::TestParamInfo<ImportRefusal>& info) {
-                           return testing_support::CaseName(info.index, info.param.what);
+                         [](const ::testing::TestParamInfo<ImportRefusal>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
                          });
 
 // A catalog up to what its list can show; the sales and their lines beyond it, since
@@ -254,8 +254,8 @@ TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordFiles, FuzzSeed, ::testing::ValuesIn(server_testing::RecordFileSeeds()),
-                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
-                           return server_testing::SeedCaseName(info.index, info.param);
+                         [](const ::testing::TestParamInfo<std::filesystem::path>& p) {
+                           return server_testing::SeedCaseName(p.index, p.param);
                          });
 
 }  // namespace

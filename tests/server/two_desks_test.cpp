@@ -198,9 +198,9 @@ TEST_P(StaleEntry, IsRefusedWhereItNoLongerStandsForTheRecordAsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaleEntry, ::testing::ValuesIn(StaleCases()),
-                         [](const ::testing::TestParamInfo<StaleCase>& info) {
+                         [](const ::testing::TestParamInfo<StaleCase>& p) {
                            return testing_support::CaseName(
-                               info.index, std::string(info.param.interference->what) + " " + info.param.action->what);
+                               p.index, std::string(p.param.interference->what) + " " + p.param.action->what);
                          });
 
 // The deletion's question is asked with nothing held: what another desk does while it

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedTextAssign,
                                            AssignCase{"  dos", "  dos     "},          //
                                            AssignCase{"a  b", "a  b      "},           //
                                            AssignCase{"exactamente", "exactament"}),
-                         [](const auto& info) { return testing_support::CaseName(info.index, info.param.typed); });
+                         [](const auto& p) { return testing_support::CaseName(p.index, p.param.typed); });
 
 TEST(FixedText, TrimmedRemovesOnlySpaces) {
   FixedText<10> field;

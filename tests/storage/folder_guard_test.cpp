@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLock{"no permission", EACCES, GuardOutcome::kNoPermission},
                       RefusedLock{"read-only file system", EROFS, GuardOutcome::kNoPermission},
                       RefusedLock{"disk error", EIO, GuardOutcome::kNoLocks}),
-    [](const ::testing::TestParamInfo<RefusedLock>& info) {
-      std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<RefusedLock>& p) {
+      std::string name = p.param.what;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"digits before capitals", {"a", "A", "0"}, {"3", "2", "1"}},
                       SortCase{"euro sign after ü", {"€uro", "üna", "Úrsula"}, {"3", "2", "1"}},
                       SortCase{"already in order", {"Abad", "Baez", "Baez", "Cano"}, {"1", "2", "3", "4"}}),
-    [](const auto& info) { return testing_support::CaseName(info.index, info.param.what); });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST(NameSort, AlreadySortedFileIsNotWrittenAndSortingAgainChangesNothing) {
   ScratchDir dir;

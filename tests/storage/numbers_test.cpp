@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1E999", DBL_MAX}, ParseCase{"-1E999", -DBL_MAX}, ParseCase{"1E-999", 0},
                       ParseCase{"1.79769313486232E+308", DBL_MAX}, ParseCase{"0.000E99999", 0},
                       ParseCase{"1E-310", 1E-310}, ParseCase{"123456789012345678901234567890", 1.2345678901234568e29}),
-    [](const auto& info) { return testing_support::CaseName(info.index, info.param.text); });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
 
 TEST(ParseNumber, NulFieldAndNegativeZero) {
   EXPECT_EQ(ParseNumber(std::string(10, '\0')), 0.0);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{HUGE_VAL, "1.79769313486232E+308"}, FormatCase{-HUGE_VAL, "-1.79769313486232E+308"},
                       FormatCase{NAN, "0"}, FormatCase{4.9E-324, "4.94065645841247E-324"},
                       FormatCase{0.00009999999999999999, "0.0001"}),
-    [](const auto& info) { return testing_support::CaseName(info.index, info.param.text); });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
 
 TEST(FormatNumber, EveryTextReadsBackToTheSameValueAtFifteenDigits) {
   std::mt19937_64 random(20261222);

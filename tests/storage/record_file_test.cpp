@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PartialFiles,
                          ::testing::Values(PartialCase{25, 2, 30}, PartialCase{34, 3, 30}, PartialCase{35, 4, 30},
                                            PartialCase{36, 4, 40}, PartialCase{30, 3, 30}, PartialCase{0, 0, 0},
                                            PartialCase{4, 0, 0}, PartialCase{5, 0, 10}, PartialCase{15, 2, 10}),
-                         [](const ::testing::TestParamInfo<PartialCase>& info) {
-                           return "length_" + std::to_string(info.param.length);
+                         [](const ::testing::TestParamInfo<PartialCase>& p) {
+                           return "length_" + std::to_string(p.param.length);
                          });
 
 TEST_F(RecordFileTest, ReadingPastTheEndGivesSpacesAndWritingPastItFillsTheGapWithSpaces) {
@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedWrites,
                          ::testing::Values(WriteFault{"full disk at once", ENOSPC, 0},
                                            WriteFault{"full disk after four bytes", ENOSPC, 4},
                                            WriteFault{"read-only", EACCES, 0}, WriteFault{"disk error", EIO, 7}),
-                         [](const ::testing::TestParamInfo<WriteFault>& info) {
-                           std::string name = info.param.what;
+                         [](const ::testing::TestParamInfo<WriteFault>& p) {
+                           std::string name = p.param.what;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

@@ -85,7 +85,7 @@ TEST_P(StockChangesTable, RewritesTheMatchingStocksAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sales, StockChangesTable, testing::ValuesIn(kCases),
-                         [](const auto& info) { return testing_support::CaseName(info.index, info.param.what); });
+                         [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST(StockChanges, APartialLastRecordCountsAsItReads) {
   // Two records and a half: the count rounds 2.5 to 2, 2.6 to 3.

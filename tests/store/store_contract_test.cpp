@@ -123,8 +123,8 @@ class StoreContract : public ::testing::TestWithParam<Kind> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreContract, ::testing::Values(Kind::kFolder, Kind::kServer),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
-                           return info.param == Kind::kFolder ? "Folder" : "Server";
+                         [](const ::testing::TestParamInfo<Kind>& p) {
+                           return p.param == Kind::kFolder ? "Folder" : "Server";
                          });
 
 // Every call that reads makes a missing file, empty, as opening a data file does;

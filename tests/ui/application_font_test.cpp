@@ -55,7 +55,7 @@ TEST_P(FirstInstalledFontTest, TakesTheFirstFamilyThatResolvesNeverASubstitute) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, FirstInstalledFontTest, testing::ValuesIn(kChoiceCases),
-                         [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ChoiceCase>& p) { return p.param.name; });
 
 constexpr const char* kBuiltIn = ":/fuentes/LiberationSans-Regular.ttf";
 
@@ -84,7 +84,7 @@ TEST_P(BuiltInCopyTest, LoadsOnlyAFileOfItsOwnFamily) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, BuiltInCopyTest, testing::ValuesIn(kBuiltInCases),
-                         [](const testing::TestParamInfo<BuiltInCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BuiltInCase>& p) { return p.param.name; });
 
 TEST(BuiltInCopyTest, IsTheFirstChoicesFamily) {
   const FontChoice& first = ui::ApplicationFontChoices().front();

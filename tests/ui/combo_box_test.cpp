@@ -121,7 +121,7 @@ TEST_P(SortedFillTest, SelectedEntryStaysSelectedAsEntriesArrive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, SortedFillTest, testing::ValuesIn(kFills),
-                         [](const testing::TestParamInfo<FillCase>& info) { return info.param.how; });
+                         [](const testing::TestParamInfo<FillCase>& p) { return p.param.how; });
 
 TEST(SortedComboTest, EqualEntriesFromLaterBatchesFollowEarlierOnes) {
   QtComboBox combo(ComboStyle::kSorted);
@@ -277,7 +277,7 @@ TEST_P(UserPickTest, PickingAnEntryClicksAndShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, UserPickTest, testing::ValuesIn(kPicks),
-                         [](const testing::TestParamInfo<PickCase>& info) { return info.param.how; });
+                         [](const testing::TestParamInfo<PickCase>& p) { return p.param.how; });
 
 TEST_F(UserComboTest, FirstDownArrowAfterAFillFromCodePicksTheFirstEntry) {
   for (ComboStyle style : {ComboStyle::kUnsorted, ComboStyle::kSorted}) {
@@ -372,7 +372,7 @@ TEST_P(LockedComboTest, UserCannotChangeItsEntryOrText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attempts, LockedComboTest, testing::ValuesIn(kLockedAttempts),
-                         [](const testing::TestParamInfo<LockedAttempt>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<LockedAttempt>& p) { return p.param.what; });
 
 TEST_F(UserComboTest, LockedComboTakesTheFocusAndCodeStillSelects) {
   SetUpCombo(ComboStyle::kLocked);

@@ -83,7 +83,7 @@ TEST_P(IconTest, WindowWearsItsOwnPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, IconTest, testing::ValuesIn(kIcons),
-                         [](const testing::TestParamInfo<IconCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<IconCase>& p) { return p.param.name; });
 
 TEST(IconsTest, EveryWindowHasADifferentPicture) {
   for (const IconCase& a : kIcons) {

@@ -54,7 +54,7 @@ TEST_P(SalesLinesTest, IsDrawnBlackFromEndToEndOnePixelWide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sales, SalesLinesTest, testing::ValuesIn(kLines),
-                         [](const testing::TestParamInfo<DrawnLine>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DrawnLine>& p) { return p.param.name; });
 
 TEST(LinesTest, StopAtTheirEnds) {
   SKIP_UNLESS_UNSCALED();

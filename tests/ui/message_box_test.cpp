@@ -135,7 +135,7 @@ TEST_P(YesNoTest, OffersSiAndNoWithNoTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, YesNoTest, testing::ValuesIn(kYesNo),
-                         [](const testing::TestParamInfo<YesNoCase>& info) { return info.param.how; });
+                         [](const testing::TestParamInfo<YesNoCase>& p) { return p.param.how; });
 
 // The titles of the program's message boxes, and a short one.
 struct TitleCase {
@@ -199,7 +199,7 @@ TEST_P(MessageBoxTitleTest, ShowsWholeInTheTitleBarWithTheBoxOtherwiseAsQtMakesI
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, MessageBoxTitleTest, testing::ValuesIn(kTitles),
-                         [](const testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TitleCase>& p) { return p.param.name; });
 
 // The title bar that the boxes are measured against is a real one: a font that draws the
 // title, and room for the frame's buttons.

@@ -56,7 +56,7 @@ TEST_P(CharacterTest, PastedTextIsTakenWholeOrRefusedWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, CharacterTest, testing::ValuesIn(kCharacters),
-                         [](const testing::TestParamInfo<CharacterCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CharacterCase>& p) { return p.param.name; });
 
 TEST(TextBoxTest, PasteWithOneUnstorableCharacterIsRefusedNotCut) {
   QtTextBox box;

@@ -216,8 +216,8 @@ TEST_P(TextFitTest, EveryControlLiesInsideTheClientArea) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextFitTest,
                          testing::Combine(testing::ValuesIn(kWindows), testing::ValuesIn(ui::ApplicationFontChoices())),
-                         [](const testing::TestParamInfo<TextFitTest::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).window) + "_" + FontName(std::get<1>(info.param));
+                         [](const testing::TestParamInfo<TextFitTest::ParamType>& p) {
+                           return std::string(std::get<0>(p.param).window) + "_" + FontName(std::get<1>(p.param));
                          });
 
 class RunTimeCaptionTest : public testing::TestWithParam<std::tuple<RunTimeCaption, FontCase>>, protected InFont {};
@@ -236,10 +236,10 @@ TEST_P(RunTimeCaptionTest, FitsItsLabel) {
 INSTANTIATE_TEST_SUITE_P(
     Ventas, RunTimeCaptionTest,
     testing::Combine(testing::ValuesIn(kRunTimeCaptions), testing::ValuesIn(ui::ApplicationFontChoices())),
-    [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& info) {
-      std::string name = std::get<0>(info.param).control;
+    [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& p) {
+      std::string name = std::get<0>(p.param).control;
       std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-      return name + "_" + FontName(std::get<1>(info.param));
+      return name + "_" + FontName(std::get<1>(p.param));
     });
 
 }  // namespace
