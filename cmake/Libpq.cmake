@@ -6,17 +6,24 @@
 #
 # On Linux it is Debian's libpq-dev, found through pkg-config. For Windows (MinGW-w64)
 # Debian has none: tools/windows/build-libpq.sh cross-builds it and prints its prefix,
-# which is given here as QUELVARO_LIBPQ_PREFIX; the target is then the imported
-# libpq.dll, so that $<TARGET_FILE:quelvaro_libpq> (and $<TARGET_RUNTIME_DLLS:...> of a
-# program that links it) names the DLL that a Windows program needs beside it.
+# which is given here as QUELVARO_LIBPQ_PREFIX: the environment variable of that name
+# when it is set (the Makefile sets it for the windows and windows-app presets), else the
+# cache variable. The target is then the imported libpq.dll, so that
+# $<TARGET_FILE:quelvaro_libpq> (and $<TARGET_RUNTIME_DLLS:...> of a program that links
+# it) names the DLL that a Windows program needs beside it.
 
 if(WIN32)
   set(QUELVARO_LIBPQ_PREFIX "" CACHE PATH
       "libpq for Windows, as tools/windows/build-libpq.sh prints it (include/, lib/libpq.a, bin/libpq.dll)")
+  if(NOT "$ENV{QUELVARO_LIBPQ_PREFIX}" STREQUAL "")
+    set(QUELVARO_LIBPQ_PREFIX "$ENV{QUELVARO_LIBPQ_PREFIX}" CACHE PATH
+        "libpq for Windows, as tools/windows/build-libpq.sh prints it (include/, lib/libpq.a, bin/libpq.dll)" FORCE)
+  endif()
   if(NOT QUELVARO_LIBPQ_PREFIX)
     message(FATAL_ERROR
       "The server mode needs libpq for Windows: configure with "
-      "-DQUELVARO_LIBPQ_PREFIX=\"$(tools/windows/build-libpq.sh)\", or with -DQUELVARO_WITH_SERVER=OFF.")
+      "QUELVARO_LIBPQ_PREFIX=\"$(tools/windows/build-libpq.sh)\" in the environment (or as -D), "
+      "or with -DQUELVARO_WITH_SERVER=OFF.")
   endif()
   foreach(_libpq_file include/libpq-fe.h include/postgres_ext.h lib/libpq.a lib/pkgconfig/libpq.pc bin/libpq.dll)
     if(NOT EXISTS "${QUELVARO_LIBPQ_PREFIX}/${_libpq_file}")
