@@ -13,13 +13,13 @@
 #   make windows-installer  make windows, then its installer (NSIS) beside the folder
 #   make test-windows-gui  the installer and its tests' other inputs, then the installed
 #                   program under Wine, each test in a fresh prefix without the host's fonts
-#   make bench      build-bench/ (Release), run every bench_* program (with a cluster of their own)
+#   make bench      build-bench/ (Release), run every bench_* program (own cluster, no display)
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
 #                   of the Windows sales window through test-windows-gui's sale
 #   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
 #   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
-#   make deps       only the package installation
+#   make deps       only the package installation (tools/install-deps.sh)
 #   make clean      remove the build folders above (and a test cluster left running)
 
 SHELL := bash
@@ -42,9 +42,13 @@ SCREENSHOTS_DIR := docs/screenshots
 
 # The configurations are CMake presets (CMakePresets.json): plain (build/), sanitized
 # (build-asan/, whose test preset carries the sanitizer settings and leaves out the
-# e2e label), bench (build-bench/), windows (build-windows/: MinGW-w64, no Qt) and the
-# package preset (build-pkg/).
-CMAKE_CONFIGURE := cmake -G Ninja -S .
+# e2e label), bench (build-bench/), windows (build-windows/: MinGW-w64, no Qt),
+# windows-app (build-windows-app/), fuzz (build-fuzz/) and the package preset
+# (build-pkg/). A target that configures, builds and tests runs the workflow preset of
+# that name; the Windows presets take Qt's and libpq's prefixes from the environment
+# (QUELVARO_QT_PREFIX, QUELVARO_LIBPQ_PREFIX), as the scripts in tools/windows print them.
+# CTest takes its number of jobs from CTEST_PARALLEL_LEVEL.
+WORKFLOW := CTEST_PARALLEL_LEVEL=$(NPROC) cmake --workflow --preset
 # Wine with its HOME and prefix inside the given folder and one wineserver kept running.
 WITH_WINE := $(CURDIR)/tools/windows/with-wine.sh
 
@@ -96,14 +100,12 @@ test-plain:
 	$(NO_DISPLAY) $(CTEST) --preset plain
 
 test-asan: deps
-	cmake --preset sanitized
-	cmake --build --preset sanitized
-	$(NO_DISPLAY) $(CTEST) --preset sanitized
+	$(NO_DISPLAY) $(WORKFLOW) sanitized
 
 # The storage layer, the window logic that needs no Qt and their tests, built for
 # Windows (static, GoogleTest from its Debian source; libpq from
 # tools/windows/build-libpq.sh, built once, then cached) and run under Wine, each test once:
-# a test that fails fails the pass. The build and CTest run inside with-wine.sh, since
+# a test that fails fails the pass. The workflow runs inside with-wine.sh, since
 # gtest_discover_tests asks each test program for its tests as CTest starts. with-wine.sh
 # turns address space randomization off: with it, Debian's Wine (which has no preloader)
 # ended about one program start in ten thousand at once, with exit code 1 and nothing
@@ -116,9 +118,7 @@ stop_test_cluster = if [ -f $(1)/pgcluster/cluster.txt ]; then /usr/bin/python3 
 # tests start (listening on 127.0.0.1), beside a Linux desk built into build-windows/linux/.
 test-windows: deps
 	libpq="$$(tools/windows/build-libpq.sh)"; \
-	cmake --preset windows -DQUELVARO_LIBPQ_PREFIX="$$libpq"
-	status=0; $(NO_DISPLAY) $(WITH_WINE) $(WINDOWS_DIR)/wine \
-	  bash -c 'cmake --build --preset windows && $(CTEST) --preset windows' || status=$$?; \
+	status=0; $(NO_DISPLAY) QUELVARO_LIBPQ_PREFIX="$$libpq" $(WITH_WINE) $(WINDOWS_DIR)/wine env $(WORKFLOW) windows || status=$$?; \
 	$(call stop_test_cluster,$(WINDOWS_DIR)); \
 	exit $$status
 
@@ -128,12 +128,7 @@ test-windows: deps
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
 	libpq="$$(tools/windows/build-libpq.sh)"; \
-	$(CMAKE_CONFIGURE) -B $(WINDOWS_APP_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-	  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-	  -DQUELVARO_LIBPQ_PREFIX="$$libpq" -DBUILD_TESTING=OFF -DQUELVARO_BUILD_BENCH=OFF
-	cmake --build $(WINDOWS_APP_DIR) --target windows_bundle
+	QUELVARO_QT_PREFIX="$$qt" QUELVARO_LIBPQ_PREFIX="$$libpq" $(WORKFLOW) windows-app
 
 # The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.
 windows-installer: windows
@@ -177,8 +172,7 @@ PG_BIN := /usr/lib/postgresql/15/bin
 
 bench: deps
 	@echo "Cores (nproc): $(NPROC); load average: $$(cut -d' ' -f1-3 /proc/loadavg)"
-	cmake --preset bench
-	cmake --build --preset bench
+	$(WORKFLOW) bench
 	@benches="$$(ninja -C $(BENCH_DIR) -t targets all | sed -n 's|^\(bin/bench_[^:]*\):.*|\1|p' | sort -u)"; \
 	if [ -z "$$benches" ]; then echo "There are no benchmarks yet (bench/, targets bench_*)."; exit 0; fi; \
 	mkdir -p $(BENCH_DIR)/run; \
@@ -192,13 +186,13 @@ bench: deps
 	fi; \
 	for b in $$benches; do \
 	  echo; echo "== $$b"; \
-	  (cd $(BENCH_DIR)/run && QUELVARO_PG_CLUSTER=$$cluster "$(CURDIR)/$(BENCH_DIR)/$$b" $(BENCH_ARGS)); \
+	  (cd $(BENCH_DIR)/run && $(NO_DISPLAY) QUELVARO_PG_CLUSTER=$$cluster "$(CURDIR)/$(BENCH_DIR)/$$b" $(BENCH_ARGS)); \
 	done; \
 	echo "Load average after: $$(cut -d' ' -f1-3 /proc/loadavg)"
 
-package: build
+package: deps
 	rm -f $(PKG_DIR)/*.deb
-	cpack --preset package
+	$(WORKFLOW) package
 	@echo "Package: $$(ls "$(CURDIR)/$(PKG_DIR)"/*.deb)"
 
 # The program on a private Xvfb with openbox, a little sample data and a sale being
@@ -213,18 +207,22 @@ screenshots: build windows-gui-test-inputs
 	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(SCREENSHOTS_DIR)" InstalledProgram.test_b_the_start_menu_entry_and_a_sale
 
 # Coverage-guided fuzzing of the readers, the sort and the journal (tests/fuzz/). Each
-# target runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
+# target that tests/fuzz builds (or those of FUZZ_TARGETS, by their names without
+# fuzz_) runs FUZZ_SECONDS in FUZZ_JOBS parallel jobs; new inputs go to
 # build-fuzz/corpus/<target> (the committed seeds in tests/fuzz/corpus stay as they
 # are), findings to build-fuzz/findings/, the statistics to build-fuzz/logs/; each
 # target's line sums the executions of its jobs and gives the best coverage reached.
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS ?= 1
-FUZZ_TARGETS ?= numbers record_files name_sort journal
+FUZZ_TARGETS ?=
 fuzz: deps
-	CC=clang CXX=clang++ $(CMAKE_CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARO_FUZZ=ON
-	cmake --build $(FUZZ_DIR)
-	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; \
-	for t in $(FUZZ_TARGETS); do \
+	$(WORKFLOW) fuzz
+	@targets="$(FUZZ_TARGETS)"; \
+	if [ -z "$$targets" ]; then \
+	  targets="$$(ninja -C $(FUZZ_DIR) -t targets all | sed -n 's|^bin/fuzz_\([^:]*\):.*|\1|p' | sort -u)"; \
+	fi; \
+	mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; \
+	for t in $$targets; do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/logs/$$t; rm -f $(FUZZ_DIR)/logs/$$t/*.log; \
 	  echo "== fuzz_$$t: $(FUZZ_SECONDS) s, $(FUZZ_JOBS) job(s)"; \
 	  (cd $(FUZZ_DIR)/logs/$$t && "$(CURDIR)/$(FUZZ_DIR)/bin/fuzz_$$t" \
