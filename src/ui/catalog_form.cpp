@@ -31,15 +31,15 @@ CatalogForm::~CatalogForm() { logic_.reset(); }
 void CatalogForm::Load() { logic_->Form_Load(); }
 
 CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmClientes(), ClientesLayout(), data, messages);
+  return new CatalogForm(catalogs::ClientesSettings(), ClientesLayout(), data, messages);
 }
 
 CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProductos(), ProductosLayout(), data, messages);
+  return new CatalogForm(catalogs::ProductosSettings(), ProductosLayout(), data, messages);
 }
 
 CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProveedores(), ProveedoresLayout(), data, messages);
+  return new CatalogForm(catalogs::ProveedoresSettings(), ProveedoresLayout(), data, messages);
 }
 
 }  // namespace ui

@@ -9,9 +9,9 @@ namespace catalog_testing {
 
 const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
   switch (catalog) {
-    case Catalog::kClientes: return catalogs::frmClientes();
-    case Catalog::kProductos: return catalogs::frmProductos();
-    case Catalog::kProveedores: return catalogs::frmProveedores();
+    case Catalog::kClientes: return catalogs::ClientesSettings();
+    case Catalog::kProductos: return catalogs::ProductosSettings();
+    case Catalog::kProveedores: return catalogs::ProveedoresSettings();
   }
   throw std::invalid_argument("catalog");
 }
