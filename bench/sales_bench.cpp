@@ -12,7 +12,7 @@
 #include "support/data_files.h"
 #include "ui/spanish_collation.h"
 #include "ui/ventas_form.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "ui/ventas_form.h"
 
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 
 VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::CatalogOpener* opener,
                        std::function<std::string()> today)
-    : BuiltWindow(VentasLayout()), logic_(Controls(messages), data_store, opener, std::move(today)) {
+    : BuiltWindow(VentasDesign()), logic_(Controls(messages), data_store, opener, std::move(today)) {
   button("cmdRefresh").SetClickHandler([this] { logic_.cmdRefresh_Click(); });
   button("cmdCalcularcosto").SetClickHandler([this] { logic_.cmdCalcularcosto_Click(); });
   button("cmdVender").SetClickHandler([this] { logic_.cmdVender_Click(); });

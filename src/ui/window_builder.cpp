@@ -24,17 +24,17 @@ Qt::WindowFlags FlagsFor(BorderKind border) {
 
 }  // namespace
 
-BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(parent, FlagsFor(layout.border)) {
-  setObjectName(Q(layout.name));
-  setWindowTitle(Q(layout.caption));
-  setWindowIcon(IconFor(layout.icon));
+BuiltWindow::BuiltWindow(const WindowDesign& design, QWidget* parent) : QWidget(parent, FlagsFor(design.border)) {
+  setObjectName(Q(design.name));
+  setWindowTitle(Q(design.caption));
+  setWindowIcon(IconFor(design.icon));
 
   // First child, so that it stands under every control.
   lines_ = new QtLines(this);
   lines_->setObjectName(QStringLiteral("lines"));
-  for (const LineSpec& line : layout.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
+  for (const LineSpec& line : design.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
 
-  for (const ControlSpec& row : layout.controls) {
+  for (const ControlSpec& row : design.controls) {
     if (controls_.contains(row.name)) throw std::invalid_argument("control named twice: " + row.name);
     QWidget* control = MakeControl(row);
     control->setObjectName(Q(row.name));
@@ -44,12 +44,12 @@ BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(
     controls_.emplace(row.name, control);
   }
 
-  SetClientSize(layout);
-  SetTabOrder(layout);
+  SetClientSize(design);
+  SetTabOrder(design);
 
-  if (!layout.initial_focus.empty()) {
-    initial_focus_ = control(layout.initial_focus);
-    if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + layout.initial_focus);
+  if (!design.initial_focus.empty()) {
+    initial_focus_ = control(design.initial_focus);
+    if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + design.initial_focus);
     initial_focus_->setFocus(Qt::OtherFocusReason);
   }
 }
@@ -83,26 +83,26 @@ QWidget* BuiltWindow::MakeControl(const ControlSpec& row) {
   throw std::invalid_argument("unknown kind of control: " + row.name);
 }
 
-void BuiltWindow::SetClientSize(const WindowLayout& layout) {
+void BuiltWindow::SetClientSize(const WindowDesign& design) {
   // A top-level widget's size is its client area; the frame comes on top of it.
-  const QSize client(TwipsToPixels(layout.client_width), TwipsToPixels(layout.client_height));
-  if (layout.border == BorderKind::kFixed) {
+  const QSize client(TwipsToPixels(design.client_width), TwipsToPixels(design.client_height));
+  if (design.border == BorderKind::kFixed) {
     setFixedSize(client);
   } else {
     resize(client);
   }
 }
 
-void BuiltWindow::SetTabOrder(const WindowLayout& layout) {
+void BuiltWindow::SetTabOrder(const WindowDesign& design) {
   std::set<QWidget*> placed;
-  for (const std::string& name : layout.tab_order) {
+  for (const std::string& name : design.tab_order) {
     QWidget* next = control(name);
     if (!next) throw std::invalid_argument("tab order names a missing control: " + name);
     if (!placed.insert(next).second) throw std::invalid_argument("tab order names a control twice: " + name);
     tab_order_.push_back(next);
   }
   // A control that takes the focus but was left out of the order comes last, in design order.
-  for (const ControlSpec& row : layout.controls) {
+  for (const ControlSpec& row : design.controls) {
     QWidget* widget = control(row.name);
     if ((widget->focusPolicy() & Qt::TabFocus) && placed.insert(widget).second) tab_order_.push_back(widget);
   }

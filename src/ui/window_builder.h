@@ -14,7 +14,7 @@
 #include "ui/list_box.h"
 #include "ui/shared_combo_list.h"
 #include "ui/text_box.h"
-#include "ui/window_layout.h"
+#include "ui/window_design.h"
 
 namespace ui {
 
@@ -38,7 +38,7 @@ class BuiltWindow : public QWidget {
  public:
   // Throws std::invalid_argument when the design names a control twice, or names in
   // its tab order or first focus a control that it lacks.
-  explicit BuiltWindow(const WindowLayout& layout, QWidget* parent = nullptr);
+  explicit BuiltWindow(const WindowDesign& design, QWidget* parent = nullptr);
   ~BuiltWindow() override;
 
   QtLabel& label(std::string_view name) const;
@@ -64,8 +64,8 @@ class BuiltWindow : public QWidget {
   template <typename Control>
   Control& Find(std::string_view name, const char* kind) const;
   QWidget* MakeControl(const ControlSpec& row);
-  void SetClientSize(const WindowLayout& layout);
-  void SetTabOrder(const WindowLayout& layout);
+  void SetClientSize(const WindowDesign& design);
+  void SetTabOrder(const WindowDesign& design);
 
   std::map<std::string, QWidget*, std::less<>> controls_;
   std::map<std::string, std::unique_ptr<QtSharedComboList>, std::less<>> shared_lists_;

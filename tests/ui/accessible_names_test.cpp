@@ -18,7 +18,7 @@ namespace {
 using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using ui_testing::DesignOf;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
 bool IsSpoken(const DesignedControl& c) {
   return c.kind == DesignedKind::kTextBox || c.kind == DesignedKind::kComboBox || c.kind == DesignedKind::kListBox;
@@ -33,7 +33,7 @@ QAccessible::Role RoleOf(DesignedKind kind) {
   }
 }
 
-class AccessibleNameTest : public testing::TestWithParam<LayoutFunction> {};
+class AccessibleNameTest : public testing::TestWithParam<DesignFunction> {};
 
 TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
   ui::BuiltWindow window(GetParam()());
@@ -83,7 +83,7 @@ TEST_P(AccessibleNameTest, EveryBoxListAndComboIsInTheDesign) {
   EXPECT_EQ(in_window, designed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::kLayouts),
-                         ui_testing::LayoutName);
+INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::kDesigns),
+                         ui_testing::DesignName);
 
 }  // namespace

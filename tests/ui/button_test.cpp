@@ -11,7 +11,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ InkExtent CaptionInk(QWidget& button) {
 
 TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
   SKIP_UNLESS_UNSCALED();
-  ui::BuiltWindow window(ui::ClientesLayout());
+  ui::BuiltWindow window(ui::ClientesDesign());
   window.show();
   const InkExtent one_line = CaptionInk(window.button("cmdAltas"));  // "Dar de alta", same size
   const InkExtent wrapped = CaptionInk(window.button("cmdModificar"));
@@ -58,7 +58,7 @@ TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
 class ButtonKeysTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<ui::BuiltWindow>(ui::ProveedoresLayout());
+    window_ = std::make_unique<ui::BuiltWindow>(ui::ProveedoresDesign());
     window_->button("cmdAltas").SetClickHandler(altas_.Handler());
     window_->button("cmdVerlista").SetClickHandler(verlista_.Handler());
     ui_testing::ShowActive(*window_);

@@ -11,7 +11,7 @@
 #include "ui/combo_box.h"
 #include "ui/shared_combo_list.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class SalesProductListsTest : public testing::Test {
   QtComboBox& Product(int line) { return window_.comboBox("cmbProductos", line); }
   QtSharedComboList& Products() { return window_.sharedList(ui::kProductListName); }
 
-  ui::BuiltWindow window_{ui::VentasLayout()};
+  ui::BuiltWindow window_{ui::VentasDesign()};
 };
 
 TEST_F(SalesProductListsTest, TenCombosShowOneSortedListHeldOnce) {

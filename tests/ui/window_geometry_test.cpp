@@ -19,10 +19,10 @@ using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using testing_support::kTwipsPerPixel;
 using ui_testing::DesignOf;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
-QSize ClientPixels(LayoutFunction layout) {
-  const auto& design = DesignOf(layout);
+QSize ClientPixels(DesignFunction window) {
+  const auto& design = DesignOf(window);
   return QSize(design.client_width / kTwipsPerPixel, design.client_height / kTwipsPerPixel);
 }
 
@@ -38,7 +38,7 @@ bool IsOfKind(QWidget* control, DesignedKind kind) {
   return false;
 }
 
-class WindowTest : public testing::TestWithParam<LayoutFunction> {};
+class WindowTest : public testing::TestWithParam<DesignFunction> {};
 
 TEST_P(WindowTest, ClientAreaIsTheDesignedSize) {
   ui::BuiltWindow window(GetParam()());
@@ -131,10 +131,10 @@ TEST_P(WindowTest, ControlsStayPutWhenTheWindowIsResized) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kLayouts), ui_testing::LayoutName);
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
 
 TEST(ComboStyleTest, SalesCombosAreSortedLockedOrInArrivalOrder) {
-  ui::BuiltWindow window(ui::VentasLayout());
+  ui::BuiltWindow window(ui::VentasDesign());
   EXPECT_EQ(window.comboBox("cmbClientes").comboStyle(), ui::ComboStyle::kSorted);
   EXPECT_EQ(window.comboBox("cmbCodigoCliente").comboStyle(), ui::ComboStyle::kLocked);
   EXPECT_EQ(window.comboBox("cmbFormapago").comboStyle(), ui::ComboStyle::kUnsorted);
