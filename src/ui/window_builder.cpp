@@ -48,7 +48,7 @@ BuiltWindow::BuiltWindow(const WindowDesign& design, QWidget* parent) : QWidget(
   SetTabOrder(design);
 
   if (!design.initial_focus.empty()) {
-    initial_focus_ = control(design.initial_focus);
+    initial_focus_ = Control(design.initial_focus);
     if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + design.initial_focus);
     initial_focus_->setFocus(Qt::OtherFocusReason);
   }
@@ -96,14 +96,14 @@ void BuiltWindow::SetClientSize(const WindowDesign& design) {
 void BuiltWindow::SetTabOrder(const WindowDesign& design) {
   std::set<QWidget*> placed;
   for (const std::string& name : design.tab_order) {
-    QWidget* next = control(name);
+    QWidget* next = Control(name);
     if (!next) throw std::invalid_argument("tab order names a missing control: " + name);
     if (!placed.insert(next).second) throw std::invalid_argument("tab order names a control twice: " + name);
     tab_order_.push_back(next);
   }
   // A control that takes the focus but was left out of the order comes last, in design order.
   for (const ControlSpec& row : design.controls) {
-    QWidget* widget = control(row.name);
+    QWidget* widget = Control(row.name);
     if ((widget->focusPolicy() & Qt::TabFocus) && placed.insert(widget).second) tab_order_.push_back(widget);
   }
   for (size_t i = 1; i < tab_order_.size(); ++i) QWidget::setTabOrder(tab_order_[i - 1], tab_order_[i]);
@@ -117,34 +117,34 @@ void BuiltWindow::showEvent(QShowEvent* event) {
   }
 }
 
-QWidget* BuiltWindow::control(std::string_view name) const {
+QWidget* BuiltWindow::Control(std::string_view name) const {
   const auto found = controls_.find(name);
   return found == controls_.end() ? nullptr : found->second;
 }
 
-template <typename Control>
-Control& BuiltWindow::Find(std::string_view name, const char* kind) const {
-  auto* found = qobject_cast<Control*>(control(name));
+template <typename Widget>
+Widget& BuiltWindow::Find(std::string_view name, const char* kind) const {
+  auto* found = qobject_cast<Widget*>(Control(name));
   if (!found) {
     throw std::out_of_range(objectName().toStdString() + " has no " + kind + " named " + std::string(name));
   }
   return *found;
 }
 
-QtLabel& BuiltWindow::label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
-QtLabel& BuiltWindow::label(std::string_view array, int index) const { return label(IndexedName(array, index)); }
-QtTextBox& BuiltWindow::textBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
-QtTextBox& BuiltWindow::textBox(std::string_view array, int index) const {
-  return textBox(IndexedName(array, index));
+QtLabel& BuiltWindow::Label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
+QtLabel& BuiltWindow::Label(std::string_view array, int index) const { return Label(IndexedName(array, index)); }
+QtTextBox& BuiltWindow::TextBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
+QtTextBox& BuiltWindow::TextBox(std::string_view array, int index) const {
+  return TextBox(IndexedName(array, index));
 }
-QtListBox& BuiltWindow::listBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
-QtComboBox& BuiltWindow::comboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
-QtComboBox& BuiltWindow::comboBox(std::string_view array, int index) const {
-  return comboBox(IndexedName(array, index));
+QtListBox& BuiltWindow::ListBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
+QtComboBox& BuiltWindow::ComboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
+QtComboBox& BuiltWindow::ComboBox(std::string_view array, int index) const {
+  return ComboBox(IndexedName(array, index));
 }
-QtButton& BuiltWindow::button(std::string_view name) const { return Find<QtButton>(name, "button"); }
+QtButton& BuiltWindow::Button(std::string_view name) const { return Find<QtButton>(name, "button"); }
 
-QtSharedComboList& BuiltWindow::sharedList(std::string_view name) const {
+QtSharedComboList& BuiltWindow::SharedList(std::string_view name) const {
   const auto found = shared_lists_.find(name);
   if (found == shared_lists_.end()) {
     throw std::out_of_range(objectName().toStdString() + " has no shared list named " + std::string(name));

@@ -41,7 +41,7 @@ TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
   for (const DesignedControl& c : DesignOf(GetParam()).controls) {
     if (!IsSpoken(c)) continue;
     SCOPED_TRACE(c.name);
-    QWidget* control = window.control(c.name);
+    QWidget* control = window.Control(c.name);
     ASSERT_NE(control, nullptr);
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
@@ -58,7 +58,7 @@ TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
 
     if (!c.label.empty()) {
       // The name repeats what the label shows, so that what is heard is what is seen.
-      QString caption = window.label(c.label).text();
+      QString caption = window.Label(c.label).text();
       if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
       EXPECT_TRUE(QString::fromStdString(c.spoken).startsWith(caption)) << caption.toStdString();
     }

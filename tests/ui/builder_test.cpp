@@ -42,37 +42,37 @@ TEST(BuilderTest, RefusesDesignSlips) {
 TEST(BuilderTest, ControlsLeftOutOfTheTabOrderComeLast) {
   ui::BuiltWindow window(SmallDesign());
   std::vector<std::string> order;
-  for (QWidget* control : window.tabOrder()) order.push_back(control->objectName().toStdString());
+  for (QWidget* control : window.tab_order()) order.push_back(control->objectName().toStdString());
   EXPECT_EQ(order, (std::vector<std::string>{"Text1(0)", "cmdUno", "cmdDos"}));
 }
 
 TEST(BuilderTest, LookupsFindTheControlAsItsKindAndRefuseAnyOther) {
   ui::BuiltWindow window(ui::VentasDesign());
-  controls::Label& total = window.label("lblTotal");
+  controls::Label& total = window.Label("lblTotal");
   total.SetCaption("12.5");
-  EXPECT_EQ(window.label("lblTotal").text(), "12.5");
-  controls::TextBox& quantity = window.textBox("txtCantidad", 3);
+  EXPECT_EQ(window.Label("lblTotal").text(), "12.5");
+  controls::TextBox& quantity = window.TextBox("txtCantidad", 3);
   quantity.SetText("2");
-  EXPECT_EQ(window.textBox("txtCantidad(3)").text(), "2");
-  EXPECT_EQ(&window.comboBox("cmbProductos", 9), window.control("cmbProductos(9)"));
-  EXPECT_EQ(window.control("cmdNada"), nullptr);
+  EXPECT_EQ(window.TextBox("txtCantidad(3)").text(), "2");
+  EXPECT_EQ(&window.ComboBox("cmbProductos", 9), window.Control("cmbProductos(9)"));
+  EXPECT_EQ(window.Control("cmdNada"), nullptr);
 
-  EXPECT_THROW(window.label("cmdVender"), std::out_of_range);
-  EXPECT_THROW(window.button("lblTotal"), std::out_of_range);
-  EXPECT_THROW(window.textBox("txtCantidad", 10), std::out_of_range);
-  EXPECT_THROW(window.listBox("cmbClientes"), std::out_of_range);
-  EXPECT_THROW(window.sharedList("clientes"), std::out_of_range);
+  EXPECT_THROW(window.Label("cmdVender"), std::out_of_range);
+  EXPECT_THROW(window.Button("lblTotal"), std::out_of_range);
+  EXPECT_THROW(window.TextBox("txtCantidad", 10), std::out_of_range);
+  EXPECT_THROW(window.ListBox("cmbClientes"), std::out_of_range);
+  EXPECT_THROW(window.SharedList("clientes"), std::out_of_range);
   ui::BuiltWindow clients(ui::ClientesDesign());
-  EXPECT_NO_THROW(clients.listBox("List1"));
-  EXPECT_THROW(clients.comboBox("List1"), std::out_of_range);
+  EXPECT_NO_THROW(clients.ListBox("List1"));
+  EXPECT_THROW(clients.ComboBox("List1"), std::out_of_range);
 }
 
 TEST(BuilderTest, ButtonClickRunsTheWiredHandler) {
   ui::BuiltWindow window(ui::ClientesDesign());
   int altas = 0;
-  window.button("cmdAltas").SetClickHandler([&] { ++altas; });
-  window.button("cmdAltas").click();
-  window.button("cmdBajas").click();
+  window.Button("cmdAltas").SetClickHandler([&] { ++altas; });
+  window.Button("cmdAltas").click();
+  window.Button("cmdBajas").click();
   EXPECT_EQ(altas, 1);
 }
 

@@ -39,7 +39,7 @@ TEST_P(CatalogBoxTest, OneBoxForEachFieldOfTheRecord) {
   EXPECT_EQ(window.findChildren<ui::QtTextBox*>(Qt::FindDirectChildrenOnly).size(),
             static_cast<qsizetype>(record().fields.size()));
   for (size_t i = 0; i < record().fields.size(); ++i) {
-    EXPECT_NO_THROW(window.textBox("Text1", static_cast<int>(i))) << record().fields[i].name;
+    EXPECT_NO_THROW(window.TextBox("Text1", static_cast<int>(i))) << record().fields[i].name;
   }
 }
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogs, CatalogBoxTest,
 TEST(SalesBoxTest, QuantityBoxesHaveNoLimitOfTheirOwn) {
   constexpr int kQtLimit = 32767;  // a box without a limit of its own
   ui::BuiltWindow window(ui::VentasDesign());
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(window.textBox("txtCantidad", i).maxLength(), kQtLimit) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(window.TextBox("txtCantidad", i).maxLength(), kQtLimit) << i;
 }
 
 }  // namespace

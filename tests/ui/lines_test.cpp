@@ -69,7 +69,7 @@ TEST(LinesTest, StopAtTheirEnds) {
 TEST(LinesTest, CatalogWindowsHaveNone) {
   for (auto design : {&ui::ClientesDesign, &ui::ProductosDesign, &ui::ProveedoresDesign}) {
     ui::BuiltWindow window((*design)());
-    EXPECT_TRUE(window.lines().pixelLines().isEmpty()) << window.objectName().toStdString();
+    EXPECT_TRUE(window.lines().pixel_lines().isEmpty()) << window.objectName().toStdString();
   }
 }
 

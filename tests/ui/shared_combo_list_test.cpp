@@ -27,8 +27,8 @@ std::vector<std::string> Texts(const QtComboBox& combo) {
 
 class SalesProductListsTest : public testing::Test {
  protected:
-  QtComboBox& Product(int line) { return window_.comboBox("cmbProductos", line); }
-  QtSharedComboList& Products() { return window_.sharedList(ui::kProductListName); }
+  QtComboBox& Product(int line) { return window_.ComboBox("cmbProductos", line); }
+  QtSharedComboList& Products() { return window_.SharedList(ui::kProductListName); }
 
   ui::BuiltWindow window_{ui::VentasDesign()};
 };
@@ -125,7 +125,7 @@ TEST(SharedComboListTest, CombosOutlivingTheListGetEmptyListsOfTheirOwn) {
     list.SetEntries({"a", "b"});
     combo.SetSelectedIndex(1);
   }
-  EXPECT_FALSE(combo.showsSharedList());
+  EXPECT_FALSE(combo.ShowsSharedList());
   EXPECT_EQ(combo.Count(), 0);
   combo.AddItems({{"y", 1}, {"x", 2}});
   EXPECT_EQ(Texts(combo), (std::vector<std::string>{"x", "y"}));

@@ -227,7 +227,7 @@ TEST_P(RunTimeCaptionTest, FitsItsLabel) {
   if (!UseFont(font)) return;
   ui::BuiltWindow window(ui::VentasDesign());
   window.show();
-  ui::QtLabel& label = window.label(caption.control);
+  ui::QtLabel& label = window.Label(caption.control);
   label.SetCaption(caption.caption);
   std::string why;
   EXPECT_TRUE(LabelFits(label, label.text(), &why)) << caption.caption << " " << why;
