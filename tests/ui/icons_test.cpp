@@ -9,8 +9,8 @@
 #include <set>
 
 #include "ui/window_builder.h"
-#include "ui/window_icons.h"
 #include "ui/window_designs.h"
+#include "ui/window_icons.h"
 
 namespace {
 
