@@ -40,7 +40,7 @@ void BM_VerLista_OneAppended(benchmark::State& state) {
     state.ResumeTiming();
     window.Press("cmdVerlista");
   }
-  if (window.form->listBox("List1").Count() != state.range(0)) state.SkipWithError("list not filled");
+  if (window.form->ListBox("List1").Count() != state.range(0)) state.SkipWithError("list not filled");
 }
 BENCHMARK(BM_VerLista_OneAppended)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
@@ -51,7 +51,7 @@ void BM_Bajas_AnsweredYes(benchmark::State& state) {
   const auto image = bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, false);
   store::FileStore data(RealFileSystem());
   bench_support::ClientsWindow window(data);
-  ui::QtListBox& list = window.form->listBox("List1");
+  ui::QtListBox& list = window.form->ListBox("List1");
   for (auto _ : state) {
     state.PauseTiming();
     bench_support::WriteFile("clientes.dat", image);

@@ -12,7 +12,7 @@
 #include "support/data_files.h"
 #include "ui/spanish_collation.h"
 #include "ui/ventas_form.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -85,12 +85,12 @@ void BM_Sale(benchmark::State& state) {
   store::FileStore data(RealFileSystem());
   ui::VentasForm form(data, messages, nullptr, [] { return std::string("22/12/2026"); });
   form.Load();
-  const auto& names = form.sharedList(ui::kProductListName);
+  const auto& names = form.SharedList(ui::kProductListName);
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < 10; ++i) {
-      form.comboBox("cmbProductos", i).SetSelectedIndex(i * 997 % names.Count());
-      form.textBox("txtCantidad", i).SetText("1");
+      form.ComboBox("cmbProductos", i).SetSelectedIndex(i * 997 % names.Count());
+      form.TextBox("txtCantidad", i).SetText("1");
     }
     state.ResumeTiming();
     form.logic().cmdVender_Click();

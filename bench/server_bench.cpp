@@ -98,7 +98,7 @@ void VerListaOneAppended(benchmark::State& state, store::Store& data, const std:
     state.ResumeTiming();
     window.Press("cmdVerlista");
   }
-  if (window.form->listBox("List1").Count() != state.range(0) || window.messages.told > 0) {
+  if (window.form->ListBox("List1").Count() != state.range(0) || window.messages.told > 0) {
     state.SkipWithError("list not filled");
   }
 }

@@ -28,7 +28,7 @@ struct ClientsWindow {
   }
   // A click as the user makes it, and the window brought up to date on the screen.
   void Press(const char* button) {
-    form->button(button).click();
+    form->Button(button).click();
     QCoreApplication::processEvents();
   }
 

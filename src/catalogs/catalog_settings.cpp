@@ -2,7 +2,7 @@
 
 namespace catalogs {
 
-const CatalogSettings& frmClientes() {
+const CatalogSettings& ClientesSettings() {
   static const CatalogSettings settings{
       .window_name = "frmClientes",
       .caption = "Clientes",
@@ -18,7 +18,7 @@ const CatalogSettings& frmClientes() {
   return settings;
 }
 
-const CatalogSettings& frmProductos() {
+const CatalogSettings& ProductosSettings() {
   static const CatalogSettings settings{
       .window_name = "frmProductos",
       .caption = "Productos",
@@ -34,7 +34,7 @@ const CatalogSettings& frmProductos() {
   return settings;
 }
 
-const CatalogSettings& frmProveedores() {
+const CatalogSettings& ProveedoresSettings() {
   static const CatalogSettings settings{
       .window_name = "frmProveedores",
       .caption = "Proveedores",

@@ -39,10 +39,10 @@ struct CatalogSettings {
   std::optional<StockCheckFields> stock_check;
 };
 
-// The three catalogs.
-const CatalogSettings& frmClientes();
-const CatalogSettings& frmProductos();
-const CatalogSettings& frmProveedores();
+// The three catalogs: the settings of frmClientes, frmProductos and frmProveedores.
+const CatalogSettings& ClientesSettings();
+const CatalogSettings& ProductosSettings();
+const CatalogSettings& ProveedoresSettings();
 
 // The texts the catalog windows show.
 inline constexpr const char* kMissingFileMessage = "Error al abrir la base de datos";

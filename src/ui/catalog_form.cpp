@@ -1,28 +1,28 @@
 #include "ui/catalog_form.h"
 
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 
-CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout,
+CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowDesign& design,
                          store::Store& data_store, controls::MessageBox& messages)
-    : BuiltWindow(layout) {
+    : BuiltWindow(design) {
   setAttribute(Qt::WA_DeleteOnClose);
 
   catalogs::CatalogControls c;
-  c.List1 = &listBox("List1");
-  for (size_t i = 0; i < settings.layout->fields.size(); ++i) c.Text1.push_back(&textBox("Text1", static_cast<int>(i)));
+  c.List1 = &ListBox("List1");
+  for (size_t i = 0; i < settings.layout->fields.size(); ++i) c.Text1.push_back(&TextBox("Text1", static_cast<int>(i)));
   c.messages = &messages;
   logic_ = std::make_unique<catalogs::CatalogWindow>(settings, c, data_store);
 
   catalogs::CatalogWindow* w = logic_.get();
-  listBox("List1").SetClickHandler([w] { w->List1_Click(); });
-  button("cmdVerlista").SetClickHandler([w] { w->cmdVerlista_Click(); });
-  button("cmdAltas").SetClickHandler([w] { w->cmdAltas_Click(); });
-  button("cmdModificar").SetClickHandler([w] { w->cmdModificar_Click(); });
-  button("cmdBajas").SetClickHandler([w] { w->cmdBajas_Click(); });
-  button("cmdLimpiar").SetClickHandler([w] { w->cmdLimpiar_Click(); });
-  if (settings.stock_check) button("cmdStock").SetClickHandler([w] { w->cmdStock_Click(); });
+  ListBox("List1").SetClickHandler([w] { w->List1_Click(); });
+  Button("cmdVerlista").SetClickHandler([w] { w->cmdVerlista_Click(); });
+  Button("cmdAltas").SetClickHandler([w] { w->cmdAltas_Click(); });
+  Button("cmdModificar").SetClickHandler([w] { w->cmdModificar_Click(); });
+  Button("cmdBajas").SetClickHandler([w] { w->cmdBajas_Click(); });
+  Button("cmdLimpiar").SetClickHandler([w] { w->cmdLimpiar_Click(); });
+  if (settings.stock_check) Button("cmdStock").SetClickHandler([w] { w->cmdStock_Click(); });
 }
 
 // The logic goes first: it points into the controls that the base class deletes.
@@ -31,15 +31,15 @@ CatalogForm::~CatalogForm() { logic_.reset(); }
 void CatalogForm::Load() { logic_->Form_Load(); }
 
 CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmClientes(), ClientesLayout(), data, messages);
+  return new CatalogForm(catalogs::ClientesSettings(), ClientesDesign(), data, messages);
 }
 
 CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProductos(), ProductosLayout(), data, messages);
+  return new CatalogForm(catalogs::ProductosSettings(), ProductosDesign(), data, messages);
 }
 
 CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::frmProveedores(), ProveedoresLayout(), data, messages);
+  return new CatalogForm(catalogs::ProveedoresSettings(), ProveedoresDesign(), data, messages);
 }
 
 }  // namespace ui

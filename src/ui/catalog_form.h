@@ -6,7 +6,7 @@
 #include "controls/controls.h"
 #include "store/store.h"
 #include "ui/window_builder.h"
-#include "ui/window_layout.h"
+#include "ui/window_design.h"
 
 namespace ui {
 
@@ -20,7 +20,7 @@ class CatalogForm : public BuiltWindow {
   // The design must hold List1, Text1(0) to Text1(n) for the record's n + 1 fields, the
   // five buttons, and cmdStock where the catalog has a stock check; std::out_of_range
   // otherwise.
-  CatalogForm(const catalogs::CatalogSettings& settings, const WindowLayout& layout, store::Store& data_store,
+  CatalogForm(const catalogs::CatalogSettings& settings, const WindowDesign& design, store::Store& data_store,
               controls::MessageBox& messages);
   ~CatalogForm() override;
 

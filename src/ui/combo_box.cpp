@@ -89,7 +89,7 @@ void QtComboBox::UseModel(ComboEntryModel* model) {
 // entry after a reset, and rewrites the text with it; the combo keeps what it showed.
 void QtComboBox::RememberState() {
   text_before_change_ = lineEdit()->text();
-  entry_before_change_ = model_->idAt(currentIndex());
+  entry_before_change_ = model_->IdAt(currentIndex());
 }
 
 void QtComboBox::RestoreAfterInsert() {
@@ -99,7 +99,7 @@ void QtComboBox::RestoreAfterInsert() {
 }
 
 void QtComboBox::RestoreAfterReset() {
-  const int row = model_->rowOf(entry_before_change_);
+  const int row = model_->RowOf(entry_before_change_);
   if (currentIndex() != row) setCurrentIndex(row);
   if (lineEdit()->text() != text_before_change_) lineEdit()->setText(text_before_change_);
 }
@@ -107,39 +107,39 @@ void QtComboBox::RestoreAfterReset() {
 void QtComboBox::SetClickHandler(std::function<void()> handler) { click_handler_ = std::move(handler); }
 
 void QtComboBox::Clear() {
-  if (!shared_list_) model_->clear();
+  if (!shared_list_) model_->Clear();
   setCurrentIndex(-1);
   lineEdit()->clear();
 }
 
-void QtComboBox::AddItem(const std::string& text, int32_t tag) { model_->add(QString::fromStdString(text), tag); }
+void QtComboBox::AddItem(const std::string& text, int32_t tag) { model_->Add(QString::fromStdString(text), tag); }
 
 void QtComboBox::AddItems(const std::vector<controls::ComboEntry>& entries) {
   std::vector<ComboModelEntry> rows;
   rows.reserve(entries.size());
   for (const controls::ComboEntry& entry : entries) rows.push_back({QString::fromStdString(entry.text), entry.tag});
-  model_->addMany(rows);
+  model_->AddMany(rows);
 }
 
 void QtComboBox::InsertItem(int32_t position, const std::string& text, int32_t tag) {
-  model_->insert(position, QString::fromStdString(text), tag);
+  model_->Insert(position, QString::fromStdString(text), tag);
 }
 
 int32_t QtComboBox::Count() const { return model_->rowCount(); }
 
 std::string QtComboBox::ItemText(int32_t index) const {
   if (index < 0 || index >= Count()) return {};
-  return model_->textAt(index).toStdString();
+  return model_->TextAt(index).toStdString();
 }
 
 int32_t QtComboBox::ItemTag(int32_t index) const {
   if (index < 0 || index >= Count()) return -1;
-  return model_->tagAt(index);
+  return model_->TagAt(index);
 }
 
 int32_t QtComboBox::SelectedIndex() const {
   const int row = currentIndex();
-  if (row < 0 || row >= Count() || model_->textAt(row) != lineEdit()->text()) return -1;
+  if (row < 0 || row >= Count() || model_->TextAt(row) != lineEdit()->text()) return -1;
   return row;
 }
 
@@ -147,7 +147,7 @@ void QtComboBox::SetSelectedIndex(int32_t index) {
   const int row = index >= 0 && index < Count() ? index : -1;
   setCurrentIndex(row);
   // Qt leaves the text alone when the row was already the current one.
-  const QString text = row >= 0 ? model_->textAt(row) : QString();
+  const QString text = row >= 0 ? model_->TextAt(row) : QString();
   if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 

@@ -40,13 +40,13 @@ class QtComboBox : public QComboBox, public controls::ComboBox {
   explicit QtComboBox(ComboStyle combo_style = ComboStyle::kUnsorted, QWidget* parent = nullptr);
   ~QtComboBox() override;
 
-  ComboStyle comboStyle() const { return combo_style_; }
+  ComboStyle combo_style() const { return combo_style_; }
   bool locked() const { return combo_style_ == ComboStyle::kLocked; }
 
   // The list must outlive the combo or hand it back its own entries on destruction
   // (QtSharedComboList does); the combo's own entries are dropped.
   void ShowSharedList(QtSharedComboList& list);
-  bool showsSharedList() const { return shared_list_ != nullptr; }
+  bool ShowsSharedList() const { return shared_list_ != nullptr; }
 
   void SetClickHandler(std::function<void()> handler);
 

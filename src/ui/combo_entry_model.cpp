@@ -19,40 +19,40 @@ QVariant ComboEntryModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
-      return textAt(index.row());
+      return TextAt(index.row());
     case Qt::UserRole:
-      return tagAt(index.row());
+      return TagAt(index.row());
     default:
       return {};
   }
 }
 
-const QString& ComboEntryModel::textAt(int row) const { return arrived_[rows_[row]].text; }
+const QString& ComboEntryModel::TextAt(int row) const { return arrived_[rows_[row]].text; }
 
-int32_t ComboEntryModel::tagAt(int row) const { return arrived_[rows_[row]].tag; }
+int32_t ComboEntryModel::TagAt(int row) const { return arrived_[rows_[row]].tag; }
 
-ComboEntryModel::EntryId ComboEntryModel::idAt(int row) const {
+ComboEntryModel::EntryId ComboEntryModel::IdAt(int row) const {
   if (row < 0 || row >= rowCount()) return kNoEntry;
   return (EntryId{generation_} << 32) | static_cast<uint32_t>(rows_[row]);
 }
 
-int ComboEntryModel::rowOf(EntryId id) const {
+int ComboEntryModel::RowOf(EntryId id) const {
   if (id == kNoEntry || (id >> 32) != generation_) return -1;
   const auto arrival = static_cast<int32_t>(id & 0xFFFFFFFFu);
   const auto found = std::find(rows_.begin(), rows_.end(), arrival);
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
-void ComboEntryModel::add(const QString& text, int32_t tag) {
-  insert(rowCount(), text, tag);
+void ComboEntryModel::Add(const QString& text, int32_t tag) {
+  Insert(rowCount(), text, tag);
 }
 
-void ComboEntryModel::insert(int row, const QString& text, int32_t tag) {
+void ComboEntryModel::Insert(int row, const QString& text, int32_t tag) {
   const int32_t arrival = Append({text, tag});
   InsertRow(collated() ? CollatedRow(arrival) : std::clamp(row, 0, rowCount()), arrival);
 }
 
-void ComboEntryModel::addMany(const std::vector<ComboModelEntry>& entries) {
+void ComboEntryModel::AddMany(const std::vector<ComboModelEntry>& entries) {
   if (entries.empty()) return;
   if (!collated()) {
     const int first = rowCount();
@@ -66,7 +66,7 @@ void ComboEntryModel::addMany(const std::vector<ComboModelEntry>& entries) {
   endResetModel();
 }
 
-void ComboEntryModel::replaceAll(const std::vector<ComboModelEntry>& entries) {
+void ComboEntryModel::ReplaceAll(const std::vector<ComboModelEntry>& entries) {
   beginResetModel();
   ++generation_;
   arrived_.clear();
@@ -80,7 +80,7 @@ void ComboEntryModel::replaceAll(const std::vector<ComboModelEntry>& entries) {
   endResetModel();
 }
 
-void ComboEntryModel::clear() { replaceAll({}); }
+void ComboEntryModel::Clear() { ReplaceAll({}); }
 
 void ComboEntryModel::MergeIn(const std::vector<ComboModelEntry>& entries) {
   std::vector<int32_t> arrivals;

@@ -39,21 +39,21 @@ class ComboEntryModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const QString& textAt(int row) const;
-  int32_t tagAt(int row) const;
-  EntryId idAt(int row) const;
+  const QString& TextAt(int row) const;
+  int32_t TagAt(int row) const;
+  EntryId IdAt(int row) const;
   // -1 when the entry is gone.
-  int rowOf(EntryId id) const;
+  int RowOf(EntryId id) const;
 
   // Collated: after the equal entries; arrival order: at the end.
-  void add(const QString& text, int32_t tag);
-  // Arrival order: at the row given (clamped to the rows there are); collated: as add,
+  void Add(const QString& text, int32_t tag);
+  // Arrival order: at the row given (clamped to the rows there are); collated: as Add,
   // since a sorted list has one place for each entry.
-  void insert(int row, const QString& text, int32_t tag);
+  void Insert(int row, const QString& text, int32_t tag);
   // Collated: sorted once and merged, one reset of the views.
-  void addMany(const std::vector<ComboModelEntry>& entries);
-  void replaceAll(const std::vector<ComboModelEntry>& entries);
-  void clear();
+  void AddMany(const std::vector<ComboModelEntry>& entries);
+  void ReplaceAll(const std::vector<ComboModelEntry>& entries);
+  void Clear();
 
  private:
   int32_t Append(const ComboModelEntry& entry);

@@ -16,7 +16,7 @@ class QtLines : public QWidget {
 
   // From (x1, y1) to (x2, y2), both ends drawn, in twips of the window's client area.
   void AddLineTwips(int x1, int y1, int x2, int y2);
-  const QList<QLine>& pixelLines() const { return lines_; }
+  const QList<QLine>& pixel_lines() const { return lines_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

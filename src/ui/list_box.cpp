@@ -23,22 +23,22 @@ QtListBox::QtListBox(QWidget* parent) : QListView(parent), model_(new ListBoxMod
 
 void QtListBox::SetClickHandler(std::function<void()> handler) { click_handler_ = std::move(handler); }
 
-void QtListBox::Clear() { model_->clear(); }
+void QtListBox::Clear() { model_->Clear(); }
 
-void QtListBox::AddItem(const std::string& text) { model_->append({QString::fromStdString(text)}); }
+void QtListBox::AddItem(const std::string& text) { model_->Append({QString::fromStdString(text)}); }
 
 void QtListBox::AddItems(const std::vector<std::string>& texts) {
   QStringList rows;
   rows.reserve(static_cast<qsizetype>(texts.size()));
   for (const std::string& text : texts) rows.append(QString::fromStdString(text));
-  model_->append(rows);
+  model_->Append(rows);
 }
 
 int32_t QtListBox::Count() const { return model_->rowCount(); }
 
 std::string QtListBox::Item(int32_t index) const {
   if (index < 0 || index >= Count()) return {};
-  return model_->textAt(index).toStdString();
+  return model_->TextAt(index).toStdString();
 }
 
 int32_t QtListBox::SelectedIndex() const {

@@ -16,7 +16,7 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-void ListBoxModel::append(const QStringList& texts) {
+void ListBoxModel::Append(const QStringList& texts) {
   if (texts.isEmpty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
@@ -24,7 +24,7 @@ void ListBoxModel::append(const QStringList& texts) {
   endInsertRows();
 }
 
-void ListBoxModel::clear() {
+void ListBoxModel::Clear() {
   beginResetModel();
   rows_.clear();
   endResetModel();

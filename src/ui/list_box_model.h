@@ -16,9 +16,9 @@ class ListBoxModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const QString& textAt(int row) const { return rows_[row]; }
-  void append(const QStringList& texts);
-  void clear();
+  const QString& TextAt(int row) const { return rows_[row]; }
+  void Append(const QStringList& texts);
+  void Clear();
 
  private:
   QStringList rows_;

@@ -20,10 +20,10 @@ void QtSharedComboList::SetEntries(const std::vector<std::string>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) {
     entries.push_back({QString::fromStdString(texts[i]), static_cast<int32_t>(i)});
   }
-  model_->replaceAll(entries);
+  model_->ReplaceAll(entries);
 }
 
-void QtSharedComboList::Clear() { model_->clear(); }
+void QtSharedComboList::Clear() { model_->Clear(); }
 
 int32_t QtSharedComboList::Count() const { return model_->rowCount(); }
 

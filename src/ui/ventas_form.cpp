@@ -1,36 +1,36 @@
 #include "ui/ventas_form.h"
 
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 
 VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::CatalogOpener* opener,
                        std::function<std::string()> today)
-    : BuiltWindow(VentasLayout()), logic_(Controls(messages), data_store, opener, std::move(today)) {
-  button("cmdRefresh").SetClickHandler([this] { logic_.cmdRefresh_Click(); });
-  button("cmdCalcularcosto").SetClickHandler([this] { logic_.cmdCalcularcosto_Click(); });
-  button("cmdVender").SetClickHandler([this] { logic_.cmdVender_Click(); });
-  button("cmdFormularioClientes").SetClickHandler([this] { logic_.cmdFormularioClientes_Click(); });
-  button("cmdFormularioProd").SetClickHandler([this] { logic_.cmdFormularioProd_Click(); });
-  button("cmdProveedores").SetClickHandler([this] { logic_.cmdProveedores_Click(); });
-  comboBox("cmbClientes").SetClickHandler([this] { logic_.cmbClientes_Click(); });
+    : BuiltWindow(VentasDesign()), logic_(Controls(messages), data_store, opener, std::move(today)) {
+  Button("cmdRefresh").SetClickHandler([this] { logic_.cmdRefresh_Click(); });
+  Button("cmdCalcularcosto").SetClickHandler([this] { logic_.cmdCalcularcosto_Click(); });
+  Button("cmdVender").SetClickHandler([this] { logic_.cmdVender_Click(); });
+  Button("cmdFormularioClientes").SetClickHandler([this] { logic_.cmdFormularioClientes_Click(); });
+  Button("cmdFormularioProd").SetClickHandler([this] { logic_.cmdFormularioProd_Click(); });
+  Button("cmdProveedores").SetClickHandler([this] { logic_.cmdProveedores_Click(); });
+  ComboBox("cmbClientes").SetClickHandler([this] { logic_.cmbClientes_Click(); });
 }
 
 sales::VentasControls VentasForm::Controls(controls::MessageBox& messages) {
   sales::VentasControls c{};
-  c.lblNumfactura = &label("lblNumfactura");
-  c.lblFecha = &label("lblFecha");
-  c.cmbClientes = &comboBox("cmbClientes");
-  c.cmbCodigoCliente = &comboBox("cmbCodigoCliente");
-  c.cmbFormapago = &comboBox("cmbFormapago");
+  c.lblNumfactura = &Label("lblNumfactura");
+  c.lblFecha = &Label("lblFecha");
+  c.cmbClientes = &ComboBox("cmbClientes");
+  c.cmbCodigoCliente = &ComboBox("cmbCodigoCliente");
+  c.cmbFormapago = &ComboBox("cmbFormapago");
   for (int i = 0; i < sales::kLines; ++i) {
-    c.txtCantidad[i] = &textBox("txtCantidad", i);
-    c.cmbProductos[i] = &comboBox("cmbProductos", i);
-    c.lblUnitario[i] = &label("lblUnitario", i);
-    c.lblSubtotal[i] = &label("lblSubtotal", i);
+    c.txtCantidad[i] = &TextBox("txtCantidad", i);
+    c.cmbProductos[i] = &ComboBox("cmbProductos", i);
+    c.lblUnitario[i] = &Label("lblUnitario", i);
+    c.lblSubtotal[i] = &Label("lblSubtotal", i);
   }
-  c.listaProductos = &sharedList(kProductListName);
-  c.lblTotal = &label("lblTotal");
+  c.listaProductos = &SharedList(kProductListName);
+  c.lblTotal = &Label("lblTotal");
   c.messages = &messages;
   return c;
 }

@@ -24,17 +24,17 @@ Qt::WindowFlags FlagsFor(BorderKind border) {
 
 }  // namespace
 
-BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(parent, FlagsFor(layout.border)) {
-  setObjectName(Q(layout.name));
-  setWindowTitle(Q(layout.caption));
-  setWindowIcon(IconFor(layout.icon));
+BuiltWindow::BuiltWindow(const WindowDesign& design, QWidget* parent) : QWidget(parent, FlagsFor(design.border)) {
+  setObjectName(Q(design.name));
+  setWindowTitle(Q(design.caption));
+  setWindowIcon(IconFor(design.icon));
 
   // First child, so that it stands under every control.
   lines_ = new QtLines(this);
   lines_->setObjectName(QStringLiteral("lines"));
-  for (const LineSpec& line : layout.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
+  for (const LineSpec& line : design.lines) lines_->AddLineTwips(line.x1, line.y1, line.x2, line.y2);
 
-  for (const ControlSpec& row : layout.controls) {
+  for (const ControlSpec& row : design.controls) {
     if (controls_.contains(row.name)) throw std::invalid_argument("control named twice: " + row.name);
     QWidget* control = MakeControl(row);
     control->setObjectName(Q(row.name));
@@ -44,12 +44,12 @@ BuiltWindow::BuiltWindow(const WindowLayout& layout, QWidget* parent) : QWidget(
     controls_.emplace(row.name, control);
   }
 
-  SetClientSize(layout);
-  SetTabOrder(layout);
+  SetClientSize(design);
+  SetTabOrder(design);
 
-  if (!layout.initial_focus.empty()) {
-    initial_focus_ = control(layout.initial_focus);
-    if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + layout.initial_focus);
+  if (!design.initial_focus.empty()) {
+    initial_focus_ = Control(design.initial_focus);
+    if (!initial_focus_) throw std::invalid_argument("first focus on a missing control: " + design.initial_focus);
     initial_focus_->setFocus(Qt::OtherFocusReason);
   }
 }
@@ -83,27 +83,27 @@ QWidget* BuiltWindow::MakeControl(const ControlSpec& row) {
   throw std::invalid_argument("unknown kind of control: " + row.name);
 }
 
-void BuiltWindow::SetClientSize(const WindowLayout& layout) {
+void BuiltWindow::SetClientSize(const WindowDesign& design) {
   // A top-level widget's size is its client area; the frame comes on top of it.
-  const QSize client(TwipsToPixels(layout.client_width), TwipsToPixels(layout.client_height));
-  if (layout.border == BorderKind::kFixed) {
+  const QSize client(TwipsToPixels(design.client_width), TwipsToPixels(design.client_height));
+  if (design.border == BorderKind::kFixed) {
     setFixedSize(client);
   } else {
     resize(client);
   }
 }
 
-void BuiltWindow::SetTabOrder(const WindowLayout& layout) {
+void BuiltWindow::SetTabOrder(const WindowDesign& design) {
   std::set<QWidget*> placed;
-  for (const std::string& name : layout.tab_order) {
-    QWidget* next = control(name);
+  for (const std::string& name : design.tab_order) {
+    QWidget* next = Control(name);
     if (!next) throw std::invalid_argument("tab order names a missing control: " + name);
     if (!placed.insert(next).second) throw std::invalid_argument("tab order names a control twice: " + name);
     tab_order_.push_back(next);
   }
   // A control that takes the focus but was left out of the order comes last, in design order.
-  for (const ControlSpec& row : layout.controls) {
-    QWidget* widget = control(row.name);
+  for (const ControlSpec& row : design.controls) {
+    QWidget* widget = Control(row.name);
     if ((widget->focusPolicy() & Qt::TabFocus) && placed.insert(widget).second) tab_order_.push_back(widget);
   }
   for (size_t i = 1; i < tab_order_.size(); ++i) QWidget::setTabOrder(tab_order_[i - 1], tab_order_[i]);
@@ -117,34 +117,34 @@ void BuiltWindow::showEvent(QShowEvent* event) {
   }
 }
 
-QWidget* BuiltWindow::control(std::string_view name) const {
+QWidget* BuiltWindow::Control(std::string_view name) const {
   const auto found = controls_.find(name);
   return found == controls_.end() ? nullptr : found->second;
 }
 
-template <typename Control>
-Control& BuiltWindow::Find(std::string_view name, const char* kind) const {
-  auto* found = qobject_cast<Control*>(control(name));
+template <typename Widget>
+Widget& BuiltWindow::Find(std::string_view name, const char* kind) const {
+  auto* found = qobject_cast<Widget*>(Control(name));
   if (!found) {
     throw std::out_of_range(objectName().toStdString() + " has no " + kind + " named " + std::string(name));
   }
   return *found;
 }
 
-QtLabel& BuiltWindow::label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
-QtLabel& BuiltWindow::label(std::string_view array, int index) const { return label(IndexedName(array, index)); }
-QtTextBox& BuiltWindow::textBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
-QtTextBox& BuiltWindow::textBox(std::string_view array, int index) const {
-  return textBox(IndexedName(array, index));
+QtLabel& BuiltWindow::Label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
+QtLabel& BuiltWindow::Label(std::string_view array, int index) const { return Label(IndexedName(array, index)); }
+QtTextBox& BuiltWindow::TextBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
+QtTextBox& BuiltWindow::TextBox(std::string_view array, int index) const {
+  return TextBox(IndexedName(array, index));
 }
-QtListBox& BuiltWindow::listBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
-QtComboBox& BuiltWindow::comboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
-QtComboBox& BuiltWindow::comboBox(std::string_view array, int index) const {
-  return comboBox(IndexedName(array, index));
+QtListBox& BuiltWindow::ListBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
+QtComboBox& BuiltWindow::ComboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
+QtComboBox& BuiltWindow::ComboBox(std::string_view array, int index) const {
+  return ComboBox(IndexedName(array, index));
 }
-QtButton& BuiltWindow::button(std::string_view name) const { return Find<QtButton>(name, "button"); }
+QtButton& BuiltWindow::Button(std::string_view name) const { return Find<QtButton>(name, "button"); }
 
-QtSharedComboList& BuiltWindow::sharedList(std::string_view name) const {
+QtSharedComboList& BuiltWindow::SharedList(std::string_view name) const {
   const auto found = shared_lists_.find(name);
   if (found == shared_lists_.end()) {
     throw std::out_of_range(objectName().toStdString() + " has no shared list named " + std::string(name));

@@ -14,7 +14,7 @@
 #include "ui/list_box.h"
 #include "ui/shared_combo_list.h"
 #include "ui/text_box.h"
-#include "ui/window_layout.h"
+#include "ui/window_design.h"
 
 namespace ui {
 
@@ -24,9 +24,9 @@ namespace ui {
 // icon, and every font the application's default.
 //
 // A window class looks its controls up by name and wires its handlers:
-//   window.button("cmdAltas").SetClickHandler([this] { Altas(); });
-//   window.listBox("List1").SetClickHandler([this] { List1Click(); });
-//   controls::TextBox& codigo = window.textBox("Text1", 0);
+//   window.Button("cmdAltas").SetClickHandler([this] { Altas(); });
+//   window.ListBox("List1").SetClickHandler([this] { List1Click(); });
+//   controls::TextBox& codigo = window.TextBox("Text1", 0);
 // A lookup of a name that the design lacks, or of the wrong kind, throws
 // std::out_of_range: it is a slip in the window class, found the first time it runs.
 //
@@ -38,34 +38,34 @@ class BuiltWindow : public QWidget {
  public:
   // Throws std::invalid_argument when the design names a control twice, or names in
   // its tab order or first focus a control that it lacks.
-  explicit BuiltWindow(const WindowLayout& layout, QWidget* parent = nullptr);
+  explicit BuiltWindow(const WindowDesign& design, QWidget* parent = nullptr);
   ~BuiltWindow() override;
 
-  QtLabel& label(std::string_view name) const;
-  QtLabel& label(std::string_view array, int index) const;
-  QtTextBox& textBox(std::string_view name) const;
-  QtTextBox& textBox(std::string_view array, int index) const;
-  QtListBox& listBox(std::string_view name) const;
-  QtComboBox& comboBox(std::string_view name) const;
-  QtComboBox& comboBox(std::string_view array, int index) const;
-  QtButton& button(std::string_view name) const;
-  QtSharedComboList& sharedList(std::string_view name) const;
+  QtLabel& Label(std::string_view name) const;
+  QtLabel& Label(std::string_view array, int index) const;
+  QtTextBox& TextBox(std::string_view name) const;
+  QtTextBox& TextBox(std::string_view array, int index) const;
+  QtListBox& ListBox(std::string_view name) const;
+  QtComboBox& ComboBox(std::string_view name) const;
+  QtComboBox& ComboBox(std::string_view array, int index) const;
+  QtButton& Button(std::string_view name) const;
+  QtSharedComboList& SharedList(std::string_view name) const;
 
   // nullptr when the design has no control of that name.
-  QWidget* control(std::string_view name) const;
+  QWidget* Control(std::string_view name) const;
   QtLines& lines() const { return *lines_; }
   // The focus order as built, first to last.
-  const std::vector<QWidget*>& tabOrder() const { return tab_order_; }
+  const std::vector<QWidget*>& tab_order() const { return tab_order_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  template <typename Control>
-  Control& Find(std::string_view name, const char* kind) const;
+  template <typename Widget>
+  Widget& Find(std::string_view name, const char* kind) const;
   QWidget* MakeControl(const ControlSpec& row);
-  void SetClientSize(const WindowLayout& layout);
-  void SetTabOrder(const WindowLayout& layout);
+  void SetClientSize(const WindowDesign& design);
+  void SetTabOrder(const WindowDesign& design);
 
   std::map<std::string, QWidget*, std::less<>> controls_;
   std::map<std::string, std::unique_ptr<QtSharedComboList>, std::less<>> shared_lists_;

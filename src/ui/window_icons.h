@@ -4,7 +4,7 @@
 
 #include <QIcon>
 
-#include "ui/window_layout.h"
+#include "ui/window_design.h"
 
 namespace ui {
 

@@ -9,9 +9,9 @@ namespace catalog_testing {
 
 const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
   switch (catalog) {
-    case Catalog::kClientes: return catalogs::frmClientes();
-    case Catalog::kProductos: return catalogs::frmProductos();
-    case Catalog::kProveedores: return catalogs::frmProveedores();
+    case Catalog::kClientes: return catalogs::ClientesSettings();
+    case Catalog::kProductos: return catalogs::ProductosSettings();
+    case Catalog::kProveedores: return catalogs::ProveedoresSettings();
   }
   throw std::invalid_argument("catalog");
 }
@@ -57,10 +57,10 @@ ui::CatalogForm& CatalogFixture::form() const {
   return *open;
 }
 
-void CatalogFixture::Press(const char* button) { QTest::mouseClick(&form().button(button), Qt::LeftButton); }
+void CatalogFixture::Press(const char* button) { QTest::mouseClick(&form().Button(button), Qt::LeftButton); }
 
 void CatalogFixture::ClickEntry(int row) {
-  ui::QtListBox& list = form().listBox("List1");
+  ui::QtListBox& list = form().ListBox("List1");
   const QModelIndex index = list.model()->index(row, 0);
   ASSERT_TRUE(index.isValid()) << "no entry " << row;
   list.scrollTo(index);
@@ -68,7 +68,7 @@ void CatalogFixture::ClickEntry(int row) {
 }
 
 void CatalogFixture::Type(int box, const std::string& text) {
-  ui::QtTextBox& field = form().textBox("Text1", box);
+  ui::QtTextBox& field = form().TextBox("Text1", box);
   field.clear();
   for (QChar ch : QString::fromStdString(text)) {
     // QTest knows the keys of ASCII only; any other letter comes as the text of a key.
@@ -85,18 +85,18 @@ void CatalogFixture::TypeAll(const std::vector<std::string>& texts) {
 }
 
 std::vector<std::string> CatalogFixture::Entries() const {
-  const ui::QtListBox& list = form().listBox("List1");
+  const ui::QtListBox& list = form().ListBox("List1");
   std::vector<std::string> entries;
   for (int32_t k = 0; k < list.Count(); ++k) entries.push_back(list.Item(k));
   return entries;
 }
 
-int CatalogFixture::Selected() const { return form().listBox("List1").SelectedIndex(); }
+int CatalogFixture::Selected() const { return form().ListBox("List1").SelectedIndex(); }
 
 std::vector<std::string> CatalogFixture::Boxes() const {
   std::vector<std::string> boxes;
   for (size_t i = 0; i < SettingsOf(catalog).layout->fields.size(); ++i) {
-    boxes.push_back(form().textBox("Text1", static_cast<int>(i)).Text());
+    boxes.push_back(form().TextBox("Text1", static_cast<int>(i)).Text());
   }
   return boxes;
 }

@@ -59,7 +59,7 @@ TEST_P(Editing, ClickOnAnEmptyListDoesNothing) {
   WriteData({});
   Open(catalog);
   Type(0, "typed");
-  ui::QtListBox& list = form().listBox("List1");
+  ui::QtListBox& list = form().ListBox("List1");
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(Boxes()[0], "typed");
   EXPECT_TRUE(messages.shown.empty());

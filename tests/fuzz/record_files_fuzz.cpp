@@ -38,9 +38,9 @@ const RecordLayout& LayoutNumber(int k) {
 
 const catalogs::CatalogSettings* CatalogOf(int k) {
   switch (k) {
-    case 0: return &catalogs::frmClientes();
-    case 1: return &catalogs::frmProductos();
-    case 2: return &catalogs::frmProveedores();
+    case 0: return &catalogs::ClientesSettings();
+    case 1: return &catalogs::ProductosSettings();
+    case 2: return &catalogs::ProveedoresSettings();
     default: return nullptr;
   }
 }

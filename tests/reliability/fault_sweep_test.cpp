@@ -196,10 +196,10 @@ class World {
     throw std::logic_error("window");
   }
 
-  void Press(const char* button) { QTest::mouseClick(&form().button(button), Qt::LeftButton); }
+  void Press(const char* button) { QTest::mouseClick(&form().Button(button), Qt::LeftButton); }
 
   void ClickEntry(int row) {
-    ui::QtListBox& list = form().listBox("List1");
+    ui::QtListBox& list = form().ListBox("List1");
     const QModelIndex index = list.model()->index(row, 0);
     ASSERT_TRUE(index.isValid()) << "no entry " << row;
     list.scrollTo(index);
@@ -210,28 +210,28 @@ class World {
     box.clear();
     QTest::keyClicks(&box, QString::fromStdString(ascii));
   }
-  void TypeBox(int i, const std::string& ascii) { Type(form().textBox("Text1", i), ascii); }
+  void TypeBox(int i, const std::string& ascii) { Type(form().TextBox("Text1", i), ascii); }
 
   std::vector<std::string> Boxes() const {
     std::vector<std::string> out;
-    for (int i = 0; HasBox(i); ++i) out.push_back(form().textBox("Text1", i).Text());
+    for (int i = 0; HasBox(i); ++i) out.push_back(form().TextBox("Text1", i).Text());
     return out;
   }
   bool HasBox(int i) const {
     try {
-      (void)form().textBox("Text1", i);
+      (void)form().TextBox("Text1", i);
       return true;
     } catch (const std::out_of_range&) {
       return false;
     }
   }
   std::vector<std::string> Entries() const {
-    const ui::QtListBox& list = form().listBox("List1");
+    const ui::QtListBox& list = form().ListBox("List1");
     std::vector<std::string> out;
     for (int32_t k = 0; k < list.Count(); ++k) out.push_back(list.Item(k));
     return out;
   }
-  int Selected() const { return form().listBox("List1").SelectedIndex(); }
+  int Selected() const { return form().ListBox("List1").SelectedIndex(); }
 
   // Listed in the order of destruction's reverse: the windows go before what they use.
   ScratchDir dir;
@@ -270,14 +270,14 @@ Expectation Prepare(World& w, const Scenario& s) {
     WriteFolder(SalesFolder(s.start));
     w.Open(Window::kVentas);
     if (s.action != Action::kRefresh) {
-      ui::QtComboBox& clientes = w.ventas->comboBox("cmbClientes");
+      ui::QtComboBox& clientes = w.ventas->ComboBox("cmbClientes");
       clientes.setFocus();
       clientes.SetSelectedIndex(-1);
       QTest::keyClick(&clientes, Qt::Key_Down);  // Baez, code 1
-      w.Type(w.ventas->textBox("txtCantidad", 0), "2");
-      w.Type(*w.ventas->comboBox("cmbProductos", 0).lineEdit(), "Vacuna");
-      w.Type(w.ventas->textBox("txtCantidad", 1), "3");
-      w.Type(*w.ventas->comboBox("cmbProductos", 1).lineEdit(), "Collar");
+      w.Type(w.ventas->TextBox("txtCantidad", 0), "2");
+      w.Type(*w.ventas->ComboBox("cmbProductos", 0).lineEdit(), "Vacuna");
+      w.Type(w.ventas->TextBox("txtCantidad", 1), "3");
+      w.Type(*w.ventas->ComboBox("cmbProductos", 1).lineEdit(), "Collar");
     }
     e.before = ReadDataFiles();
     e.allowed = {e.before};
@@ -511,7 +511,7 @@ void CheckListingShowsTheFiles(World& w, const Scenario& s, const std::string& c
     const std::string last = count > 0 ? storage::Cp1252ToUtf8(std::span<const uint8_t>(
                                              ReadRecord(ventas, count, 50).data(), 10))
                                        : std::string();
-    EXPECT_EQ(w.ventas->label("lblNumfactura").Caption(), storage::FormatNumber(storage::ParseNumber(last) + 1))
+    EXPECT_EQ(w.ventas->Label("lblNumfactura").Caption(), storage::FormatNumber(storage::ParseNumber(last) + 1))
         << context;
     EXPECT_EQ(ReadDataFiles(), before_listing) << context << ": the refresh changed a file";
     return;

@@ -46,12 +46,12 @@ class VentasTest : public ::testing::Test {
   std::vector<uint8_t> Data(const std::string& name) const { return desk_.Bytes(name); }
   std::vector<std::string> Files() const { return desk_.Files(); }
 
-  ui::QtComboBox& combo(const char* name) { return form_->comboBox(name); }
-  ui::QtComboBox& producto(int line) { return form_->comboBox("cmbProductos", line); }
-  ui::QtTextBox& cantidad(int line) { return form_->textBox("txtCantidad", line); }
-  std::string caption(const char* name) { return form_->label(name).Caption(); }
-  std::string caption(const char* array, int i) { return form_->label(array, i).Caption(); }
-  void Click(const char* button) { QTest::mouseClick(&form_->button(button), Qt::LeftButton); }
+  ui::QtComboBox& combo(const char* name) { return form_->ComboBox(name); }
+  ui::QtComboBox& producto(int line) { return form_->ComboBox("cmbProductos", line); }
+  ui::QtTextBox& cantidad(int line) { return form_->TextBox("txtCantidad", line); }
+  std::string caption(const char* name) { return form_->Label(name).Caption(); }
+  std::string caption(const char* array, int i) { return form_->Label(array, i).Caption(); }
+  void Click(const char* button) { QTest::mouseClick(&form_->Button(button), Qt::LeftButton); }
   // The user types into a line of the invoice.
   void TypeLine(int line, const std::string& quantity, const std::string& product);
   // The user opens the surname list and picks entry `index` with the arrow keys.

@@ -58,14 +58,14 @@ class Desk {
   ui::CatalogForm& Proveedores() { return Opened("cmdProveedores", windows_.proveedores()); }
 
   void Add(ui::CatalogForm& form, const std::vector<std::string>& fields) {
-    for (size_t i = 0; i < fields.size(); ++i) Type(form.textBox("Text1", static_cast<int>(i)), fields[i]);
+    for (size_t i = 0; i < fields.size(); ++i) Type(form.TextBox("Text1", static_cast<int>(i)), fields[i]);
     Press(form, "cmdAltas");
     NoteList(form, "alta");
   }
   // Clicks entry `row` and types `text` into box `box`, then "Modificar item señalado".
   void Modify(ui::CatalogForm& form, int row, int box, const std::string& text) {
     ClickEntry(form, row);
-    Type(form.textBox("Text1", box), text);
+    Type(form.TextBox("Text1", box), text);
     Press(form, "cmdModificar");
     NoteList(form, "modificar");
   }
@@ -89,15 +89,15 @@ class Desk {
   void Sell(int client, const std::string& payment, const std::vector<std::pair<std::string, std::string>>& lines) {
     Press(ventas_, "cmdRefresh");
     if (client >= 0) {
-      ui::QtComboBox& clientes = ventas_.comboBox("cmbClientes");
+      ui::QtComboBox& clientes = ventas_.ComboBox("cmbClientes");
       clientes.setFocus();
       clientes.SetSelectedIndex(-1);
       for (int i = 0; i <= client; ++i) QTest::keyClick(&clientes, Qt::Key_Down);
     }
-    if (!payment.empty()) Type(*ventas_.comboBox("cmbFormapago").lineEdit(), payment);
+    if (!payment.empty()) Type(*ventas_.ComboBox("cmbFormapago").lineEdit(), payment);
     for (size_t i = 0; i < lines.size(); ++i) {
-      Type(ventas_.textBox("txtCantidad", static_cast<int>(i)), lines[i].second);
-      Type(*ventas_.comboBox("cmbProductos", static_cast<int>(i)).lineEdit(), lines[i].first);
+      Type(ventas_.TextBox("txtCantidad", static_cast<int>(i)), lines[i].second);
+      Type(*ventas_.ComboBox("cmbProductos", static_cast<int>(i)).lineEdit(), lines[i].first);
     }
     Press(ventas_, "cmdCalcularcosto");
     NoteSale("priced");
@@ -123,7 +123,7 @@ class Desk {
   }
 
   static void Press(ui::BuiltWindow& window, const char* button) {
-    QTest::mouseClick(&window.button(button), Qt::LeftButton);
+    QTest::mouseClick(&window.Button(button), Qt::LeftButton);
   }
   // Types as the user does; QTest knows the keys of ASCII only, any other letter comes
   // as the text of a key.
@@ -138,7 +138,7 @@ class Desk {
     }
   }
   static void ClickEntry(ui::CatalogForm& form, int row) {
-    ui::QtListBox& list = form.listBox("List1");
+    ui::QtListBox& list = form.ListBox("List1");
     const QModelIndex index = list.model()->index(row, 0);
     ASSERT_TRUE(index.isValid()) << "no entry " << row;
     list.scrollTo(index);
@@ -146,21 +146,21 @@ class Desk {
   }
 
   void NoteList(ui::CatalogForm& form, const std::string& step) {
-    const ui::QtListBox& list = form.listBox("List1");
+    const ui::QtListBox& list = form.ListBox("List1");
     std::string line = form.windowTitle().toStdString() + " " + step + ":";
     for (int32_t k = 0; k < list.Count(); ++k) line += " [" + list.Item(k) + "]";
     line += " selected " + std::to_string(list.SelectedIndex()) + " boxes";
     for (size_t i = 0; i < form.settings().layout->fields.size(); ++i) {
-      line += " [" + form.textBox("Text1", static_cast<int>(i)).Text() + "]";
+      line += " [" + form.TextBox("Text1", static_cast<int>(i)).Text() + "]";
     }
     seen.push_back(line);
   }
   void NoteSale(const std::string& step) {
-    std::string line = "Ventas " + step + ": factura " + ventas_.label("lblNumfactura").Caption() + " total [" +
-                       ventas_.label("lblTotal").Caption() + "] subtotales";
-    for (int i = 0; i < 10; ++i) line += " [" + ventas_.label("lblSubtotal", i).Caption() + "]";
-    line += " clientes " + std::to_string(ventas_.comboBox("cmbClientes").Count()) + " productos " +
-            std::to_string(ventas_.comboBox("cmbProductos", 0).Count());
+    std::string line = "Ventas " + step + ": factura " + ventas_.Label("lblNumfactura").Caption() + " total [" +
+                       ventas_.Label("lblTotal").Caption() + "] subtotales";
+    for (int i = 0; i < 10; ++i) line += " [" + ventas_.Label("lblSubtotal", i).Caption() + "]";
+    line += " clientes " + std::to_string(ventas_.ComboBox("cmbClientes").Count()) + " productos " +
+            std::to_string(ventas_.ComboBox("cmbProductos", 0).Count());
     seen.push_back(line);
   }
 

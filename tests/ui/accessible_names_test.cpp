@@ -18,7 +18,7 @@ namespace {
 using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using ui_testing::DesignOf;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
 bool IsSpoken(const DesignedControl& c) {
   return c.kind == DesignedKind::kTextBox || c.kind == DesignedKind::kComboBox || c.kind == DesignedKind::kListBox;
@@ -33,7 +33,7 @@ QAccessible::Role RoleOf(DesignedKind kind) {
   }
 }
 
-class AccessibleNameTest : public testing::TestWithParam<LayoutFunction> {};
+class AccessibleNameTest : public testing::TestWithParam<DesignFunction> {};
 
 TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
   ui::BuiltWindow window(GetParam()());
@@ -41,7 +41,7 @@ TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
   for (const DesignedControl& c : DesignOf(GetParam()).controls) {
     if (!IsSpoken(c)) continue;
     SCOPED_TRACE(c.name);
-    QWidget* control = window.control(c.name);
+    QWidget* control = window.Control(c.name);
     ASSERT_NE(control, nullptr);
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
@@ -58,7 +58,7 @@ TEST_P(AccessibleNameTest, IsSpanishAndComesWithItsRoleAndPlace) {
 
     if (!c.label.empty()) {
       // The name repeats what the label shows, so that what is heard is what is seen.
-      QString caption = window.label(c.label).text();
+      QString caption = window.Label(c.label).text();
       if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
       EXPECT_TRUE(QString::fromStdString(c.spoken).startsWith(caption)) << caption.toStdString();
     }
@@ -83,7 +83,7 @@ TEST_P(AccessibleNameTest, EveryBoxListAndComboIsInTheDesign) {
   EXPECT_EQ(in_window, designed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::kLayouts),
-                         ui_testing::LayoutName);
+INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::kDesigns),
+                         ui_testing::DesignName);
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "ui/application_font.h"
 #include "ui/application_style.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ TEST(ApplicationFontTest, IsTheFirstChoiceInEveryWindowAndMessageBox) {
   ASSERT_EQ(used.family().toStdString(), first.family) << "is the package " << first.debian_package << " installed?";
   EXPECT_EQ(QApplication::font().pointSizeF(), first.point_size);
 
-  for (const ui::WindowLayout& (*layout)() : {ui::VentasLayout, ui::ProductosLayout}) {
-    ui::BuiltWindow window(layout());
+  for (const ui::WindowDesign& (*design)() : {ui::VentasDesign, ui::ProductosDesign}) {
+    ui::BuiltWindow window(design());
     for (QWidget* control : window.findChildren<QWidget*>()) {
       EXPECT_EQ(control->font(), QApplication::font()) << control->objectName().toStdString();
     }
@@ -138,8 +138,8 @@ TEST(ApplicationFontTest, IsTheFirstChoiceInEveryWindowAndMessageBox) {
 TEST(ApplicationStyleTest, IsFusionInEveryWindowAndMessageBox) {
   const QString fusion = QString::fromLatin1(ui::kApplicationStyle).toLower();
   ASSERT_EQ(QApplication::style()->name().toStdString(), fusion.toStdString());
-  for (const ui::WindowLayout& (*layout)() : {ui::VentasLayout, ui::ClientesLayout}) {
-    ui::BuiltWindow window(layout());
+  for (const ui::WindowDesign& (*design)() : {ui::VentasDesign, ui::ClientesDesign}) {
+    ui::BuiltWindow window(design());
     for (QWidget* control : window.findChildren<QWidget*>()) {
       EXPECT_EQ(control->style()->name().toStdString(), fusion.toStdString()) << control->objectName().toStdString();
     }

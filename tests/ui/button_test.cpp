@@ -11,7 +11,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -42,15 +42,15 @@ InkExtent CaptionInk(QWidget& button) {
 
 TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
   SKIP_UNLESS_UNSCALED();
-  ui::BuiltWindow window(ui::ClientesLayout());
+  ui::BuiltWindow window(ui::ClientesDesign());
   window.show();
-  const InkExtent one_line = CaptionInk(window.button("cmdAltas"));  // "Dar de alta", same size
-  const InkExtent wrapped = CaptionInk(window.button("cmdModificar"));
+  const InkExtent one_line = CaptionInk(window.Button("cmdAltas"));  // "Dar de alta", same size
+  const InkExtent wrapped = CaptionInk(window.Button("cmdModificar"));
   ASSERT_GE(one_line.top, 0);
   ASSERT_GE(wrapped.top, 0);
   EXPECT_GT(wrapped.height(), one_line.height() * 3 / 2);
   // Not cut at the sides: the ink stops short of the frame.
-  const int inside_right = window.button("cmdModificar").width() - 5;
+  const int inside_right = window.Button("cmdModificar").width() - 5;
   EXPECT_GT(wrapped.left, 4);
   EXPECT_LT(wrapped.right, inside_right);
 }
@@ -58,9 +58,9 @@ TEST(ButtonTest, LongCaptionWrapsOntoMoreLinesInsteadOfBeingCut) {
 class ButtonKeysTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<ui::BuiltWindow>(ui::ProveedoresLayout());
-    window_->button("cmdAltas").SetClickHandler(altas_.Handler());
-    window_->button("cmdVerlista").SetClickHandler(verlista_.Handler());
+    window_ = std::make_unique<ui::BuiltWindow>(ui::ProveedoresDesign());
+    window_->Button("cmdAltas").SetClickHandler(altas_.Handler());
+    window_->Button("cmdVerlista").SetClickHandler(verlista_.Handler());
     ui_testing::ShowActive(*window_);
   }
 
@@ -70,16 +70,16 @@ class ButtonKeysTest : public testing::Test {
 };
 
 TEST_F(ButtonKeysTest, FocusedButtonAnswersEnterAndSpace) {
-  window_->button("cmdAltas").setFocus();
-  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Return);
-  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Enter, Qt::KeypadModifier);
-  QTest::keyClick(&window_->button("cmdAltas"), Qt::Key_Space);
+  window_->Button("cmdAltas").setFocus();
+  QTest::keyClick(&window_->Button("cmdAltas"), Qt::Key_Return);
+  QTest::keyClick(&window_->Button("cmdAltas"), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(&window_->Button("cmdAltas"), Qt::Key_Space);
   EXPECT_EQ(altas_.clicks, 3);
   EXPECT_EQ(verlista_.clicks, 0);
 }
 
 TEST_F(ButtonKeysTest, EnterAndEscapeInATextBoxPressNoButton) {
-  QLineEdit& code = window_->textBox("Text1", 0);
+  QLineEdit& code = window_->TextBox("Text1", 0);
   code.setFocus();
   QTest::keyClick(&code, Qt::Key_Return);
   QTest::keyClick(&code, Qt::Key_Escape);

@@ -15,7 +15,7 @@ namespace {
 using testing_support::ControlOf;
 using testing_support::DesignedControl;
 using ui_testing::DesignOf;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
 // The label standing nearest above the box, over some of its width; null when none does.
 const ui::QtLabel* LabelAbove(const ui::BuiltWindow& window, const QWidget& box) {
@@ -29,7 +29,7 @@ const ui::QtLabel* LabelAbove(const ui::BuiltWindow& window, const QWidget& box)
   return nearest;
 }
 
-class CatalogBoxTest : public testing::TestWithParam<LayoutFunction> {
+class CatalogBoxTest : public testing::TestWithParam<DesignFunction> {
  protected:
   const storage::RecordLayout& record() const { return testing_support::LayoutOfFile(DesignOf(GetParam()).data_file); }
 };
@@ -39,7 +39,7 @@ TEST_P(CatalogBoxTest, OneBoxForEachFieldOfTheRecord) {
   EXPECT_EQ(window.findChildren<ui::QtTextBox*>(Qt::FindDirectChildrenOnly).size(),
             static_cast<qsizetype>(record().fields.size()));
   for (size_t i = 0; i < record().fields.size(); ++i) {
-    EXPECT_NO_THROW(window.textBox("Text1", static_cast<int>(i))) << record().fields[i].name;
+    EXPECT_NO_THROW(window.TextBox("Text1", static_cast<int>(i))) << record().fields[i].name;
   }
 }
 
@@ -68,13 +68,13 @@ TEST_P(CatalogBoxTest, EachBoxTakesAsManyCharactersAsItsFieldKeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, CatalogBoxTest,
-                         testing::Values(ui::ClientesLayout, ui::ProductosLayout, ui::ProveedoresLayout),
-                         ui_testing::LayoutName);
+                         testing::Values(ui::ClientesDesign, ui::ProductosDesign, ui::ProveedoresDesign),
+                         ui_testing::DesignName);
 
 TEST(SalesBoxTest, QuantityBoxesHaveNoLimitOfTheirOwn) {
   constexpr int kQtLimit = 32767;  // a box without a limit of its own
-  ui::BuiltWindow window(ui::VentasLayout());
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(window.textBox("txtCantidad", i).maxLength(), kQtLimit) << i;
+  ui::BuiltWindow window(ui::VentasDesign());
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(window.TextBox("txtCantidad", i).maxLength(), kQtLimit) << i;
 }
 
 }  // namespace

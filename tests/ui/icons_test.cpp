@@ -9,8 +9,8 @@
 #include <set>
 
 #include "ui/window_builder.h"
+#include "ui/window_designs.h"
 #include "ui/window_icons.h"
-#include "ui/window_layouts.h"
 
 namespace {
 
@@ -72,11 +72,11 @@ TEST_P(IconTest, IsDrawnInVgaColoursOnATransparentGround) {
 }
 
 TEST_P(IconTest, WindowWearsItsOwnPicture) {
-  const ui::WindowLayout* layouts[] = {&ui::VentasLayout(), &ui::ClientesLayout(), &ui::ProductosLayout(),
-                                       &ui::ProveedoresLayout()};
-  for (const ui::WindowLayout* layout : layouts) {
-    if (layout->icon != GetParam().icon) continue;
-    ui::BuiltWindow window(*layout);
+  const ui::WindowDesign* designs[] = {&ui::VentasDesign(), &ui::ClientesDesign(), &ui::ProductosDesign(),
+                                       &ui::ProveedoresDesign()};
+  for (const ui::WindowDesign* design : designs) {
+    if (design->icon != GetParam().icon) continue;
+    ui::BuiltWindow window(*design);
     EXPECT_EQ(window.windowIcon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
               Picture(GetParam().icon, 32));
   }
@@ -103,10 +103,10 @@ TEST(IconsTest, ProgramIconIsTheProductsPicture) {
 }
 
 TEST(IconsTest, EachWindowHasTheIconOfItsKind) {
-  EXPECT_EQ(ui::VentasLayout().icon, WindowIcon::kVentas);
-  EXPECT_EQ(ui::ClientesLayout().icon, WindowIcon::kClientes);
-  EXPECT_EQ(ui::ProductosLayout().icon, WindowIcon::kProductos);
-  EXPECT_EQ(ui::ProveedoresLayout().icon, WindowIcon::kProveedores);
+  EXPECT_EQ(ui::VentasDesign().icon, WindowIcon::kVentas);
+  EXPECT_EQ(ui::ClientesDesign().icon, WindowIcon::kClientes);
+  EXPECT_EQ(ui::ProductosDesign().icon, WindowIcon::kProductos);
+  EXPECT_EQ(ui::ProveedoresDesign().icon, WindowIcon::kProveedores);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ const DrawnLine kLines[] = {
 class SalesLinesTest : public testing::TestWithParam<DrawnLine> {
  protected:
   static QImage Picture() {
-    ui::BuiltWindow window(ui::VentasLayout());
+    ui::BuiltWindow window(ui::VentasDesign());
     window.show();
     return window.grab().toImage();
   }
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Sales, SalesLinesTest, testing::ValuesIn(kLines),
 
 TEST(LinesTest, StopAtTheirEnds) {
   SKIP_UNLESS_UNSCALED();
-  ui::BuiltWindow window(ui::VentasLayout());
+  ui::BuiltWindow window(ui::VentasDesign());
   window.show();
   const QImage picture = window.grab().toImage();
   EXPECT_FALSE(IsBlack(picture, {23, 64}));   // left of Line1
@@ -67,9 +67,9 @@ TEST(LinesTest, StopAtTheirEnds) {
 }
 
 TEST(LinesTest, CatalogWindowsHaveNone) {
-  for (auto layout : {&ui::ClientesLayout, &ui::ProductosLayout, &ui::ProveedoresLayout}) {
-    ui::BuiltWindow window((*layout)());
-    EXPECT_TRUE(window.lines().pixelLines().isEmpty()) << window.objectName().toStdString();
+  for (auto design : {&ui::ClientesDesign, &ui::ProductosDesign, &ui::ProveedoresDesign}) {
+    ui::BuiltWindow window((*design)());
+    EXPECT_TRUE(window.lines().pixel_lines().isEmpty()) << window.objectName().toStdString();
   }
 }
 

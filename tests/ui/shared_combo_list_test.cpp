@@ -11,7 +11,7 @@
 #include "ui/combo_box.h"
 #include "ui/shared_combo_list.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ std::vector<std::string> Texts(const QtComboBox& combo) {
 
 class SalesProductListsTest : public testing::Test {
  protected:
-  QtComboBox& Product(int line) { return window_.comboBox("cmbProductos", line); }
-  QtSharedComboList& Products() { return window_.sharedList(ui::kProductListName); }
+  QtComboBox& Product(int line) { return window_.ComboBox("cmbProductos", line); }
+  QtSharedComboList& Products() { return window_.SharedList(ui::kProductListName); }
 
-  ui::BuiltWindow window_{ui::VentasLayout()};
+  ui::BuiltWindow window_{ui::VentasDesign()};
 };
 
 TEST_F(SalesProductListsTest, TenCombosShowOneSortedListHeldOnce) {
@@ -125,7 +125,7 @@ TEST(SharedComboListTest, CombosOutlivingTheListGetEmptyListsOfTheirOwn) {
     list.SetEntries({"a", "b"});
     combo.SetSelectedIndex(1);
   }
-  EXPECT_FALSE(combo.showsSharedList());
+  EXPECT_FALSE(combo.ShowsSharedList());
   EXPECT_EQ(combo.Count(), 0);
   combo.AddItems({{"y", 1}, {"x", 2}});
   EXPECT_EQ(Texts(combo), (std::vector<std::string>{"x", "y"}));

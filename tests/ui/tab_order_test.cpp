@@ -2,7 +2,7 @@
 // order is: one round of Tab visits every control that takes the focus once and comes
 // back to where it began, Shift+Tab walks the same round backwards, and the window
 // opens with the focus on the first control of its design's tab order. The order
-// itself is held to the design with the rest of the layout (window_geometry_test).
+// itself is held to the design with the rest of the window (window_geometry_test).
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@ using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using ui_testing::DesignOf;
 using ui_testing::FocusedControlName;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
 // The controls of the design that take the focus: all but the labels.
-std::vector<std::string> FocusTakers(LayoutFunction layout) {
+std::vector<std::string> FocusTakers(DesignFunction window) {
   std::vector<std::string> names;
-  for (const DesignedControl& c : DesignOf(layout).controls) {
+  for (const DesignedControl& c : DesignOf(window).controls) {
     if (c.kind != DesignedKind::kLabel) names.push_back(c.name);
   }
   return names;
@@ -45,7 +45,7 @@ std::vector<std::string> Round(const ui::BuiltWindow& window, Qt::Key key) {
   return visited;
 }
 
-class TabOrderTest : public testing::TestWithParam<LayoutFunction> {};
+class TabOrderTest : public testing::TestWithParam<DesignFunction> {};
 
 TEST_P(TabOrderTest, WindowOpensWithTheFocusOnTheFirstControlOfItsOrder) {
   ui::BuiltWindow window(GetParam()());
@@ -75,6 +75,6 @@ TEST_P(TabOrderTest, ShiftTabWalksTheSameRoundBackwards) {
   EXPECT_EQ(backwards, forwards);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(ui_testing::kLayouts), ui_testing::LayoutName);
+INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 #include "ui/application_font.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 void PrintTo(const FontChoice& font, std::ostream* out) { *out << font.family << " " << font.point_size << " pt"; }
@@ -32,20 +32,20 @@ void PrintTo(const FontChoice& font, std::ostream* out) { *out << font.family <<
 
 namespace {
 
-using LayoutFunction = const ui::WindowLayout& (*)();
+using DesignFunction = const ui::WindowDesign& (*)();
 
 struct WindowCase {
   const char* window;
-  LayoutFunction layout;
+  DesignFunction design;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.window; }
 
 const WindowCase kWindows[] = {
-    {"frmVentas", ui::VentasLayout},
-    {"frmClientes", ui::ClientesLayout},
-    {"frmProductos", ui::ProductosLayout},
-    {"frmProveedores", ui::ProveedoresLayout},
+    {"frmVentas", ui::VentasDesign},
+    {"frmClientes", ui::ClientesDesign},
+    {"frmProductos", ui::ProductosDesign},
+    {"frmProveedores", ui::ProveedoresDesign},
 };
 
 // Captions that the program sets while it runs, as wide as their labels hold: a date,
@@ -160,7 +160,7 @@ class TextFitTest : public testing::TestWithParam<std::tuple<WindowCase, FontCas
  protected:
   void SetUp() override {
     if (!UseFont(std::get<1>(GetParam()))) GTEST_SKIP();
-    window_ = std::make_unique<ui::BuiltWindow>(std::get<0>(GetParam()).layout());
+    window_ = std::make_unique<ui::BuiltWindow>(std::get<0>(GetParam()).design());
     window_->show();
   }
   std::unique_ptr<ui::BuiltWindow> window_;
@@ -225,9 +225,9 @@ class RunTimeCaptionTest : public testing::TestWithParam<std::tuple<RunTimeCapti
 TEST_P(RunTimeCaptionTest, FitsItsLabel) {
   const auto& [caption, font] = GetParam();
   if (!UseFont(font)) return;
-  ui::BuiltWindow window(ui::VentasLayout());
+  ui::BuiltWindow window(ui::VentasDesign());
   window.show();
-  ui::QtLabel& label = window.label(caption.control);
+  ui::QtLabel& label = window.Label(caption.control);
   label.SetCaption(caption.caption);
   std::string why;
   EXPECT_TRUE(LabelFits(label, label.text(), &why)) << caption.caption << " " << why;

@@ -10,23 +10,24 @@
 
 #include "support/window_designs.h"
 #include "ui/window_builder.h"
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui_testing {
 
-using LayoutFunction = const ui::WindowLayout& (*)();
+using DesignFunction = const ui::WindowDesign& (*)();
 
-// The layouts of the four windows, each held to its design in the tests.
-inline constexpr LayoutFunction kLayouts[] = {ui::VentasLayout, ui::ClientesLayout, ui::ProductosLayout,
-                                              ui::ProveedoresLayout};
+// The program's designs of the four windows (ui/window_designs.h), each held in the
+// tests to the tests' own copy (support/window_designs.h).
+inline constexpr DesignFunction kDesigns[] = {ui::VentasDesign, ui::ClientesDesign, ui::ProductosDesign,
+                                              ui::ProveedoresDesign};
 
-// The design of the window that this layout builds.
-inline const testing_support::WindowDesign& DesignOf(LayoutFunction layout) {
-  return testing_support::DesignOf(layout().name);
+// The tests' own copy of the design of this window.
+inline const testing_support::WindowDesign& DesignOf(DesignFunction window) {
+  return testing_support::DesignOf(window().name);
 }
 
 // For test names: "frmClientes".
-inline std::string LayoutName(const testing::TestParamInfo<LayoutFunction>& info) { return info.param().name; }
+inline std::string DesignName(const testing::TestParamInfo<DesignFunction>& info) { return info.param().name; }
 
 // A design's place and size in logical pixels.
 inline QRect Pixels(const testing_support::DesignedControl& c) {

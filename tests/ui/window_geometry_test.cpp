@@ -19,10 +19,10 @@ using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using testing_support::kTwipsPerPixel;
 using ui_testing::DesignOf;
-using ui_testing::LayoutFunction;
+using ui_testing::DesignFunction;
 
-QSize ClientPixels(LayoutFunction layout) {
-  const auto& design = DesignOf(layout);
+QSize ClientPixels(DesignFunction window) {
+  const auto& design = DesignOf(window);
   return QSize(design.client_width / kTwipsPerPixel, design.client_height / kTwipsPerPixel);
 }
 
@@ -38,7 +38,7 @@ bool IsOfKind(QWidget* control, DesignedKind kind) {
   return false;
 }
 
-class WindowTest : public testing::TestWithParam<LayoutFunction> {};
+class WindowTest : public testing::TestWithParam<DesignFunction> {};
 
 TEST_P(WindowTest, ClientAreaIsTheDesignedSize) {
   ui::BuiltWindow window(GetParam()());
@@ -83,7 +83,7 @@ TEST_P(WindowTest, EveryControlStandsWhereTheDesignPutsIt) {
   ui::BuiltWindow window(GetParam()());
   window.show();
   for (const DesignedControl& c : DesignOf(GetParam()).controls) {
-    QWidget* control = window.control(c.name);
+    QWidget* control = window.Control(c.name);
     ASSERT_NE(control, nullptr) << c.name;
     EXPECT_EQ(control->objectName().toStdString(), c.name);
     EXPECT_TRUE(IsOfKind(control, c.kind)) << c.name;
@@ -95,8 +95,8 @@ TEST_P(WindowTest, CaptionsReadAsDesignedAccentsIncluded) {
   ui::BuiltWindow window(GetParam()());
   for (const DesignedControl& c : DesignOf(GetParam()).controls) {
     QString text;
-    if (auto* label = qobject_cast<QLabel*>(window.control(c.name))) text = label->text();
-    if (auto* button = qobject_cast<QPushButton*>(window.control(c.name))) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(window.Control(c.name))) text = label->text();
+    if (auto* button = qobject_cast<QPushButton*>(window.Control(c.name))) text = button->text();
     EXPECT_EQ(text.toStdString(), c.caption) << c.name;
   }
 }
@@ -106,7 +106,7 @@ TEST_P(WindowTest, CaptionsReadAsDesignedAccentsIncluded) {
 TEST_P(WindowTest, TabOrderIsTheDesignedOne) {
   ui::BuiltWindow window(GetParam()());
   const std::vector<std::string>& designed = DesignOf(GetParam()).tab_order;
-  QWidget* first = window.control(designed.front());
+  QWidget* first = window.Control(designed.front());
   ASSERT_NE(first, nullptr);
   std::vector<std::string> chain;
   QWidget* w = first;
@@ -131,17 +131,17 @@ TEST_P(WindowTest, ControlsStayPutWhenTheWindowIsResized) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kLayouts), ui_testing::LayoutName);
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
 
 TEST(ComboStyleTest, SalesCombosAreSortedLockedOrInArrivalOrder) {
-  ui::BuiltWindow window(ui::VentasLayout());
-  EXPECT_EQ(window.comboBox("cmbClientes").comboStyle(), ui::ComboStyle::kSorted);
-  EXPECT_EQ(window.comboBox("cmbCodigoCliente").comboStyle(), ui::ComboStyle::kLocked);
-  EXPECT_EQ(window.comboBox("cmbFormapago").comboStyle(), ui::ComboStyle::kUnsorted);
-  EXPECT_FALSE(window.comboBox("cmbClientes").showsSharedList());
+  ui::BuiltWindow window(ui::VentasDesign());
+  EXPECT_EQ(window.ComboBox("cmbClientes").combo_style(), ui::ComboStyle::kSorted);
+  EXPECT_EQ(window.ComboBox("cmbCodigoCliente").combo_style(), ui::ComboStyle::kLocked);
+  EXPECT_EQ(window.ComboBox("cmbFormapago").combo_style(), ui::ComboStyle::kUnsorted);
+  EXPECT_FALSE(window.ComboBox("cmbClientes").ShowsSharedList());
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(window.comboBox("cmbProductos", i).comboStyle(), ui::ComboStyle::kSorted) << i;
-    EXPECT_TRUE(window.comboBox("cmbProductos", i).showsSharedList()) << i;
+    EXPECT_EQ(window.ComboBox("cmbProductos", i).combo_style(), ui::ComboStyle::kSorted) << i;
+    EXPECT_TRUE(window.ComboBox("cmbProductos", i).ShowsSharedList()) << i;
   }
 }
 

@@ -42,7 +42,7 @@ std::vector<uint8_t> Producto(const std::string& detalle, const std::string& pre
 
 class ClientesWindowTest : public ::testing::Test {
  protected:
-  ClientesWindowTest() : window_(catalogs::frmClientes(), Controls(), data_) {}
+  ClientesWindowTest() : window_(catalogs::ClientesSettings(), Controls(), data_) {}
 
   catalogs::CatalogControls Controls() {
     catalogs::CatalogControls c{&list_, {}, &messages_};

@@ -1,10 +1,10 @@
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 namespace {
 
-WindowLayout Build() {
-  WindowLayout w;
+WindowDesign Build() {
+  WindowDesign w;
   w.name = "frmClientes";
   w.caption = "Clientes";
   w.client_width = 6630;
@@ -39,9 +39,9 @@ WindowLayout Build() {
 
 }  // namespace
 
-const WindowLayout& ClientesLayout() {
-  static const WindowLayout layout = Build();
-  return layout;
+const WindowDesign& ClientesDesign() {
+  static const WindowDesign design = Build();
+  return design;
 }
 
 }  // namespace ui

@@ -1,10 +1,10 @@
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 namespace {
 
-WindowLayout Build() {
-  WindowLayout w;
+WindowDesign Build() {
+  WindowDesign w;
   w.name = "frmProveedores";
   w.caption = "Proveedores";
   w.client_width = 5910;
@@ -35,9 +35,9 @@ WindowLayout Build() {
 
 }  // namespace
 
-const WindowLayout& ProveedoresLayout() {
-  static const WindowLayout layout = Build();
-  return layout;
+const WindowDesign& ProveedoresDesign() {
+  static const WindowDesign design = Build();
+  return design;
 }
 
 }  // namespace ui

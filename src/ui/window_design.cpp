@@ -1,4 +1,4 @@
-#include "ui/window_layout.h"
+#include "ui/window_design.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 namespace {
 
-WindowLayout Build() {
-  WindowLayout w;
+WindowDesign Build() {
+  WindowDesign w;
   w.name = "frmProductos";
   w.caption = "Productos";
   w.client_width = 7290;
@@ -42,9 +42,9 @@ WindowLayout Build() {
 
 }  // namespace
 
-const WindowLayout& ProductosLayout() {
-  static const WindowLayout layout = Build();
-  return layout;
+const WindowDesign& ProductosDesign() {
+  static const WindowDesign design = Build();
+  return design;
 }
 
 }  // namespace ui

@@ -42,7 +42,7 @@ struct LineSpec {
   int y2 = 0;
 };
 
-struct WindowLayout {
+struct WindowDesign {
   std::string name;  // "frmVentas"
   std::string caption;
   int client_width = 0;  // the inner area, inside border and title bar

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "ui/window_layouts.h"
+#include "ui/window_designs.h"
 
 namespace ui {
 namespace {
@@ -12,8 +12,8 @@ int LineTop(int i) { return 3720 + 360 * i; }
 
 std::string ForPeople(const char* what, int i) { return std::string(what) + ", línea " + std::to_string(i + 1); }
 
-WindowLayout Build() {
-  WindowLayout w;
+WindowDesign Build() {
+  WindowDesign w;
   w.name = "frmVentas";
   w.caption = "Ventas";
   w.client_width = 9210;
@@ -84,9 +84,9 @@ WindowLayout Build() {
 
 }  // namespace
 
-const WindowLayout& VentasLayout() {
-  static const WindowLayout layout = Build();
-  return layout;
+const WindowDesign& VentasDesign() {
+  static const WindowDesign design = Build();
+  return design;
 }
 
 }  // namespace ui
