@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "storage/records.h"
+#include "support/type_as_user.h"
 
 namespace catalog_testing {
 
@@ -68,16 +69,7 @@ void CatalogFixture::ClickEntry(int row) {
 }
 
 void CatalogFixture::Type(int box, const std::string& text) {
-  ui::QtTextBox& field = form().TextBox("Text1", box);
-  field.clear();
-  for (QChar ch : QString::fromStdString(text)) {
-    // QTest knows the keys of ASCII only; any other letter comes as the text of a key.
-    if (ch.unicode() < 0x80) {
-      QTest::keyClick(&field, static_cast<char>(ch.unicode()));
-    } else {
-      QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-  }
+  testing_support::TypeAsUser(form().TextBox("Text1", box), text);
 }
 
 void CatalogFixture::TypeAll(const std::vector<std::string>& texts) {

@@ -20,6 +20,7 @@
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
 #include "support/server_files.h"
+#include "support/type_as_user.h"
 #include "ui/catalog_form.h"
 #include "ui/catalog_form_opener.h"
 #include "ui/ventas_form.h"
@@ -125,18 +126,7 @@ class Desk {
   static void Press(ui::BuiltWindow& window, const char* button) {
     QTest::mouseClick(&window.Button(button), Qt::LeftButton);
   }
-  // Types as the user does; QTest knows the keys of ASCII only, any other letter comes
-  // as the text of a key.
-  static void Type(QLineEdit& field, const std::string& text) {
-    field.clear();
-    for (QChar ch : QString::fromStdString(text)) {
-      if (ch.unicode() < 0x80) {
-        QTest::keyClick(&field, static_cast<char>(ch.unicode()));
-      } else {
-        QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-      }
-    }
-  }
+  static void Type(QLineEdit& field, const std::string& text) { testing_support::TypeAsUser(field, text); }
   static void ClickEntry(ui::CatalogForm& form, int row) {
     ui::QtListBox& list = form.ListBox("List1");
     const QModelIndex index = list.model()->index(row, 0);
