@@ -72,5 +72,22 @@ class Clicks(unittest.TestCase):
         self.assertEqual(self.typed_after("Clientes", "Text1(2)", "cd"), "uno cd")
 
 
+class Maps(unittest.TestCase):
+    def test_a_watch_reports_a_window_mapped_before_its_end(self):
+        """A window shown while the watch runs is in what stop() gives, however soon after
+        the map stop() comes; one shown before it started is not."""
+        with qd.Session(e2e_support.PROGRAM, launch=False) as s:
+            for name in ("clientes.dat", "productos.dat", "proveedores.dat"):
+                qd.write_data_file(s.workdir, name, [])
+            s.launch()
+            ventas = s.wait_window("Ventas")
+            watch = s.watch_maps()
+            s.click("Ventas", "cmdFormularioProd")
+            productos = s.wait_window("Productos")
+            mapped = set(watch.stop())
+            self.assertTrue({productos.id, productos.frame} & mapped, f"Productos not among {mapped}")
+            self.assertFalse({ventas.id, ventas.frame} & mapped, f"Ventas among {mapped}")
+
+
 if __name__ == "__main__":
     e2e_support.main()

@@ -28,27 +28,50 @@ _TREE_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": \((.*)\)\s+(\d+)x(\d+)\+(-?\
 
 class MapWatch:
     """Notes every window mapped on the root window (xev), from its start to stop().
-    Made by Session.watch_maps() (or MapWatch(session))."""
+    Made by Session.watch_maps() (or MapWatch(session)).
+
+    xev prints nothing before the first event, and it reads events a moment after they
+    happen: the watch knows where it stands by marks of its own, a property set on the
+    root window under a new name each time, which xev reports in the order the X server
+    sends events. The watch has begun once xev reports a mark; stop() takes in every
+    event up to a last mark."""
 
     def __init__(self, log_dir, env=None):
         if env is None:  # a session
             log_dir, env = log_dir.log_dir, log_dir._env
+        self._env = env
+        self._marks = 0
         self._log = os.path.join(log_dir, f"maps-{time.monotonic_ns()}.log")
         with open(self._log, "wb") as out:
-            self._proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=out,
-                                          stderr=subprocess.DEVNULL, env=env, start_new_session=True)
-        # xev prints nothing before the first event: give it the time to select them.
-        time.sleep(0.5)
+            self._proc = subprocess.Popen(["xev", "-root", "-event", "substructure", "-event", "property"],
+                                          stdout=out, stderr=subprocess.DEVNULL, env=env, start_new_session=True)
+        # A mark set before xev has chosen its events goes unseen: a new one each time.
+        wait_for(lambda: self._set_mark() and self._seen_any_mark(), "xev to report the root window's events")
+
+    def _set_mark(self):
         if self._proc.poll() is not None:
             raise DriverError("xev ended at once; is x11-utils installed?")
+        self._marks += 1
+        name = f"QUELVARO_MAP_WATCH_{os.getpid()}_{id(self)}_{self._marks}"
+        run(["xprop", "-root", "-f", name, "8s", "-set", name, "1"], self._env)
+        return name
+
+    def _text(self):
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def _mark_seen(self, name):
+        return f"({name})" in self._text()
+
+    def _seen_any_mark(self):
+        return f"QUELVARO_MAP_WATCH_{os.getpid()}_{id(self)}_" in self._text()
 
     def stop(self):
-        time.sleep(0.2)
+        last = self._set_mark()
+        wait_for(lambda: self._mark_seen(last), "xev to report the events up to the watch's end")
         stop_process(self._proc)
-        with open(self._log, encoding="utf-8", errors="replace") as f:
-            text = f.read()
         return [int(m.group(1), 16) for m in re.finditer(r"^MapNotify event.*\n\s+event 0x[0-9a-f]+, window (0x[0-9a-f]+)",
-                                                          text, re.M)]
+                                                          self._text(), re.M)]
 
 
 class Display:
