@@ -58,15 +58,6 @@ Status RowsHeld(Connection& connection, int64_t* rows) {
   return status;
 }
 
-// The most records that a catalog's list can show (its record numbers are 16-bit); the
-// sales and their lines are never listed whole and may hold any number.
-constexpr int64_t kMostRecords = 32767;
-
-bool IsCatalog(const RecordLayout* layout) {
-  return layout == &storage::ClienteLayout() || layout == &storage::ProductoLayout() ||
-         layout == &storage::ProveedorLayout();
-}
-
 }  // namespace
 
 Status Prepare(Connection& connection, Refusal* refusal) {
@@ -113,10 +104,10 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
       refusal->record_length = static_cast<int64_t>(layout->length);
       return status;
     }
-    if (IsCatalog(layout) && static_cast<int64_t>(bytes.size() / layout->length) > kMostRecords) {
+    if (storage::IsCatalog(*layout) && static_cast<int64_t>(bytes.size() / layout->length) > storage::kMostCatalogRecords) {
       refusal->why = Refusal::Why::kTooManyRecords;
       refusal->file = layout->file_name;
-      refusal->most_records = kMostRecords;
+      refusal->most_records = storage::kMostCatalogRecords;
       return status;
     }
   }

@@ -80,4 +80,8 @@ const std::vector<const RecordLayout*>& DataFileLayouts() {
   return layouts;
 }
 
+bool IsCatalog(const RecordLayout& layout) {
+  return &layout == &ClienteLayout() || &layout == &ProductoLayout() || &layout == &ProveedorLayout();
+}
+
 }  // namespace storage

@@ -86,6 +86,14 @@ const RecordLayout& DetalleVentaLayout();
 // The five, in this order: clients, products, suppliers, sales, sale lines.
 const std::vector<const RecordLayout*>& DataFileLayouts();
 
+// The clients, products and suppliers: the files that a window lists whole.
+bool IsCatalog(const RecordLayout& layout);
+// The most records a catalog may hold: its list entries, record numbers and the
+// indexes that walk it are 16-bit. An action that would add one more is refused before
+// it writes, in a folder and on a server alike. The sales and their lines are never
+// listed whole and may hold any number.
+inline constexpr int32_t kMostCatalogRecords = 32767;
+
 template <typename Record>
 std::span<uint8_t, sizeof(Record)> RecordBytes(Record& record) {
   return std::span<uint8_t, sizeof(Record)>(reinterpret_cast<uint8_t*>(&record), sizeof(Record));

@@ -24,11 +24,6 @@ using testing_support::WindowDesign;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-bool IsCatalog(const storage::RecordLayout& layout) {
-  return &layout == &storage::ClienteLayout() || &layout == &storage::ProductoLayout() ||
-         &layout == &storage::ProveedorLayout();
-}
-
 QJsonArray DataFiles() {
   QJsonArray files;
   for (const storage::RecordLayout* layout : testing_support::DataFileLayouts()) {
@@ -37,7 +32,7 @@ QJsonArray DataFiles() {
       fields.append(QJsonArray{QString::fromLatin1(f.name), static_cast<qint64>(f.width)});
     }
     QJsonObject file{{"file", QString::fromLatin1(layout->file_name)}, {"fields", fields}};
-    if (IsCatalog(*layout)) {
+    if (storage::IsCatalog(*layout)) {
       const storage::FieldInfo& name = layout->fields[layout->name_field];
       file["name_field"] = QJsonArray{static_cast<qint64>(name.offset), static_cast<qint64>(name.width)};
     }
