@@ -71,6 +71,8 @@ std::string Reason(const Status& status) {
       return "la tabla " + status.table() + " tiene más registros de los que el programa puede mostrar";
     case ReasonKind::kSalesHeld:
       return "el servidor todavía tiene reservadas las ventas";
+    case ReasonKind::kNotPrepared:
+      return status.server_words();
     case ReasonKind::kSystem:
       break;
   }
@@ -133,6 +135,11 @@ std::string Message(const Status& status) {
   if (status.outcome_unknown()) {
     return "Se perdió la conexión con el servidor de datos \"" + status.file() +
            "\" y no se sabe si el último cambio quedó guardado: " + Reason(status) + ".";
+  }
+  if (status.not_prepared()) {
+    return "La base de datos del servidor \"" + status.file() +
+           "\" no está preparada para esta versión del programa: quien administra el servidor debe ejecutar "
+           "\"quelvaro-datos preparar\" (" + Reason(status) + ").";
   }
   if (status.from_server()) {
     return std::string("No se pudo ") + WhatFailedOnServer(status.operation()) + " \"" + status.file() +

@@ -43,6 +43,12 @@ Status Status::SalesHeld(std::string server) {
   return status;
 }
 
+Status Status::NotPrepared(std::string server, FileOperation operation, std::string words) {
+  Status status = ServerError(std::move(server), operation, "42P01", std::move(words));
+  status.reason_ = ReasonKind::kNotPrepared;
+  return status;
+}
+
 Status Status::ChangedElsewhere(std::string server) {
   Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
   status.kind_ = Kind::kChangedElsewhere;
@@ -145,6 +151,8 @@ std::string Status::ToString() const {
       return text + ": too many rows in " + table_;
     case ReasonKind::kSalesHeld:
       return text + ": the sales are still held";
+    case ReasonKind::kNotPrepared:
+      return text + ": not prepared: " + words_;
   }
   return text;
 }

@@ -36,6 +36,7 @@ enum class ReasonKind {
   kNotConnected,  // there was no connection to the server to send on
   kTooManyRows,   // a table of the server holds more records than the program can list (table())
   kSalesHeld,     // the sales were still held on the server (by the sale that is asked about, perhaps)
+  kNotPrepared,   // the database lacks the program's tables, or holds them for another version (server_words())
 };
 
 class Status {
@@ -55,6 +56,9 @@ class Status {
   // The sales of `server` could not be taken to look a sale up: something still holds
   // them, perhaps that sale's own transaction (SQLSTATE 55P03).
   static Status SalesHeld(std::string server);
+  // The database of `server` does not hold the program's tables, or holds those of
+  // another version of the program; `words` are the server's, or what was found.
+  static Status NotPrepared(std::string server, FileOperation operation, std::string words);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
@@ -74,6 +78,8 @@ class Status {
   bool conflict() const { return kind_ == Kind::kChangedElsewhere; }
   bool busy_elsewhere() const { return kind_ == Kind::kBusyElsewhere; }
   bool outcome_unknown() const { return kind_ == Kind::kOutcomeUnknown; }
+  // The database must be prepared (again) before a desk can use it.
+  bool not_prepared() const { return reason_ == ReasonKind::kNotPrepared; }
   // The server could not be reached, or the connection to it was lost (SQLSTATE class 08).
   bool unreachable() const;
 
