@@ -185,6 +185,33 @@ TEST_F(WindowsFileSystemTest, AFolderAndFileNamesWithÑAndAccents) {
   std::filesystem::current_path(dir_.path());
 }
 
+// A new file made exclusively takes no name that is there: a file, or a symbolic link
+// (to a file that is there, or to none), which is neither written through nor followed
+// to make its target.
+TEST_F(WindowsFileSystemTest, ANewFileMadeExclusivelyTakesNoNameThatIsThere) {
+  WriteBytes("victima", Bytes("intacta"));
+  WriteBytes("clientes.dat.nuevo", Bytes("antes"));
+  std::unique_ptr<File> file;
+  Status refused = fs_.Open("clientes.dat.nuevo", OpenMode::kCreateNew, &file);
+  EXPECT_EQ(refused.error_code(), EEXIST) << refused.ToString();
+  EXPECT_EQ(ReadBytes("clientes.dat.nuevo"), Bytes("antes"));
+  ASSERT_TRUE(fs_.Open("ventas.dat.nuevo", OpenMode::kCreateNew, &file).ok());
+  ASSERT_TRUE(file->Close().ok());
+
+  const wchar_t* const links[][2] = {{L"productos.dat.nuevo", L"victima"}, {L"proveedores.dat.nuevo", L"no-existe"}};
+  for (const auto& [link, target] : links) {
+    if (!CreateSymbolicLinkW(link, target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+      ADD_FAILURE() << "no symbolic link could be made here: error " << GetLastError();
+      continue;
+    }
+    const std::string name = std::filesystem::path(link).string();
+    refused = fs_.Open(name, OpenMode::kCreateNew, &file);
+    EXPECT_EQ(refused.error_code(), EEXIST) << name << ": " << refused.ToString();
+  }
+  EXPECT_EQ(ReadBytes("victima"), Bytes("intacta"));
+  EXPECT_FALSE(std::filesystem::exists(L"no-existe"));
+}
+
 // The disk fills up at each write of a sale in turn, with the code Windows gives: the
 // sale is refused with the Spanish reason and the three files are as before.
 TEST_F(WindowsFileSystemTest, ADiskThatFillsUpAtAnyWriteLeavesTheFilesAsTheyWere) {
