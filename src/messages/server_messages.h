@@ -15,4 +15,7 @@ std::string SettingsRefusalText(const server::ServerChoice& choice);
 // Why a transfer was refused; empty when it was not.
 std::string RefusalText(const server::Refusal& refusal);
 
+// An import that undid the sale its folder had left half done, before it began.
+std::string SaleUndoneText();
+
 }  // namespace messages
