@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "server/prepare.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 
@@ -17,5 +18,8 @@ std::string RefusalText(const server::Refusal& refusal);
 
 // An import that undid the sale its folder had left half done, before it began.
 std::string SaleUndoneText();
+
+// What a preparation of the database of `server` did.
+std::string PreparedText(const server::Preparation& preparation, const std::string& server);
 
 }  // namespace messages

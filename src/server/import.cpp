@@ -186,14 +186,16 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal, Tran
   if (!status.ok() || refusal->refused()) return status;
 
   status = InTransaction(connection, "BEGIN ISOLATION LEVEL READ COMMITTED", [&] {
+    Status s = CheckSchema(connection);
+    if (s.not_prepared() && s.found_version() == 0) refusal->why = Refusal::Why::kNoTables;
+    if (!s.ok()) return s;
     // Told at once when the database is not empty; and checked again once no one else
     // may write, since a desk may have written in between.
     bool holds = false;
-    Status s = HoldsRecords(connection, &holds);
+    s = HoldsRecords(connection, &holds);
     if (s.ok() && !holds) s = TakeLockRows(connection);
     if (s.ok() && !holds) s = HoldsRecords(connection, &holds);
     if (!s.ok()) {
-      if (s.sqlstate() == "42P01") refusal->why = Refusal::Why::kNoTables;
       if (s.busy_elsewhere()) refusal->why = Refusal::Why::kBusy;
       return s;
     }

@@ -22,7 +22,10 @@ namespace server {
 struct Refusal {
   enum class Why {
     kNone,
-    kDatabaseHasTables,  // preparing a database that is not new
+    kDatabaseHasTables,  // preparing a database that holds tables, not the program's
+    kRolesMissing,       // preparing where the roles `file` (", " between them) do not exist
+    kNewerSchema,        // preparing a database of the newer schema version `version`
+    kOthersMayCreate,    // preparing where every role may create tables in the schema `file`
     kNoTables,           // importing into a database that is not prepared
     kDatabaseHasData,    // importing into a database that already holds records
     kBusy,               // a desk or another import holds the data (for longer than a session waits)
@@ -38,6 +41,7 @@ struct Refusal {
   int64_t bytes = 0;
   int64_t record_length = 0;
   int64_t most_records = 0;
+  int version = 0;
   storage::Recovery recovery;
   storage::Status cause;
   bool refused() const { return why != Why::kNone; }
@@ -61,9 +65,6 @@ class TransferWatcher {
   // program's start undoes it in the folder.
   virtual void SaleUndone() {}
 };
-
-// Makes the tables, views and grants in an empty database.
-storage::Status Prepare(Connection& connection, Refusal* refusal);
 
 // Brings the folder's five data files in, after undoing a sale that the folder has left
 // half done. Refused: a database that holds records (or has no tables yet), or whose
