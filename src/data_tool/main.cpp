@@ -70,7 +70,8 @@ class TerminalProgress final : public server::TransferWatcher {
     if (!shown_) return;
     std::string line = progress.file + ": " + std::to_string(progress.done);
     if (progress.total >= 0) line += " de " + std::to_string(progress.total);
-    line += progress.total == 1 ? " registro" : " registros";
+    const int64_t count = progress.total >= 0 ? progress.total : progress.done;
+    line += count == 1 ? " registro" : " registros";
     std::fprintf(stderr, "\r%s%s", line.c_str(), progress.finished ? "\n" : "");
     std::fflush(stderr);
   }
