@@ -30,8 +30,13 @@ struct Source {
 
 // The names of the five tables, as an array parameter.
 std::string AllTables() {
-  std::string tables = "{";
-  for (const RecordLayout* layout : storage::DataFileLayouts()) tables += (tables.size() > 1 ? "," : "") + TableOf(*layout);
+  std::string tables;
+  for (const RecordLayout* layout : storage::DataFileLayouts()) {
+    // Appended piece by piece: GCC 12 takes a sum of strings here at -O3 for an
+    // overlapping copy (-Wrestrict, a false alarm).
+    tables += tables.empty() ? "{" : ",";
+    tables += TableOf(*layout);
+  }
   return tables + "}";
 }
 
