@@ -11,10 +11,11 @@
 
 namespace server {
 
-// The records of one statement, about a mebibyte of them: a part takes the server tens
-// of milliseconds, far inside the statement limit of a session, and neither side holds
-// more than a part or two of a file at a time.
-inline constexpr int64_t kPartBytes = int64_t{1} << 20;
+// The records of one statement, about a quarter of a mebibyte of them: a part takes the
+// server some milliseconds, far inside the statement limit of a session, and the client
+// holds a few parts at most, whatever the size of the file (larger parts save the
+// server little and cost the client its memory).
+inline constexpr int64_t kPartBytes = int64_t{256} << 10;
 
 // How many records of this layout make a part.
 inline int64_t RecordsPerPart(const storage::RecordLayout& layout) {
