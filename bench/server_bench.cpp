@@ -229,6 +229,22 @@ class LongestStep final : public server::TransferWatcher {
   double longest_ = 0;
 };
 
+// One transfer in a process of its own, run in `folder`; its note is the longest step.
+bench_support::ChildRun TransferInChild(
+    const std::string& folder,
+    const std::function<storage::Status(server::Refusal*, server::TransferWatcher*)>& transfer) {
+  return bench_support::RunInChild([&](std::string* note) {
+    if (chdir(folder.c_str()) != 0) return false;
+    server::Refusal refusal;
+    LongestStep steps;
+    const storage::Status status = transfer(&refusal, &steps);
+    steps.Step();
+    const bool done = status.ok() && !refusal.refused();
+    *note = done ? std::to_string(steps.longest_ms()) : status.ToString();
+    return done;
+  });
+}
+
 // Reports one child's measures for the iteration, and the largest of them all.
 void Measured(benchmark::State& state, const bench_support::ChildRun& run, double* peak_rss) {
   state.SetIterationTime(run.seconds);
@@ -266,15 +282,9 @@ void BM_Import_Practice(benchmark::State& state) {
   double longest = 0;
   for (auto _ : state) {
     bench_support::ServerDatabase db;
-    const bench_support::ChildRun run = bench_support::RunInChild([&](std::string* note) {
-      if (chdir(practice.path().c_str()) != 0) return false;
+    const bench_support::ChildRun run = TransferInChild(practice.path(), [&](auto* refusal, auto* watcher) {
       server::Connection connection(db.owner_settings());
-      server::Refusal refusal;
-      LongestStep steps;
-      const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal, &steps);
-      steps.Step();
-      *note = status.ok() && !refusal.refused() ? std::to_string(steps.longest_ms()) : status.ToString();
-      return status.ok() && !refusal.refused();
+      return server::Import(connection, storage::RealFileSystem(), refusal, watcher);
     });
     if (!run.ok) {
       state.SkipWithError(("the import failed: " + run.note).c_str());
@@ -295,11 +305,9 @@ void BM_Export_Practice(benchmark::State& state) {
   }
   const PracticeFolder& practice = Practice();
   bench_support::ServerDatabase db;
-  const bench_support::ChildRun imported = bench_support::RunInChild([&](std::string*) {
-    if (chdir(practice.path().c_str()) != 0) return false;
+  const bench_support::ChildRun imported = TransferInChild(practice.path(), [&](auto* refusal, auto* watcher) {
     server::Connection connection(db.owner_settings());
-    server::Refusal refusal;
-    return server::Import(connection, storage::RealFileSystem(), &refusal).ok() && !refusal.refused();
+    return server::Import(connection, storage::RealFileSystem(), refusal, watcher);
   });
   if (!imported.ok) {
     state.SkipWithError("the import before the export failed");
@@ -309,15 +317,9 @@ void BM_Export_Practice(benchmark::State& state) {
   double longest = 0;
   for (auto _ : state) {
     CopyFolder copy;
-    const bench_support::ChildRun run = bench_support::RunInChild([&](std::string* note) {
-      if (chdir(copy.path().c_str()) != 0) return false;
+    const bench_support::ChildRun run = TransferInChild(copy.path(), [&](auto* refusal, auto* watcher) {
       server::Connection connection(db.settings());
-      server::Refusal refusal;
-      LongestStep steps;
-      const storage::Status status = server::Export(connection, storage::RealFileSystem(), &refusal, &steps);
-      steps.Step();
-      *note = status.ok() && !refusal.refused() ? std::to_string(steps.longest_ms()) : status.ToString();
-      return status.ok() && !refusal.refused();
+      return server::Export(connection, storage::RealFileSystem(), refusal, watcher);
     });
     if (!run.ok) {
       state.SkipWithError(("the export failed: " + run.note).c_str());
