@@ -50,7 +50,13 @@ GuardOutcome FolderGuard::Take(const HolderNote& me) {
     if (!failure_.ok()) {
       lock_.reset();
       const GuardOutcome outcome = Classify(failure_);
-      if (outcome == GuardOutcome::kInUse) holder_ = ReadHolder();
+      if (outcome == GuardOutcome::kInUse) {
+        holder_ = ReadHolder();
+      } else if (made_) {
+        // Made for nothing: no lock to be had on it.
+        (void)fs_.Remove(kLockFileName);
+      }
+      made_ = false;
       return outcome;
     }
     bool still = true;

@@ -133,6 +133,18 @@ TEST(FolderGuard, ALockFileMadeForAVisitIsRemovedAndOneThatWasThereStays) {
   }
 }
 
+// A visit to a folder whose file system keeps no locks goes on unguarded, as the program
+// does, and leaves no lock file there either.
+TEST(FolderGuard, AVisitWithoutLocksLeavesNoLockFile) {
+  ScratchDir dir;
+  FaultInjectingFileSystem fs;
+  fs.FailCall(Call::kLock, 1, ENOLCK);
+  FolderGuard guard(fs, LockFile::kRemovedIfMade);
+  EXPECT_EQ(guard.Take(kMe), GuardOutcome::kNoLocks);
+  EXPECT_FALSE(guard.held());
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{});
+}
+
 // Locks the lock file as the real file system does, but the first time the file is
 // removed just after: as when its former holder removes the lock file it made after this
 // start opened it, and lets it go before this start locks it.
