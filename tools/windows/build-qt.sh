@@ -54,6 +54,16 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# One build at a time: several worktrees or make targets may ask for it side by side, and
+# they would share the work folder below. The one that waits finds the finished prefix.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix" >&3
+  exit 0
+fi
+
 work="$cache/qt-$version-mingw-$hash.work"
 mkdir -p "$work"
 
