@@ -19,6 +19,12 @@
 #include "support/case_name.h"
 #include "support/scratch_dir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+#endif
+
 namespace server {
 namespace {
 
@@ -216,6 +222,30 @@ TEST_F(ServiceFileTest, TheServiceNamesTheServerAndKeepsItsSettings) {
                                                           {"tcp_user_timeout", "15000"},
                                                           {"application_name", "quelvaro"}}));
 }
+
+#ifdef _WIN32
+// On Windows the user's file is in %APPDATA%\postgresql, the shell's folder, which no
+// variable of the test moves: the test puts a section of a name of its own there (which
+// no other case looks up) when the user has no such file, and takes it away again.
+TEST_F(ServiceFileTest, TheUsersFileOnWindowsIsInTheApplicationDataFolder) {
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder), S_OK);
+  const std::filesystem::path postgresql = std::filesystem::path(folder) / "postgresql";
+  const std::filesystem::path file = postgresql / ".pg_service.conf";
+  if (std::filesystem::exists(file)) GTEST_SKIP() << file << " is there: the user's own, left alone";
+  const bool made_folder = std::filesystem::create_directory(postgresql);
+  testing_support::WriteBytes(file.string(),
+                              testing_support::Bytes("[quelvaro-prueba]\ntarget_session_attrs=de-APPDATA\npassword=secreto\n"));
+  const std::string libpq_says = LibpqSays("service=quelvaro-prueba");
+  const ServerChoice choice = SettingsFromText("service=quelvaro-prueba");
+  std::filesystem::remove(file);
+  if (made_folder) std::filesystem::remove(postgresql);
+
+  EXPECT_NE(libpq_says.find("de-APPDATA"), std::string::npos) << libpq_says;
+  EXPECT_EQ(choice.refusal, SettingsRefusal::kPassword);
+  EXPECT_EQ(std::filesystem::path(choice.password.service_file), file);
+}
+#endif
 
 }  // namespace
 }  // namespace server
