@@ -235,6 +235,18 @@ class InstalledProgram(unittest.TestCase):
         self.assertEqual(sorted(installed), sorted(bundle))
         self.assertEqual([name for name in bundle if installed[name] != bundle[name]], [], "files that differ")
 
+    def desk_of_an_absent_server(self):
+        """(folder, port): a desk folder whose quelvaro.servidor names a port of this
+        machine where nothing listens."""
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]  # closed again: nothing listens there
+        folder = os.path.join(self.elsewhere, "puesto")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
+            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        return folder, port
+
     def uninstall_entry(self):
         return self.wine.registry_key(UNINSTALL_KEY)
 
@@ -386,13 +398,7 @@ class InstalledProgram(unittest.TestCase):
         libpq) and, in a folder whose quelvaro.servidor names a server that is not
         there, reaches libpq's connection attempt and tells its reason in Spanish."""
         self.install(self.installer)
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]  # closed again: nothing listens there
-        folder = os.path.join(self.elsewhere, "puesto")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
-            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        folder, port = self.desk_of_an_absent_server()
         program = os.path.join(self.install_dir, "quelvaro-datos.exe")
         code, output = self.wine.run(program, "preparar", cwd=folder, check=False)
         self.assertEqual(code, 1, output)
@@ -412,13 +418,7 @@ class InstalledProgram(unittest.TestCase):
         about a file of a folder with an accent come through whole: the program's narrow
         calls are UTF-8 (its manifest)."""
         self.install(self.installer)
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]  # closed again: nothing listens there
-        desk = os.path.join(self.elsewhere, "puesto")
-        os.makedirs(desk)
-        with open(os.path.join(desk, "quelvaro.servidor"), "w", encoding="utf-8") as f:
-            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        desk, port = self.desk_of_an_absent_server()
         os.makedirs(os.path.join(self.wine.prefix, "drive_c", "Clínica"))
         program = os.path.join(self.install_dir, "quelvaro-datos.exe")
         missing = 'C:/Clínica/nada'
