@@ -16,11 +16,11 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
+#include "console.h"
 #include "messages/folder_messages.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
@@ -35,8 +35,8 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void Say(const std::string& text) { std::fprintf(stdout, "%s\n", text.c_str()); }
-void Complain(const std::string& text) { std::fprintf(stderr, "quelvaro-datos: %s\n", text.c_str()); }
+void Say(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kOutput, text); }
+void Complain(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kError, "quelvaro-datos: " + text); }
 
 int Usage() {
   Complain(
@@ -123,9 +123,8 @@ int Told(const storage::Status& status, const server::Refusal& refusal, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
+  // On Windows Qt takes the arguments from the command line itself, in UTF-16: a folder
+  // such as "C:/Clínica" arrives whole whatever the code page.
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) return Usage();

@@ -7,18 +7,57 @@
 
 namespace messages {
 
+namespace {
+
+// A password found where it must not be, and where it belongs instead.
+std::string PasswordText(const server::FoundPassword& found) {
+  const std::string file = server::kSettingsFile;
+  const bool passphrase = found.keyword == "sslpassword";
+  const std::string what =
+      passphrase ? "la contraseña de la clave del certificado del puesto (sslpassword)" : "una contraseña";
+  std::string text;
+  switch (found.place) {
+    case server::FoundPassword::Place::kConnection:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             ", y no debe guardarla: puede estar en una carpeta que otros leen.";
+      break;
+    case server::FoundPassword::Place::kComment:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             " en un comentario, y no debe guardarla, ni siquiera en un comentario: puede estar en una carpeta "
+             "que otros leen.";
+      break;
+    case server::FoundPassword::Place::kService:
+      text = "La sección \"[" + found.service + "]\" del archivo de servicios de PostgreSQL \"" +
+             found.service_file + "\", que nombra el archivo \"" + file + "\", contiene " + what +
+             ", y no debe guardarla.";
+      break;
+  }
+  if (passphrase) {
+    return text +
+           " Quite esa contraseña del archivo: la clave del certificado (sslkey) se guarda sin contraseña, en un "
+           "archivo que solo pueda leer el usuario del puesto.";
+  }
+  return text +
+         " Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
+         "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
+         "que indique la variable PGPASSFILE.";
+}
+
+}  // namespace
+
 std::string SettingsRefusalText(const server::ServerChoice& choice) {
   const std::string file = server::kSettingsFile;
   switch (choice.refusal) {
+    case server::SettingsRefusal::kNoServer:
+      return "El archivo \"" + file +
+             "\" no nombra ningún servidor de datos: está vacío, o no tiene más que comentarios. Escriba en él "
+             "la conexión con el servidor de la clínica (la máquina, la base de datos y el usuario de este puesto), "
+             "por ejemplo \"host=servidor.clinica.local dbname=quelvaro user=recepcion1\".";
     case server::SettingsRefusal::kUnusable:
       return "El archivo \"" + file + "\" no es una conexión con un servidor de datos que se pueda usar: " +
              choice.refusal_words + ".";
     case server::SettingsRefusal::kPassword:
-      return "El archivo \"" + file +
-             "\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que otros leen. "
-             "Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
-             "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
-             "que indique la variable PGPASSFILE.";
+      return PasswordText(choice.password);
     case server::SettingsRefusal::kNone:
       break;
   }
