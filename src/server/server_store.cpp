@@ -100,10 +100,11 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   const bool was_connected = connection_.connected();
   Status status = connection_.Open();
   if (status.ok()) status = connection_.Run(begin);
-  if (!status.ok() && status.unreachable() && was_connected) {
+  if (!status.ok() && status.unreachable() && !status.no_answer() && was_connected) {
     // The connection was lost while the desk was idle (the server was restarted, or it
     // ended the session): that shows only now, and nothing of this action has reached
-    // the server, so a new one is made and the action goes on.
+    // the server, so a new one is made and the action goes on. A server that did not
+    // answer in time is told of at once: the user has waited long enough.
     connection_.Close();
     status = connection_.Open();
     if (status.ok()) status = connection_.Run(begin);

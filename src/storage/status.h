@@ -37,6 +37,28 @@ enum class ReasonKind {
   kTooManyRows,   // a table of the server holds more records than the program can list (table())
   kSalesHeld,     // the sales were still held on the server (by the sale that is asked about, perhaps)
   kNotPrepared,   // the database lacks the program's tables, or holds them for another version (server_words())
+  kNoAnswer,      // the server did not answer within the program's deadline (waited_seconds())
+  kNoConnection,  // no connection could be made: refused, no server at that socket, no such host (server_words())
+  kNoPassword,    // the server asks for a password and none was found for it (password(), server_words())
+  kWrongPassword, // the server refused the password that was found for it (password(), server_words())
+};
+
+// Where libpq looked for a connection's password, and what stood in its way.
+struct PasswordLookup {
+  enum class FileState {
+    kNoLine,      // the file is there and may be read, but has no line for this connection
+    kMissing,     // there is no such file
+    kNotAFile,    // something else than a plain file has its name
+    kTooOpen,     // others than its owner may read or write it, and libpq ignores it then
+    kUnreadable,  // it cannot be opened for reading
+  };
+  // The password file that libpq reads (PGPASSFILE, else ~/.pgpass, on Windows
+  // %APPDATA%\postgresql\pgpass.conf); empty when the password came from PGPASSWORD.
+  std::string file;
+  FileState state = FileState::kNoLine;
+  // The beginning of the line that libpq looked for, "host:port:base:usuario", its
+  // fields escaped as the file writes them.
+  std::string line;
 };
 
 class Status {
@@ -59,6 +81,15 @@ class Status {
   // The database of `server` does not hold the program's tables, or holds those of
   // another version of the program; `words` are the server's, or what was found.
   static Status NotPrepared(std::string server, FileOperation operation, std::string words);
+  // `server` did not answer within `seconds`, so the program gave up on it (and dropped
+  // the connection: SQLSTATE 08006).
+  static Status NoAnswer(std::string server, FileOperation operation, int seconds);
+  // No connection to `server` could be made at all; `words` are libpq's.
+  static Status NoConnection(std::string server, std::string words);
+  // `server` asks for a password and libpq found none (`lookup` says where it looked).
+  static Status NoPassword(std::string server, PasswordLookup lookup, std::string words);
+  // `server` refused the password that libpq found (`lookup` says where).
+  static Status WrongPassword(std::string server, PasswordLookup lookup, std::string words);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
@@ -80,13 +111,18 @@ class Status {
   bool outcome_unknown() const { return kind_ == Kind::kOutcomeUnknown; }
   // The database must be prepared (again) before a desk can use it.
   bool not_prepared() const { return reason_ == ReasonKind::kNotPrepared; }
-  // The server could not be reached, or the connection to it was lost (SQLSTATE class 08).
+  // The server could not be reached, or the connection to it was lost (SQLSTATE class 08),
+  // or it did not answer in time.
   bool unreachable() const;
+  // The server did not answer in time (and the connection was dropped).
+  bool no_answer() const { return reason_ == ReasonKind::kNoAnswer; }
 
   // The reason of the failure, as facts.
   ReasonKind reason() const { return reason_; }
   const std::string& server_words() const { return words_; }
   const std::string& table() const { return table_; }
+  int waited_seconds() const { return waited_seconds_; }
+  const PasswordLookup& password() const { return password_; }
 
   // The facts in one line for a developer ("write \"productos.dat\": error 28"); the
   // user's sentence comes from src/messages.
@@ -108,6 +144,8 @@ class Status {
   ReasonKind reason_ = ReasonKind::kSystem;
   std::string words_;  // the server's own words
   std::string table_;
+  int waited_seconds_ = 0;
+  PasswordLookup password_;
 };
 
 // Codes from kWindowsErrorBase on carry a Windows error code that has no errno
