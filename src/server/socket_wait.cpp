@@ -1,5 +1,7 @@
 #include "server/socket_wait.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #else
@@ -13,8 +15,10 @@ namespace server {
 SocketReady WaitForSocket(int socket, bool read, bool write, std::chrono::steady_clock::time_point deadline) {
   if (socket < 0) return SocketReady::kFailed;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return SocketReady::kTimedOut;
+    // A deadline that has passed still gets one look at the socket: a process that was
+    // itself stopped past its deadline reads what came meanwhile before it gives up.
+    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
+                                                                  deadline - std::chrono::steady_clock::now()));
 #ifdef _WIN32
     fd_set readable;
     fd_set writable;
@@ -40,7 +44,8 @@ SocketReady WaitForSocket(int socket, bool read, bool write, std::chrono::steady
     if (n > 0) return (entry.revents & POLLNVAL) ? SocketReady::kFailed : SocketReady::kReady;
     if (n < 0 && errno != EINTR) return SocketReady::kFailed;
 #endif
-    // Nothing yet (or a signal): the deadline is checked again.
+    if (n == 0 && std::chrono::steady_clock::now() >= deadline) return SocketReady::kTimedOut;
+    // Nothing yet (or a signal): the wait goes on until the deadline.
   }
 }
 
