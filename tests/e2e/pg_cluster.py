@@ -415,6 +415,10 @@ class Database:
         with open(os.path.join(folder, SETTINGS_FILE), "w", encoding="utf-8") as f:
             f.write(self.settings_text())
 
+    def owner_conninfo(self):
+        """The connection string of the database's owner (the cluster's superuser)."""
+        return _conninfo(self.record, self.name)
+
     def sql(self, statement):
         """psql's output for a statement on this database, as its owner: unaligned rows, '|'
         between columns."""
