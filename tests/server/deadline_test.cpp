@@ -1,8 +1,10 @@
-// Connecting to a server that cannot be reached: a port where a socket is bound but
-// listens for no one (the system refuses the connection), and a listener that takes the
-// connection and never says a word (a server whose processes have stopped, a machine
-// that hangs: only the connect deadline ends the wait). Each is told for what it is,
-// and the next attempt tries again.
+// The connection's deadlines. Connecting to a server that cannot be reached: a port
+// where a socket is bound but listens for no one (the system refuses the connection),
+// and a listener that takes the connection and never says a word (a server whose
+// processes have stopped, a machine that hangs: only the connect deadline ends the
+// wait); each is told for what it is, and the next attempt tries again. And a statement
+// that outlasts the deadline on an answer: the server is asked to cancel it, so that its
+// process does not go on with it for a desk that has given up.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 #include "messages/status_messages.h"
 #include "server/connection.h"
 #include "server/server_settings.h"
+#include "support/pg_session.h"
+#include "support/test_database.h"
 
 namespace server {
 namespace {
@@ -111,6 +115,29 @@ TEST(ConnectDeadline, APortWhereNoOneListensRefuses) {
             "No se pudo conectar con el servidor de datos \"" + closed.Server() +
                 "\": el servidor no acepta conexiones. Compruebe que el servidor está en marcha y que el nombre y el "
                 "puerto del servidor son los correctos (" + words + ").");
+}
+
+TEST(AnswerDeadline, AStatementThatOutlastsItIsCancelledOnTheServer) {
+  testing_support::TestDatabase db;
+  ConnectionSettings settings = db.settings();
+  // The server's own limit far beyond the desk's deadline: only the desk can end it.
+  settings.deadlines.answer = std::chrono::seconds(1);
+  settings.deadlines.statement_limit = std::chrono::minutes(10);
+  Connection connection(settings);
+  ASSERT_TRUE(connection.Open().ok());
+  Result pid;
+  ASSERT_TRUE(connection.Run("SELECT pg_backend_pid()", {}, Format::kText, &pid).ok());
+  const Status slept = connection.Run("SELECT pg_sleep(600)");
+  EXPECT_TRUE(slept.no_answer()) << slept.ToString();
+  EXPECT_EQ(slept.waited_seconds(), 1);
+  EXPECT_FALSE(connection.connected());
+  // Cancelled, its process finds the desk gone and ends, long before the ten minutes.
+  testing_support::PgSession watcher(db.owner_conninfo());
+  EXPECT_TRUE(watcher.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + pid.text(0, 0) + ")"))
+      << "the statement was not cancelled";
+  // The next Open connects again.
+  EXPECT_TRUE(connection.Open().ok());
+  EXPECT_TRUE(connection.Run("SELECT 1").ok());
 }
 
 }  // namespace
