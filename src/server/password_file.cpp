@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,11 @@ PasswordLookup LookUpPassword(pg_conn* conn) {
   if (!Option(conn, "password").empty()) return lookup;
   lookup.file = Option(conn, "passfile");
   lookup.state = StateOf(lookup.file);
+#ifdef _WIN32
+  // libpq joins %APPDATA%\postgresql and pgpass.conf with a '/': the user reads the
+  // path as Windows writes it.
+  std::replace(lookup.file.begin(), lookup.file.end(), '/', '\\');
+#endif
   return lookup;
 }
 
