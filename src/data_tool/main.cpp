@@ -2,7 +2,8 @@
 // live on a PostgreSQL server. It uses the "quelvaro.servidor" of the folder it is run
 // in, speaks Spanish, and ends with a non-zero exit code on any failure.
 //
-//   quelvaro-datos preparar           the tables and views, in an empty database
+//   quelvaro-datos preparar           the tables and views in an empty database, or those of
+//                                     an earlier version brought up to date; the rights again
 //   quelvaro-datos importar CARPETA   the five data files of CARPETA, as they are
 //   quelvaro-datos exportar CARPETA   the five data files, into the empty CARPETA
 
@@ -13,13 +14,11 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "console.h"
 #include "messages/folder_messages.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
+#include "server/prepare.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 #include "storage/file_system.h"
@@ -30,13 +29,14 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void Say(const std::string& text) { std::fprintf(stdout, "%s\n", text.c_str()); }
-void Complain(const std::string& text) { std::fprintf(stderr, "quelvaro-datos: %s\n", text.c_str()); }
+void Say(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kOutput, text); }
+void Complain(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kError, "quelvaro-datos: " + text); }
 
 int Usage() {
   Complain(
       "uso:\n"
-      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía\n"
+      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía, o pone al día\n"
+      "                                    las de una versión anterior, y da otra vez los permisos\n"
       "  quelvaro-datos importar CARPETA   trae los cinco archivos de datos de CARPETA al servidor\n"
       "  quelvaro-datos exportar CARPETA   escribe los cinco archivos de datos en CARPETA, vacía\n"
       "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta.");
@@ -84,9 +84,8 @@ int Told(const storage::Status& status, const server::Refusal& refusal, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
+  // On Windows Qt takes the arguments from the command line itself, in UTF-16: a folder
+  // such as "C:/Clínica" arrives whole whatever the code page.
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) return Usage();
@@ -114,8 +113,9 @@ int main(int argc, char** argv) {
   server::Connection connection(choice.settings);
   server::Refusal refusal;
   if (command == "preparar") {
-    const storage::Status status = server::Prepare(connection, &refusal);
-    return Told(status, refusal, "Se crearon las tablas y vistas en el servidor \"" + connection.server() + "\".");
+    server::Preparation preparation;
+    const storage::Status status = server::Prepare(connection, &refusal, &preparation);
+    return Told(status, refusal, messages::PreparedText(preparation, connection.server()));
   }
 
   const QString folder = QDir(args[1]).absolutePath();

@@ -1,19 +1,60 @@
 #include "messages/server_messages.h"
 
+#include "server/schema.h"
+
 namespace messages {
+
+namespace {
+
+// A password found where it must not be, and where it belongs instead.
+std::string PasswordText(const server::FoundPassword& found) {
+  const std::string file = server::kSettingsFile;
+  const bool passphrase = found.keyword == "sslpassword";
+  const std::string what =
+      passphrase ? "la contraseña de la clave del certificado del puesto (sslpassword)" : "una contraseña";
+  std::string text;
+  switch (found.place) {
+    case server::FoundPassword::Place::kConnection:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             ", y no debe guardarla: puede estar en una carpeta que otros leen.";
+      break;
+    case server::FoundPassword::Place::kComment:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             " en un comentario, y no debe guardarla, ni siquiera en un comentario: puede estar en una carpeta "
+             "que otros leen.";
+      break;
+    case server::FoundPassword::Place::kService:
+      text = "La sección \"[" + found.service + "]\" del archivo de servicios de PostgreSQL \"" +
+             found.service_file + "\", que nombra el archivo \"" + file + "\", contiene " + what +
+             ", y no debe guardarla.";
+      break;
+  }
+  if (passphrase) {
+    return text +
+           " Quite esa contraseña del archivo: la clave del certificado (sslkey) se guarda sin contraseña, en un "
+           "archivo que solo pueda leer el usuario del puesto.";
+  }
+  return text +
+         " Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
+         "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
+         "que indique la variable PGPASSFILE.";
+}
+
+}  // namespace
 
 std::string SettingsRefusalText(const server::ServerChoice& choice) {
   const std::string file = server::kSettingsFile;
   switch (choice.refusal) {
+    case server::SettingsRefusal::kNoServer:
+      return "El archivo \"" + file +
+             "\" no nombra ningún servidor de datos: está vacío, o no tiene más que comentarios. Escriba en él "
+             "la conexión con el servidor de la clínica (la máquina, la base de datos y el usuario de este puesto), "
+             "por ejemplo \"host=servidor.clinica.local dbname=quelvaro user=recepcion1\".";
     case server::SettingsRefusal::kUnusable:
       return "El archivo \"" + file + "\" no es una conexión con un servidor de datos que se pueda usar: " +
              choice.refusal_words + ".";
     case server::SettingsRefusal::kPassword:
-      return "El archivo \"" + file +
-             "\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que otros leen. "
-             "Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
-             "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
-             "que indique la variable PGPASSFILE.";
+      return PasswordText(choice.password);
     case server::SettingsRefusal::kNone:
       break;
   }
@@ -24,8 +65,20 @@ std::string RefusalText(const server::Refusal& refusal) {
   using Why = server::Refusal::Why;
   switch (refusal.why) {
     case Why::kDatabaseHasTables:
-      return "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base "
-             "de datos nueva.";
+      return "La base de datos no está vacía: ya tiene tablas que no son las del programa. \"preparar\" crea las "
+             "tablas en una base de datos nueva, o pone al día las de una versión anterior del programa.";
+    case Why::kRolesMissing:
+      return "En el servidor no existen los roles " + refusal.file +
+             ", a los que se dan los permisos de los puestos y de los informes: créelos (CREATE ROLE ... NOLOGIN) "
+             "y ejecute \"quelvaro-datos preparar\" otra vez. No se cambió nada.";
+    case Why::kNewerSchema:
+      return "La base de datos es de una versión más nueva del programa (tablas de la versión " +
+             std::to_string(refusal.version) + "): use \"quelvaro-datos\" de esa versión. No se cambió nada.";
+    case Why::kOthersMayCreate:
+      return "Cualquier usuario del servidor puede crear tablas en el esquema \"" + refusal.file +
+             "\" de la base de datos, también los puestos: quítele ese permiso (REVOKE CREATE ON SCHEMA " + refusal.file +
+             " FROM PUBLIC, como administrador del servidor) y ejecute \"quelvaro-datos preparar\" otra vez. No se "
+             "cambió nada.";
     case Why::kNoTables:
       return "La base de datos no tiene las tablas del programa: prepárela primero con "
              "\"quelvaro-datos preparar\".";
@@ -48,6 +101,21 @@ std::string RefusalText(const server::Refusal& refusal) {
       break;
   }
   return std::string();
+}
+
+std::string PreparedText(const server::Preparation& preparation, const std::string& server) {
+  const std::string rights = "se dieron los permisos a " + std::string(server::kDeskRole) + " y " +
+                             server::kReportsRole + ".";
+  switch (preparation.done) {
+    case server::Prepared::kMade:
+      return "Se crearon las tablas y vistas en el servidor \"" + server + "\" y " + rights;
+    case server::Prepared::kUpgraded:
+      return "Se pusieron al día las tablas del servidor \"" + server + "\" (de la versión " +
+             std::to_string(preparation.from) + " a la " + std::to_string(server::kSchemaVersion) + ") y " + rights;
+    case server::Prepared::kGrantedAgain:
+      break;
+  }
+  return "Las tablas del servidor \"" + server + "\" ya estaban preparadas: " + rights;
 }
 
 }  // namespace messages

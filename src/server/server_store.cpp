@@ -92,6 +92,15 @@ Status WhyStillUnknown(const Status& asked) {
 
 ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(settings)) {}
 
+Status ServerStore::Connect() {
+  if (connection_.connected()) return Status::OK();
+  Status status = connection_.Open();
+  // A database that this version cannot use is told of before any action reads it.
+  if (status.ok()) status = CheckSchema(connection_);
+  if (!status.ok()) connection_.Close();
+  return status;
+}
+
 Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                 const std::function<Status()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
@@ -100,7 +109,7 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   const bool was_connected = connection_.connected();
   // What a failure from here on is about: an action that writes could not save.
   const FileOperation operation = access == Access::kRead ? FileOperation::kQuery : FileOperation::kUpdate;
-  Status status = connection_.Open();
+  Status status = Connect();
   if (status.ok()) status = connection_.Run(begin, operation);
   if (!status.ok() && status.unreachable() && !status.no_answer() && was_connected) {
     // The connection was lost while the desk was idle (the server was restarted, or it
@@ -108,20 +117,30 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
     // the server, so a new one is made and the action goes on. A server that did not
     // answer in time is told of at once: the user has waited long enough.
     connection_.Close();
-    status = connection_.Open();
+    status = Connect();
     if (status.ok()) status = connection_.Run(begin, operation);
   }
-  if (status.ok() && access == Access::kWrite && !locked.empty()) {
-    // Always in the order of the data files, so that two desks never wait for each other.
-    std::string tables;
+  // The writers' turns of these tables (schema.h), taken in the order of the data files,
+  // so that two desks never wait for each other.
+  std::string turns;
+  if (access == Access::kWrite && !locked.empty()) {
     for (const RecordLayout* layout : storage::DataFileLayouts()) {
       if (std::find(locked.begin(), locked.end(), layout) != locked.end()) {
-        tables += (tables.empty() ? "" : ", ") + TableOf(*layout);
+        turns += (turns.empty() ? "{" : ",") + TableOf(*layout);
       }
     }
-    status = connection_.Run("LOCK TABLE " + tables + " IN SHARE ROW EXCLUSIVE MODE", FileOperation::kUpdate);
+    turns += "}";
+  }
+  if (status.ok() && !turns.empty()) {
+    status = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
+                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
   }
   if (status.ok()) status = body();
+  // Whoever read these tables before can tell that they changed.
+  if (status.ok() && !turns.empty()) {
+    status = connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
+                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
+  }
   if (!status.ok()) {
     // Whatever the transaction did is undone; a connection that is gone has undone it.
     if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();

@@ -76,6 +76,13 @@ Status Status::WrongPassword(std::string server, PasswordLookup lookup, std::str
   return status;
 }
 
+Status Status::OtherSchemaVersion(std::string server, int found_version, int program_version) {
+  Status status = NotPrepared(std::move(server), FileOperation::kQuery, std::string());
+  status.found_version_ = found_version;
+  status.program_version_ = program_version;
+  return status;
+}
+
 Status Status::ChangedElsewhere(std::string server) {
   Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
   status.kind_ = Kind::kChangedElsewhere;
@@ -103,6 +110,8 @@ void Status::TakeReasonOf(const Status& cause) {
   table_ = cause.table_;
   waited_seconds_ = cause.waited_seconds_;
   password_ = cause.password_;
+  found_version_ = cause.found_version_;
+  program_version_ = cause.program_version_;
   if (reason_ == ReasonKind::kSystem && !cause.ok()) error_code_ = cause.error_code_;
 }
 
@@ -181,6 +190,10 @@ std::string Status::ToString() const {
     case ReasonKind::kSalesHeld:
       return text + ": the sales are still held";
     case ReasonKind::kNotPrepared:
+      if (found_version_ != 0) {
+        return text + ": schema version " + std::to_string(found_version_) + ", the program's " +
+               std::to_string(program_version_);
+      }
       return text + ": not prepared: " + words_;
     case ReasonKind::kNoAnswer:
       return text + ": no answer in " + std::to_string(waited_seconds_) + " s";

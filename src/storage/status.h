@@ -78,8 +78,9 @@ class Status {
   // The sales of `server` could not be taken to look a sale up: something still holds
   // them, perhaps that sale's own transaction (SQLSTATE 55P03).
   static Status SalesHeld(std::string server);
-  // The database of `server` does not hold the program's tables, or holds those of
-  // another version of the program; `words` are the server's, or what was found.
+  // The database of `server` does not hold the program's tables (`words` are the
+  // server's); or it holds those of the schema version `found_version`, where this
+  // program reads `program_version`.
   static Status NotPrepared(std::string server, FileOperation operation, std::string words);
   // `server` did not answer within `seconds`, so the program gave up on it (and dropped
   // the connection: SQLSTATE 08006).
@@ -90,6 +91,7 @@ class Status {
   static Status NoPassword(std::string server, PasswordLookup lookup, std::string words);
   // `server` refused the password that libpq found (`lookup` says where).
   static Status WrongPassword(std::string server, PasswordLookup lookup, std::string words);
+  static Status OtherSchemaVersion(std::string server, int found_version, int program_version);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
@@ -123,6 +125,10 @@ class Status {
   const std::string& table() const { return table_; }
   int waited_seconds() const { return waited_seconds_; }
   const PasswordLookup& password() const { return password_; }
+  // For a database that is not prepared: the schema version it holds (0: none), and
+  // the one this program reads.
+  int found_version() const { return found_version_; }
+  int program_version() const { return program_version_; }
 
   // The facts in one line for a developer ("write \"productos.dat\": error 28"); the
   // user's sentence comes from src/messages.
@@ -146,6 +152,8 @@ class Status {
   std::string table_;
   int waited_seconds_ = 0;
   PasswordLookup password_;
+  int found_version_ = 0;
+  int program_version_ = 0;
 };
 
 // Codes from kWindowsErrorBase on carry a Windows error code that has no errno

@@ -52,7 +52,7 @@ class HeldLock:
 
     def __init__(self, db):
         self.db = db
-        self.psql = subprocess.Popen([os.path.join(pg_cluster.BIN, "psql"), "-X", "-q", "-d", db.owner_conninfo()],
+        self.psql = subprocess.Popen([os.path.join(pg_cluster.BIN, "psql"), "-X", "-q", "-d", db.owner_conninfo],
                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
         self.send(f"SELECT pg_advisory_lock({KEY});")
         qd.wait_for(lambda: db.sql(f"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
@@ -83,7 +83,7 @@ class Waits(unittest.TestCase):
             qd.write_data_file(practice, name, rows)
         setup = os.path.join(scratch, "preparacion")
         os.makedirs(setup)
-        self.db.write_settings(setup)
+        self.db.write_settings(setup, owner=True)
         r = subprocess.run([e2e_support.OPTIONS.datos, "importar", practice], cwd=setup, capture_output=True,
                            text=True, timeout=120)
         self.assertEqual(r.returncode, 0, r.stderr)

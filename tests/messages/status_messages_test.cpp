@@ -116,7 +116,7 @@ const SentenceCase kSentences[] = {
      "No se pudieron guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
     {"a database never prepared",
      Status::NotPrepared("srv", FileOperation::kQuery, "relation \"archivos\" does not exist"),
-     "La base de datos del servidor \"srv\" no está preparada para esta versión del programa: quien administra el "
+     "La base de datos del servidor \"srv\" no está preparada para el programa: quien administra el "
      "servidor debe ejecutar \"quelvaro-datos preparar\" (relation \"archivos\" does not exist)."},
 };
 

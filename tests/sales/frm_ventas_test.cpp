@@ -459,8 +459,8 @@ const UnusableServer kUnusable[] = {
     {"a database never prepared", testing_support::TestDatabase::Made::kEmpty, "",
      [](const std::string& server) {
        return "No se pudo leer la lista de clientes. La base de datos del servidor \"" + server +
-              "\" no está preparada para esta versión del programa: quien administra el servidor debe ejecutar "
-              "\"quelvaro-datos preparar\" (relation \"archivos\" does not exist).";
+              "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
+              "\"quelvaro-datos preparar\" (relation \"quelvaro_esquema\" does not exist).";
      }},
     {"no server at the socket", testing_support::TestDatabase::Made::kPrepared, "host=/nonexistent",
      [](const std::string& server) {
