@@ -37,8 +37,9 @@ void frmVentas::Refresh() {
   // cannot be undone now is told of, and the number shown is the one its undo leaves.
   const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
-  // Data that cannot be reached at all (a server that does not answer) is told of once:
-  // the steps after go on without reading.
+  // Data that cannot be had at all (a server that cannot be reached or does not answer,
+  // a database not prepared for the program) is told of once: the steps after go on
+  // without reading.
   Step step = CargarClientes(Step::kDone);
   c_.cmbFormapago->Clear();
   c_.cmbFormapago->InsertItem(0, "Efectivo");
@@ -67,7 +68,9 @@ bool frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char*
   if (status.ok()) status = data_.ReadAll(layout, records);
   if (!status.ok()) {
     ShowFailure(*c_.messages, failure, status);
-    if (status.unreachable()) *step = Step::kUnreachable;
+    // Nor can the next steps read a server out of reach, or a database that was never
+    // prepared for the program.
+    if (status.unreachable() || status.not_prepared()) *step = Step::kUnreachable;
   }
   return status.ok();
 }

@@ -5,8 +5,8 @@
 // first rows written and its tables locked (kOnInsert: in its first insert into the
 // table; kAtCommit: in its COMMIT, which runs the deferred trigger before it commits),
 // so that a test can do to it what it wants at that very point, whatever the machine's
-// speed. The trigger lifts the desk's lock time limit; its statement time limit (30 s,
-// the program's) still stands.
+// speed. The trigger lifts the desk's lock time limit; its statement time limit (8 s,
+// the program's) and the program's own deadline on an answer (10 s) still stand.
 
 #include <string>
 

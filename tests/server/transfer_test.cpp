@@ -176,7 +176,10 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   Refusal refusal;
   const Status exported = Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(exported.ok());
-  EXPECT_TRUE(messages::Message(exported).starts_with("No se pudo leer los datos del servidor")) << exported.ToString();
+  EXPECT_EQ(messages::Message(exported),
+            "La base de datos del servidor \"" + connection.server() +
+                "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
+                "\"quelvaro-datos preparar\" (relation \"archivos\" does not exist).");
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
   PgSession session(db.conninfo());
