@@ -43,8 +43,9 @@ BEGIN
 END $$;
 CREATE TRIGGER prueba_espera AFTER INSERT ON ventas FOR EACH ROW EXECUTE FUNCTION prueba_espera();
 """
-CAUGHT = (f"SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND objid = {KEY} "
-          f"AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+# Advisory locks of the same key in other tests' databases of the cluster are theirs.
+THIS_DATABASE = "database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+CAUGHT = f"SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND objid = {KEY} AND {THIS_DATABASE}"
 
 
 class HeldLock:
@@ -56,7 +57,7 @@ class HeldLock:
                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
         self.send(f"SELECT pg_advisory_lock({KEY});")
         qd.wait_for(lambda: db.sql(f"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
-                                   f"AND objid = {KEY}").strip() == "1", "the test's lock")
+                                   f"AND objid = {KEY} AND {THIS_DATABASE}").strip() == "1", "the test's lock")
 
     def send(self, statement):
         self.psql.stdin.write(statement + "\n")
