@@ -58,7 +58,9 @@ runs statements as the superuser once the desks' and reports' roles exist and be
 template is prepared: the caller's roles, with their passwords (scram-sha-256, the
 default of PostgreSQL 15), and whatever else a test of an admin's steps needs. A cluster
 with a password role and `--hba "host all +quelvaro_puesto 127.0.0.1/32 scram-sha-256"`
-is a practice's server as its desks meet it.
+is a practice's server as its desks meet it. Called from Python without the program
+(`start(cluster, None, ...)`) it makes neither the roles nor the template: a new server as
+whoever sets up a practice finds it.
 
 For the Python tests (the cluster from QUELVARO_PG_CLUSTER, or the folder given):
 
@@ -298,6 +300,14 @@ def start(cluster, datos, tcp=False, datos_through=None, crash_safe=False, hba=(
         # The port, once the server holds it.
         _write_record(cluster, record)
         started = time.monotonic()
+        if datos is None:
+            # A new server as whoever sets up a practice finds it: no role, no database of ours.
+            for statement in sql:
+                _psql(record, "postgres", statement, log)
+            log.write(f"initdb {made - begun:.2f} s, start {started - made:.2f} s\n")
+            print(f"PostgreSQL cluster running on {runtime}, without roles or template; its record: "
+                  f"{os.path.join(cluster, RECORD)}")
+            return
         _psql(record, "postgres", f"CREATE ROLE {DESK_ROLE} LOGIN; CREATE ROLE {REPORTS_ROLE} LOGIN", log)
         for statement in sql:
             _psql(record, "postgres", statement, log)
