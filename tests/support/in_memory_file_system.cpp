@@ -12,6 +12,12 @@ namespace {
 
 using Files = std::map<std::string, std::shared_ptr<std::vector<uint8_t>>>;
 
+// The folder that holds `name`: "." for a bare name.
+std::string ParentOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? "." : name.substr(0, slash);
+}
+
 class InMemoryFile final : public storage::File {
  public:
   InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable, const Files& files)
@@ -72,17 +78,24 @@ class InMemoryFile final : public storage::File {
 
 }  // namespace
 
+bool InMemoryFileSystem::ParentThere(const std::string& name) const { return IsFolder(ParentOf(name)); }
+
 Status InMemoryFileSystem::Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) {
+  if (IsFolder(name)) return Status::IOError(name, FileOperation::kOpen, EISDIR);
+  if (!ParentThere(name)) return Status::IOError(name, FileOperation::kOpen, ENOENT);
   auto found = files_.find(name);
   if (mode == storage::OpenMode::kCreateNew && found != files_.end()) {
     return Status::IOError(name, FileOperation::kOpen, EEXIST);
   }
   if (found == files_.end()) {
-    if (mode == storage::OpenMode::kReadOnly) return Status::IOError(name, FileOperation::kOpen, ENOENT);
+    if (mode == storage::OpenMode::kReadOnly || mode == storage::OpenMode::kReadBack) {
+      return Status::IOError(name, FileOperation::kOpen, ENOENT);
+    }
     found = files_.emplace(name, std::make_shared<std::vector<uint8_t>>()).first;
   }
   if (mode == storage::OpenMode::kCreateEmpty) found->second->clear();
-  *file = std::make_unique<InMemoryFile>(name, found->second, mode != storage::OpenMode::kReadOnly, files_);
+  const bool writable = mode != storage::OpenMode::kReadOnly && mode != storage::OpenMode::kReadBack;
+  *file = std::make_unique<InMemoryFile>(name, found->second, writable, files_);
   return Status::OK();
 }
 
@@ -94,6 +107,8 @@ Status InMemoryFileSystem::Exists(const std::string& name, bool* exists) {
 Status InMemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   auto found = files_.find(from);
   if (found == files_.end()) return Status::IOError(from, FileOperation::kRename, ENOENT);
+  if (IsFolder(to)) return Status::IOError(to, FileOperation::kRename, EISDIR);
+  if (!ParentThere(to)) return Status::IOError(to, FileOperation::kRename, ENOENT);
   if (from == to) return Status::OK();
   auto bytes = found->second;
   files_.erase(found);
@@ -110,6 +125,39 @@ Status InMemoryFileSystem::OpenLocked(const std::string& name, std::unique_ptr<s
   return Open(name, storage::OpenMode::kOpenOrCreate, file);
 }
 
+Status InMemoryFileSystem::MakeFolder(const std::string& name) {
+  if (IsFolder(name) || files_.count(name) > 0) return Status::IOError(name, FileOperation::kMakeFolder, EEXIST);
+  if (!ParentThere(name)) return Status::IOError(name, FileOperation::kMakeFolder, ENOENT);
+  folders_.insert(name);
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::ListFolder(const std::string& name, std::vector<storage::FolderEntry>* entries) {
+  entries->clear();
+  if (!IsFolder(name)) {
+    return Status::IOError(name, FileOperation::kListFolder, files_.count(name) > 0 ? ENOTDIR : ENOENT);
+  }
+  const std::string prefix = name == "." ? "" : name + "/";
+  for (const auto& [file, bytes] : files_) {
+    if (ParentOf(file) == name) entries->push_back({file.substr(prefix.size()), false});
+  }
+  for (const std::string& folder : folders_) {
+    if (ParentOf(folder) == name) entries->push_back({folder.substr(prefix.size()), true});
+  }
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::RemoveFolder(const std::string& name) {
+  if (!IsFolder(name) || name == ".") {
+    return Status::IOError(name, FileOperation::kRemoveFolder, files_.count(name) > 0 ? ENOTDIR : ENOENT);
+  }
+  std::vector<storage::FolderEntry> inside;
+  (void)ListFolder(name, &inside);
+  if (!inside.empty()) return Status::IOError(name, FileOperation::kRemoveFolder, ENOTEMPTY);
+  folders_.erase(name);
+  return Status::OK();
+}
+
 InMemoryFileSystem::Contents InMemoryFileSystem::contents() const {
   Contents out;
   for (const auto& [name, bytes] : files_) out[name] = *bytes;
@@ -117,6 +165,7 @@ InMemoryFileSystem::Contents InMemoryFileSystem::contents() const {
 }
 
 void InMemoryFileSystem::Put(const std::string& name, std::vector<uint8_t> bytes) {
+  for (std::string folder = ParentOf(name); folder != "." && folders_.insert(folder).second;) folder = ParentOf(folder);
   files_[name] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
 }
 

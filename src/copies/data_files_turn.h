@@ -1,0 +1,43 @@
+#pragma once
+// Who may use the data files at a given moment: the program's actions, or a copy that
+// reads them. The actions run on the window thread and a copy at start runs beside
+// them, so that nobody waits for it; but a copy must be of files that no action changed
+// while it read them. So a copy takes the data files one at a time and lets each go
+// before the next, and looks between two pieces of a file whether an action waits. An
+// action that is about to write a data file claims its turn: it waits until the copy
+// has let go of the file that it holds (the reading and writing of one piece, and the
+// closing), and the copy gives up. Once a copy has read all five files it is a whole
+// snapshot, and actions no longer concern it.
+
+#include <condition_variable>
+#include <mutex>
+
+namespace copies {
+
+class DataFilesTurn {
+ public:
+  // The copy's side. A snapshot begins before the first data file is taken.
+  void BeginSnapshot();
+  // Before a data file is opened: false when an action has claimed the turn since the
+  // snapshot began, and the copy must give up.
+  bool Take();
+  // Between two pieces of the file taken: true when an action waits for it.
+  bool Wanted();
+  // Once the file taken is closed.
+  void Give();
+  // Every data file read (or the copy given up): claims go through at once again.
+  void EndSnapshot();
+
+  // The actions' side: before an action writes a data file. Returns once no copy holds
+  // a data file; a snapshot under way gives up.
+  void Claim();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable given_;
+  bool snapshot_ = false;
+  bool holding_ = false;
+  bool claimed_ = false;
+};
+
+}  // namespace copies

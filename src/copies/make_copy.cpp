@@ -1,0 +1,116 @@
+#include "copies/make_copy.h"
+
+#include <cerrno>
+
+#include "copies/copy_names.h"
+#include "storage/durable_names.h"
+#include "storage/layouts.h"
+
+namespace copies {
+
+using storage::FileOperation;
+using storage::Status;
+
+namespace {
+
+// How many copies may share one date and time before the place counts as spoiled.
+constexpr int kMostSameNames = 1000;
+
+// The place there (or made, when it may be), and a new empty folder for the copy in it.
+Status MakeCopyFolder(storage::FileSystem& fs, const CopyRequest& request, std::string* folder) {
+  std::vector<storage::FolderEntry> entries;
+  Status status = fs.ListFolder(request.place, &entries);
+  if (!status.ok() && status.error_code() == ENOENT && request.make_place) {
+    status = fs.MakeFolder(request.place);
+    if (status.ok() || status.error_code() == EEXIST) status = fs.SyncFolder(request.place);
+  }
+  if (!status.ok()) return status;
+  for (int n = 1; n <= kMostSameNames; ++n) {
+    *folder = InFolder(request.place, CopyName(request.made, n));
+    status = fs.MakeFolder(*folder);
+    if (status.error_code() == EEXIST) continue;
+    if (status.ok()) status = fs.SyncFolder(*folder);
+    if (status.ok()) return status;
+    // Made all the same, perhaps (an answer lost on the way): an empty folder goes again.
+    if (fs.RemoveFolder(*folder).ok()) (void)fs.SyncFolder(*folder);
+    return status;
+  }
+  return status;
+}
+
+}  // namespace
+
+Status RemoveCopy(storage::FileSystem& fs, const std::string& folder) {
+  Status first;
+  auto note = [&](const Status& status) {
+    if (!status.ok() && status.error_code() != ENOENT && first.ok()) first = status;
+  };
+  // Without its manifest the folder is no copy, whatever a stop leaves of the rest.
+  note(storage::RemoveDurably(fs, InFolder(folder, kManifestFile)));
+  note(fs.Remove(InFolder(folder, std::string(kManifestFile) + ".tmp")));
+  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
+    note(fs.Remove(InFolder(folder, layout->file_name)));
+  }
+  Status status = fs.RemoveFolder(folder);
+  if (status.ok()) status = fs.SyncFolder(folder);
+  // A folder that holds something of someone else's stays, and that is no failure.
+  if (status.error_code() != ENOTEMPTY && status.error_code() != EEXIST) note(status);
+  return first;
+}
+
+CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const CopyRequest& request,
+                     DataFilesTurn* turn, Progress* progress) {
+  CopyOutcome outcome;
+  outcome.failure = MakeCopyFolder(fs, request, &outcome.folder);
+  if (!outcome.failure.ok()) return outcome;
+  auto abandon = [&](CopyOutcome::Result result, Status failure) {
+    (void)RemoveCopy(fs, outcome.folder);
+    outcome.result = result;
+    outcome.failure = std::move(failure);
+    return outcome;
+  };
+
+  Manifest& manifest = outcome.manifest;
+  manifest.sequence = request.sequence;
+  manifest.made = request.made;
+  if (turn) turn->BeginSnapshot();
+  bool given_up = false;
+  Status status;
+  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
+    const std::string from = InFolder(source.folder, layout->file_name);
+    CopiedFile copied;
+    status = CopyFile(fs, from, InFolder(outcome.folder, layout->file_name), &copied, turn, &given_up, progress);
+    if (!status.ok() || given_up) break;
+    copied.name = layout->file_name;
+    if (source.manifest) {
+      // What was read must be what the source's manifest says.
+      const CopiedFile* expected = FindFile(*source.manifest, layout->file_name);
+      if (!expected || *expected != copied) {
+        status = copied.present ? Status::IOError(from, FileOperation::kRead, EBADMSG)
+                                : Status::IOError(from, FileOperation::kOpen, ENOENT);
+        break;
+      }
+    }
+    manifest.files.push_back(copied);
+  }
+  if (turn) turn->EndSnapshot();
+  if (given_up) return abandon(CopyOutcome::Result::kGivenUp, Status());
+  if (!status.ok()) return abandon(CopyOutcome::Result::kFailed, status);
+
+  // Read back from the disk, each file against what was read from its source.
+  for (const CopiedFile& file : manifest.files) {
+    if (!file.present) continue;
+    status = CheckFile(fs, InFolder(outcome.folder, file.name), file, progress);
+    if (!status.ok()) {
+      // A copy that reads back otherwise than it was written: the disk failed it.
+      if (status.error_code() == EBADMSG) status = Status::IOError(status.file(), FileOperation::kRead, EIO);
+      return abandon(CopyOutcome::Result::kFailed, status);
+    }
+  }
+  status = WriteWholeFile(fs, InFolder(outcome.folder, kManifestFile), FormatManifest(manifest));
+  if (!status.ok()) return abandon(CopyOutcome::Result::kFailed, status);
+  outcome.result = CopyOutcome::Result::kMade;
+  return outcome;
+}
+
+}  // namespace copies
