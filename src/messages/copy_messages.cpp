@@ -33,6 +33,13 @@ std::string PlaceReason(const std::string& place, const Status& why) {
   return sentence;
 }
 
+// What is wrong with a copy's file that its check found.
+std::string DamageText(const Status& check) {
+  if (check.error_code() == EBADMSG) return "el archivo \"" + check.file() + "\" no es el que se copió";
+  if (check.error_code() == ENOENT) return "falta el archivo \"" + check.file() + "\"";
+  return PlaceReason("", check);
+}
+
 std::string FileStem(const std::string& name) {
   const size_t dot = name.find('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
@@ -110,8 +117,7 @@ std::string CopyLine(const copies::FoundCopy& copy, const Status& check) {
   }
   line += "hecha el " + SinceText(copy.manifest.made) + "  " + RecordCounts(copy.manifest) + "  ";
   if (check.ok()) return line + "comprobada";
-  if (check.error_code() == EBADMSG) return line + "DAÑADA: el archivo \"" + check.file() + "\" no es el que se copió";
-  if (check.error_code() == ENOENT) return line + "DAÑADA: falta el archivo \"" + check.file() + "\"";
+  if (check.error_code() == EBADMSG || check.error_code() == ENOENT) return line + "DAÑADA: " + DamageText(check);
   return line + "sin comprobar: " + PlaceReason("", check);
 }
 
@@ -137,8 +143,8 @@ std::string RestoreText(const copies::RestoreOutcome& outcome, const std::string
       return "La copia \"" + asked +
              "\" es de una versión más nueva del programa: restáurela con esa versión." + nothing;
     case Result::kDamaged:
-      return "La copia \"" + asked + "\" está dañada: " + PlaceReason("", outcome.copy.unread.ok() ? outcome.failure : outcome.copy.unread) +
-             "." + nothing + " Elija otra copia: \"quelvaro-datos copias\" las lista.";
+      return "La copia \"" + asked + "\" está dañada: " + DamageText(outcome.failure) + "." + nothing +
+             " Elija otra copia: \"quelvaro-datos copias\" las lista.";
     case Result::kJournalThere:
       return "La última venta quedó a medias y no se pudo deshacer todavía." + nothing;
     case Result::kFailed:

@@ -155,6 +155,10 @@ def folder_state(folder):
 
 
 def write_state(folder, state):
+    """The data files of `state` in `folder`, its scratch files gone. The folder holds a
+    fresh copy of its data, so that a start owes none and copies nothing beside the
+    test's actions (the copies' own tests, copies_test.py, start without one)."""
+    owe_no_copy(folder)
     for name in _Files.names("data") + _Files.names("scratch"):
         path = os.path.join(folder, name)
         if os.path.isfile(path):
@@ -162,6 +166,12 @@ def write_state(folder, state):
     for name, data in state.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def owe_no_copy(folder):
+    """A copy in the folder of copies, made now, unless one is there already."""
+    if not any(qd.copies_in(os.path.join(folder, qd.COPIES)).values()):
+        qd.write_fresh_copy(folder)
 
 
 def scratch_here(folder):
