@@ -19,7 +19,7 @@ namespace {
 // that is not connected; one that did not answer says so; the rest as any failure.
 std::string PlaceReason(const std::string& place, const Status& why) {
   if (why.error_code() == ETIMEDOUT && why.operation() == storage::FileOperation::kNone) {
-    return "no respondió (el programa terminó sin esperarla más)";
+    return "la copia no llegó a terminar (el programa terminó antes, o ese lugar no respondía)";
   }
   if (why.error_code() == ENOENT && why.file() == place) {
     return "no se encontró la carpeta \"" + place +

@@ -72,7 +72,10 @@ TEST(CopyMessages, ThePlacesNoticeGivesEachPlaceItsLastCopyAndItsReason) {
                      "\"\\\\nas\\copias/2026-03-13_190000/ventas.dat\": error de lectura o escritura en el disco."),
             std::string::npos)
       << two;
-  EXPECT_NE(two.find("En \"/mnt/red\" no hay todavía ninguna copia. La última vez no respondió"), std::string::npos) << two;
+  EXPECT_NE(two.find("En \"/mnt/red\" no hay todavía ninguna copia. La última vez la copia no llegó a terminar (el "
+                     "programa terminó antes, o ese lugar no respondía)."),
+            std::string::npos)
+      << two;
 }
 
 TEST(CopyMessages, ACopyIsListedWithItsCountsAndWhetherItChecks) {
