@@ -148,7 +148,9 @@ int ftruncate64(int fd, off64_t length) {
 int fsync(int fd) {
   REAL(fsync);
   char name[PATH_MAX];
-  if (FolderFile(fd, name, sizeof name) || WorkingFolder(fd, name, sizeof name)) Count("fsync", name);
+  const char* synced = FolderFile(fd, name, sizeof name);
+  if (!synced) synced = WorkingFolder(fd, name, sizeof name);
+  if (synced) Count("fsync", synced);
   return real(fd);
 }
 
@@ -162,27 +164,31 @@ int fdatasync(int fd) {
 int rename(const char* from, const char* to) {
   REAL(rename);
   char name[PATH_MAX], other[PATH_MAX];
-  if (Counted(from, other, sizeof other) && Counted(to, name, sizeof name)) Count("rename", name);
+  const char* counted_to = Counted(to, name, sizeof name);
+  if (Counted(from, other, sizeof other) && counted_to) Count("rename", counted_to);
   return real(from, to);
 }
 
 int unlink(const char* path) {
   REAL(unlink);
   char name[PATH_MAX];
-  if (Counted(path, name, sizeof name)) Count("unlink", name);
+  const char* counted_name = Counted(path, name, sizeof name);
+  if (counted_name) Count("unlink", counted_name);
   return real(path);
 }
 
 int mkdir(const char* path, mode_t mode) {
   REAL(mkdir);
   char name[PATH_MAX];
-  if (below && Counted(path, name, sizeof name)) Count("mkdir", name);
+  const char* counted_name = below ? Counted(path, name, sizeof name) : NULL;
+  if (counted_name) Count("mkdir", counted_name);
   return real(path, mode);
 }
 
 int rmdir(const char* path) {
   REAL(rmdir);
   char name[PATH_MAX];
-  if (below && Counted(path, name, sizeof name)) Count("rmdir", name);
+  const char* counted_name = below ? Counted(path, name, sizeof name) : NULL;
+  if (counted_name) Count("rmdir", counted_name);
   return real(path);
 }
