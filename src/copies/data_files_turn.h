@@ -6,8 +6,8 @@
 // before the next, and looks between two pieces of a file whether an action waits. An
 // action that is about to write a data file claims its turn: it waits until the copy
 // has let go of the file that it holds (the reading and writing of one piece, and the
-// closing), and the copy gives up. Once a copy has read all five files it is a whole
-// snapshot, and actions no longer concern it.
+// closing), and the copy gives up. The snapshot lasts until every file is copied and
+// read back beside its source; after that actions no longer concern it.
 
 #include <condition_variable>
 #include <mutex>
@@ -25,7 +25,7 @@ class DataFilesTurn {
   bool Wanted();
   // Once the file taken is closed.
   void Give();
-  // Every data file read (or the copy given up): claims go through at once again.
+  // Every data file copied and compared (or the copy given up): claims go through at once again.
   void EndSnapshot();
 
   // The actions' side: before an action writes a data file. Returns once no copy holds

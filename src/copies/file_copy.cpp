@@ -1,6 +1,10 @@
 #include "copies/file_copy.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <span>
 #include <vector>
@@ -28,6 +32,85 @@ void Advance(Progress* progress) {
 
 }  // namespace
 
+// A SHA-256 taken on a thread of its own, a piece at a time: the caller hands a piece
+// over and may fill another meanwhile; the piece it handed over before is its own again
+// once Take returns. A file of one piece is hashed at once, without a thread.
+class PieceHasher {
+ public:
+  explicit PieceHasher(bool threaded) {
+    if (threaded) thread_ = std::thread([this] { Run(); });
+  }
+  ~PieceHasher() {
+    if (!thread_.joinable()) return;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !busy_; });
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  PieceHasher(const PieceHasher&) = delete;
+  PieceHasher& operator=(const PieceHasher&) = delete;
+
+  void Take(std::span<const uint8_t> piece) {
+    if (!thread_.joinable()) {
+      hash_.Update(piece);
+      return;
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return !busy_; });
+      piece_ = piece;
+      busy_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  std::string FinishHex() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    return hash_.FinishHex();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || done_; });
+      if (!busy_) return;
+      const std::span<const uint8_t> piece = piece_;
+      lock.unlock();
+      hash_.Update(piece);
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  Sha256 hash_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::span<const uint8_t> piece_;
+  bool busy_ = false;
+  bool done_ = false;
+  std::thread thread_;  // last: it runs on the members above
+};
+
+// The turn of a data file, given back once the file is closed, whatever happens.
+class HeldTurn {
+ public:
+  explicit HeldTurn(DataFilesTurn* turn) : turn_(turn) {}
+  ~HeldTurn() {
+    if (turn_) turn_->Give();
+  }
+  HeldTurn(const HeldTurn&) = delete;
+  HeldTurn& operator=(const HeldTurn&) = delete;
+
+ private:
+  DataFilesTurn* turn_;
+};
+
 Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::string& to, CopiedFile* copied,
                 DataFilesTurn* turn, bool* given_up, Progress* progress) {
   *copied = CopiedFile();
@@ -37,28 +120,20 @@ Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::str
     *given_up = true;
     return Status::OK();
   }
-  // The turn is given back whatever happens below, once `from` is closed.
-  struct GiveBack {
-    DataFilesTurn* turn;
-    ~GiveBack() {
-      if (turn) turn->Give();
-    }
-  };
-  std::unique_ptr<storage::File> source;
+  std::unique_ptr<storage::File> target;
+  int64_t offset = 0;
   {
-    GiveBack give_back{turn};
+    const HeldTurn held(turn);
+    std::unique_ptr<storage::File> source;
     Status status = fs.Open(from, OpenMode::kReadOnly, &source);
     if (!status.ok()) return status.error_code() == ENOENT ? Status::OK() : status;
     copied->present = true;
-    std::unique_ptr<storage::File> target;
     status = fs.Open(to, OpenMode::kCreateNew, &target);
     if (!status.ok()) {
       (void)source->Close();
       return status;
     }
-    Sha256 hash;
     std::vector<uint8_t> piece(kPieceBytes);
-    int64_t offset = 0;
     for (;;) {
       if (turn && turn->Wanted()) {
         *given_up = true;
@@ -67,26 +142,76 @@ Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::str
       size_t got = 0;
       status = source->ReadAt(offset, piece, &got);
       if (!status.ok() || got == 0) break;
-      const std::span<const uint8_t> read(piece.data(), got);
-      hash.Update(read);
-      status = target->WriteAt(offset, read);
+      status = target->WriteAt(offset, std::span<const uint8_t>(piece.data(), got));
       if (!status.ok()) break;
       offset += static_cast<int64_t>(got);
       Advance(progress);
       if (got < piece.size()) break;
     }
     status = storage::CloseKeepingFirstError(*source, std::move(status));
-    if (turn && given_up && *given_up) {
+    if (!status.ok() || (given_up && *given_up)) {
       (void)target->Close();
-      return Status::OK();
+      return status;
     }
-    // `from` is let go here; the copy is flushed without holding it.
-    if (status.ok()) status = target->Flush();
-    status = storage::CloseKeepingFirstError(*target, std::move(status));
-    if (!status.ok()) return status;
-    copied->size = offset;
-    copied->sha256 = hash.FinishHex();
   }
+  // `from` is let go here; the copy is flushed without holding it.
+  Status status = target->Flush();
+  status = storage::CloseKeepingFirstError(*target, std::move(status));
+  if (!status.ok()) return status;
+  copied->size = offset;
+  return Status::OK();
+}
+
+Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::string& to, CopiedFile* copied,
+                   DataFilesTurn* turn, bool* given_up, Progress* progress) {
+  if (given_up) *given_up = false;
+  std::unique_ptr<storage::File> back;
+  Status status = fs.Open(to, OpenMode::kReadBack, &back);
+  if (!status.ok()) return status;
+  if (turn && !turn->Take()) {
+    *given_up = true;
+    (void)back->Close();
+    return Status::OK();
+  }
+  const HeldTurn held(turn);
+  std::unique_ptr<storage::File> source;
+  status = fs.Open(from, OpenMode::kReadOnly, &source);
+  if (!status.ok()) {
+    (void)back->Close();
+    return status;
+  }
+  // Each piece is hashed on a thread of its own while the next is read and compared, one
+  // piece at a time and in order; the two halves of the work then cost about as much as
+  // the longer of them.
+  PieceHasher hash(copied->size > static_cast<int64_t>(kPieceBytes));
+  std::vector<uint8_t> pieces[2] = {std::vector<uint8_t>(kPieceBytes), std::vector<uint8_t>(kPieceBytes)};
+  std::vector<uint8_t> original(kPieceBytes);
+  int64_t offset = 0;
+  for (int k = 0;; k ^= 1) {
+    if (turn && turn->Wanted()) {
+      *given_up = true;
+      break;
+    }
+    std::vector<uint8_t>& piece = pieces[k];
+    size_t got = 0;
+    size_t had = 0;
+    status = back->ReadAt(offset, piece, &got);
+    if (status.ok()) status = source->ReadAt(offset, original, &had);
+    if (!status.ok()) break;
+    if (got != had || std::memcmp(piece.data(), original.data(), got) != 0) {
+      status = Status::IOError(to, FileOperation::kRead, EIO);
+      break;
+    }
+    hash.Take(std::span<const uint8_t>(piece.data(), got));
+    offset += static_cast<int64_t>(got);
+    Advance(progress);
+    if (got < piece.size()) break;
+  }
+  status = storage::CloseKeepingFirstError(*source, std::move(status));
+  status = storage::CloseKeepingFirstError(*back, std::move(status));
+  if (!status.ok() || (given_up && *given_up)) return status;
+  if (offset != copied->size) return Status::IOError(to, FileOperation::kRead, EIO);
+  copied->sha256 = hash.FinishHex();
   return Status::OK();
 }
 

@@ -20,15 +20,21 @@ inline constexpr size_t kPieceBytes = size_t{1} << 20;
 // Something that shows that a copy goes on: a count that grows with every piece.
 using Progress = std::atomic<int64_t>;
 
-// Copies `from` into the new file `to` (made by this call, never through a link),
-// hashing what it reads, then flushes and closes `to`. `copied` gets the name of
-// `from`'s last part, its size and its SHA-256; `present` false, and nothing made, when
-// there is no `from`. With `turn`, `from` is a data file read in its turn: *given_up
-// tells that an action claimed it first (`to` is then left as far as it got, for the
-// caller to remove with the rest).
+// Copies `from` into the new file `to` (made by this call, never through a link), then
+// flushes and closes `to`. `copied` gets the name of `from`'s last part and its size;
+// `present` false, and nothing made, when there is no `from`. With `turn`, `from` is a
+// data file read in its turn: *given_up tells that an action claimed it first (`to` is
+// then left as far as it got, for the caller to remove with the rest).
 storage::Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::string& to,
                          CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
                          Progress* progress = nullptr);
+
+// Reads the copy `to` back as the disk holds it (OpenMode::kReadBack) beside `from`,
+// byte for byte, and gives the SHA-256 of what both hold in copied->sha256. A copy that
+// reads otherwise fails with EIO, naming `to`. `turn` and *given_up as for CopyFile.
+storage::Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::string& to,
+                            CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
+                            Progress* progress = nullptr);
 
 // Reads `name` whole as the disk holds it (OpenMode::kReadBack), for its size and SHA-256.
 storage::Status HashFile(storage::FileSystem& fs, const std::string& name, int64_t* size, std::string* sha256,

@@ -73,40 +73,37 @@ CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const Co
   Manifest& manifest = outcome.manifest;
   manifest.sequence = request.sequence;
   manifest.made = request.made;
+  // The files copied, then each read back from the disk beside its source and compared:
+  // all of it one snapshot, in which no action writes a data file.
   if (turn) turn->BeginSnapshot();
   bool given_up = false;
   Status status;
   for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
-    const std::string from = InFolder(source.folder, layout->file_name);
     CopiedFile copied;
-    status = CopyFile(fs, from, InFolder(outcome.folder, layout->file_name), &copied, turn, &given_up, progress);
+    status = CopyFile(fs, InFolder(source.folder, layout->file_name), InFolder(outcome.folder, layout->file_name),
+                      &copied, turn, &given_up, progress);
     if (!status.ok() || given_up) break;
     copied.name = layout->file_name;
-    if (source.manifest) {
-      // What was read must be what the source's manifest says.
-      const CopiedFile* expected = FindFile(*source.manifest, layout->file_name);
-      if (!expected || *expected != copied) {
-        status = copied.present ? Status::IOError(from, FileOperation::kRead, EBADMSG)
-                                : Status::IOError(from, FileOperation::kOpen, ENOENT);
-        break;
-      }
-    }
     manifest.files.push_back(copied);
+  }
+  for (size_t i = 0; status.ok() && !given_up && i < manifest.files.size(); ++i) {
+    CopiedFile& file = manifest.files[i];
+    const std::string from = InFolder(source.folder, file.name);
+    if (file.present) {
+      status = CompareFile(fs, from, InFolder(outcome.folder, file.name), &file, turn, &given_up, progress);
+    }
+    if (!status.ok() || given_up || !source.manifest) continue;
+    // What was read must be what the source's manifest says.
+    const CopiedFile* expected = FindFile(*source.manifest, file.name);
+    if (!expected || *expected != file) {
+      status = file.present ? Status::IOError(from, FileOperation::kRead, EBADMSG)
+                            : Status::IOError(from, FileOperation::kOpen, ENOENT);
+    }
   }
   if (turn) turn->EndSnapshot();
   if (given_up) return abandon(CopyOutcome::Result::kGivenUp, Status());
   if (!status.ok()) return abandon(CopyOutcome::Result::kFailed, status);
 
-  // Read back from the disk, each file against what was read from its source.
-  for (const CopiedFile& file : manifest.files) {
-    if (!file.present) continue;
-    status = CheckFile(fs, InFolder(outcome.folder, file.name), file, progress);
-    if (!status.ok()) {
-      // A copy that reads back otherwise than it was written: the disk failed it.
-      if (status.error_code() == EBADMSG) status = Status::IOError(status.file(), FileOperation::kRead, EIO);
-      return abandon(CopyOutcome::Result::kFailed, status);
-    }
-  }
   status = WriteWholeFile(fs, InFolder(outcome.folder, kManifestFile), FormatManifest(manifest));
   if (!status.ok()) return abandon(CopyOutcome::Result::kFailed, status);
   outcome.result = CopyOutcome::Result::kMade;

@@ -1,7 +1,7 @@
 #pragma once
 // A copy of the five data files in a place: a new folder named by its date and time,
-// each file copied, flushed, read back from the disk and compared, and the manifest
-// written last. A stop at any moment leaves either the whole copy or a folder without a
+// each file copied, flushed, read back from the disk and compared with its source byte
+// for byte (its SHA-256 taken of those bytes), and the manifest written last. A stop at any moment leaves either the whole copy or a folder without a
 // manifest, which is no copy (the next copy of that place removes it); the files copied
 // are never written.
 
@@ -21,9 +21,9 @@ namespace copies {
 struct CopySource {
   // The data folder ("."), or a copy's folder.
   std::string folder = ".";
-  // For a copy's folder: its manifest, which every file read must match (a copy made
-  // of a copy is checked twice: what is read against the source's manifest, what is
-  // written against what was read). Null for the data folder.
+  // For a copy's folder: its manifest, which every file must match (a copy made of a
+  // copy is checked twice: what is written against what was read, and that against the
+  // source's manifest). Null for the data folder.
   const Manifest* manifest = nullptr;
 };
 

@@ -162,10 +162,11 @@ RestoreOutcome Restore(storage::FileSystem& fs, const std::string& copy_folder, 
     if (!file.present) continue;
     const std::string staged = file.name + kRestoredSuffix;
     CopiedFile copied;
-    Status status = CopyFile(fs, InFolder(copy_folder, file.name), staged, &copied);
+    const std::string from = InFolder(copy_folder, file.name);
+    Status status = CopyFile(fs, from, staged, &copied);
+    if (status.ok()) status = CompareFile(fs, from, staged, &copied);
     copied.name = file.name;
-    if (status.ok() && copied != file) status = Status::IOError(InFolder(copy_folder, file.name), FileOperation::kRead, EBADMSG);
-    if (status.ok()) status = CheckFile(fs, staged, file);
+    if (status.ok() && copied != file) status = Status::IOError(from, FileOperation::kRead, EBADMSG);
     if (!status.ok()) {
       RemoveStaged(fs);
       outcome.failure = status;

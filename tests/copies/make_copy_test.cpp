@@ -104,15 +104,15 @@ TEST(MakeCopy, MakesNoFurtherPlaceThatIsNotThere) {
                                                      "proveedores.dat", "ventas.dat"}));
 }
 
-// A disk that gives back other bytes than it was given: only a read from the disk
-// itself can tell.
+// A disk that gives back other bytes than it was given (one bit of the byte at
+// `flipped` of ventas.dat): only a read from the disk itself can tell.
 class LyingDisk : public storage::FileSystemWrapper {
  public:
-  using FileSystemWrapper::FileSystemWrapper;
+  LyingDisk(storage::FileSystem& target, int64_t flipped) : FileSystemWrapper(target), flipped_(flipped) {}
   storage::Status Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) override {
     storage::Status status = target().Open(name, mode, file);
-    if (status.ok() && mode == storage::OpenMode::kReadBack && name.find("ventas.dat") != std::string::npos) {
-      *file = std::make_unique<Flipping>(std::move(*file));
+    if (status.ok() && mode == storage::OpenMode::kReadBack && name.ends_with("/ventas.dat")) {
+      *file = std::make_unique<Flipping>(std::move(*file), flipped_);
     }
     return status;
   }
@@ -120,10 +120,12 @@ class LyingDisk : public storage::FileSystemWrapper {
  private:
   class Flipping : public storage::File {
    public:
-    explicit Flipping(std::unique_ptr<storage::File> file) : file_(std::move(file)) {}
+    Flipping(std::unique_ptr<storage::File> file, int64_t flipped) : file_(std::move(file)), flipped_(flipped) {}
     storage::Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
       storage::Status status = file_->ReadAt(offset, out, got);
-      if (status.ok() && *got > 0) out[0] ^= 1;
+      if (status.ok() && flipped_ >= offset && flipped_ < offset + static_cast<int64_t>(*got)) {
+        out[static_cast<size_t>(flipped_ - offset)] ^= 1;
+      }
       return status;
     }
     storage::Status WriteAt(int64_t offset, std::span<const uint8_t> data) override { return file_->WriteAt(offset, data); }
@@ -136,19 +138,35 @@ class LyingDisk : public storage::FileSystemWrapper {
 
    private:
     std::unique_ptr<storage::File> file_;
+    int64_t flipped_;
   };
+
+  int64_t flipped_;
 };
 
+// Files of one piece and of several: the digest is of the whole file, and a byte that
+// the disk gives back otherwise anywhere fails the copy, which is taken away.
 TEST(MakeCopy, ThatTheDiskGivesBackOtherwiseFailsAndIsRemoved) {
-  InMemoryFileSystem memory;
-  PutFiles(memory, SampleFiles());
-  LyingDisk fs(memory);
-  const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local());
-  EXPECT_EQ(outcome.result, CopyOutcome::Result::kFailed);
-  EXPECT_EQ(outcome.failure.error_code(), EIO);
-  EXPECT_EQ(outcome.failure.file(), "copias/2026-03-12_180200/ventas.dat");
-  EXPECT_EQ(Tree(memory, kCopiesFolder), std::vector<std::string>{});
-  EXPECT_EQ(FilesIn(memory), SampleFiles());
+  Files data = SampleFiles();
+  data["ventas.dat"].resize(2 * kPieceBytes + 1000, 'v');
+  for (const int64_t flipped : {int64_t{-1}, int64_t{0}, static_cast<int64_t>(2 * kPieceBytes + 999)}) {
+    SCOPED_TRACE("byte " + std::to_string(flipped));
+    InMemoryFileSystem memory;
+    PutFiles(memory, data);
+    LyingDisk fs(memory, flipped);
+    const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local());
+    EXPECT_EQ(FilesIn(memory), data);
+    if (flipped < 0) {
+      ASSERT_EQ(outcome.result, CopyOutcome::Result::kMade);
+      EXPECT_EQ(FindFile(outcome.manifest, "ventas.dat")->sha256, Sha256Hex(data.at("ventas.dat")));
+      EXPECT_EQ(FilesIn(memory, outcome.folder), data);
+      continue;
+    }
+    EXPECT_EQ(outcome.result, CopyOutcome::Result::kFailed);
+    EXPECT_EQ(outcome.failure.error_code(), EIO);
+    EXPECT_EQ(outcome.failure.file(), "copias/2026-03-12_180200/ventas.dat");
+    EXPECT_EQ(Tree(memory, kCopiesFolder), std::vector<std::string>{});
+  }
 }
 
 TEST(MakeCopy, OfACopyRefusesASourceThatIsNotAsItsManifestSays) {

@@ -41,10 +41,12 @@ class Watched : public storage::FileSystemWrapper {
   storage::Status Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) override {
     storage::Status status = target().Open(name, mode, file);
     if (status.ok() && name == name_) *file = std::make_unique<File>(std::move(*file), *this);
+    if (status.ok() && name.ends_with("manifiesto.txt.tmp") && on_manifest) on_manifest();
     if (status.ok() && mode == storage::OpenMode::kReadBack && on_read_back) on_read_back();
     return status;
   }
   std::atomic<bool> closed{false};
+  std::function<void()> on_manifest;
   std::function<void()> on_read_back;
 
  private:
@@ -107,21 +109,37 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
   EXPECT_EQ(MakeCopy(memory, CopySource(), Local(), &turn).result, CopyOutcome::Result::kMade);
 }
 
-TEST(DataFilesTurn, OnceEveryFileIsReadAnActionGoesOnAtOnceAndTheCopyIsWhole) {
+TEST(DataFilesTurn, OnceEveryFileIsReadAndComparedAnActionGoesOnAtOnceAndTheCopyIsWhole) {
   InMemoryFileSystem memory;
   PutFiles(memory, SampleFiles());
   DataFilesTurn turn;
   Watched fs(memory, "none", [] {});
   int claims = 0;
-  // On the copy's own thread: a claim that waited would never return.
-  fs.on_read_back = [&] {
+  // On the copy's own thread, as its manifest is written: a claim that waited would
+  // never return, and one that made the copy give up would leave none.
+  fs.on_manifest = [&] {
     turn.Claim();
     ++claims;
   };
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
   EXPECT_EQ(outcome.result, CopyOutcome::Result::kMade);
-  EXPECT_EQ(claims, 5);
+  EXPECT_EQ(claims, 1);
   turn.Claim();  // and with no copy at all
+}
+
+TEST(DataFilesTurn, AnActionWhileTheCopyIsComparedMakesItGiveUp) {
+  InMemoryFileSystem memory;
+  PutFiles(memory, SampleFiles());
+  DataFilesTurn turn;
+  Watched fs(memory, "none", [] {});
+  bool claimed = false;
+  fs.on_read_back = [&] {
+    if (claimed) return;
+    claimed = true;
+    turn.Claim();  // no file is held while the copy is opened for reading back
+  };
+  EXPECT_EQ(MakeCopy(fs, CopySource(), Local(), &turn).result, CopyOutcome::Result::kGivenUp);
+  EXPECT_EQ(Tree(memory, kCopiesFolder), std::vector<std::string>{});
 }
 
 // A store that only counts what it is asked.
