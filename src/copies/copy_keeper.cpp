@@ -21,9 +21,14 @@ CopyKeeper::CopyKeeper(storage::FileSystem& fs, std::function<std::time_t()> clo
 bool CopyKeeper::SomethingToCopy() {
   bool journal = true;
   if (!storage::FileExists(fs_, store::kJournalFile, &journal).ok() || journal) return false;
+  // A folder of empty files (a new installation's) or of none has nothing to keep.
   for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
-    bool exists = false;
-    if (storage::FileExists(fs_, layout->file_name, &exists).ok() && exists) return true;
+    std::unique_ptr<storage::File> file;
+    if (!fs_.Open(layout->file_name, storage::OpenMode::kReadOnly, &file).ok()) continue;
+    int64_t length = 0;
+    const bool some = file->Length(&length).ok() && length > 0;
+    (void)file->Close();
+    if (some) return true;
   }
   return false;
 }

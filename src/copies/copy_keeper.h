@@ -31,7 +31,7 @@ struct PlaceOutcome {
 };
 
 struct CopyRound {
-  // Nothing was copied: the folder holds no data file, or a sale's journal.
+  // Nothing was copied: the folder holds no data file that is not empty, or a sale's journal.
   bool skipped = false;
   PlaceOutcome local;                // the folder of copies
   std::vector<PlaceOutcome> further;  // the places of quelvaro.copias, in its order
@@ -47,7 +47,7 @@ class CopyKeeper {
 
   // Whether a start owes a copy: the newest copy in the folder of copies is older than
   // kCopyCovers, or from a later time than now (the clock was set back), or there is
-  // none; and there is something to copy.
+  // none; and there is something to copy (a data file that is not empty, and no journal).
   bool Owed();
 
   // One round (see above). `further_started`, when given, is set once the copy of the
@@ -59,7 +59,7 @@ class CopyKeeper {
   std::vector<PlaceState> PlacesToTell();
 
  private:
-  // Whether there is a data file to copy and no journal that stands in the way.
+  // Whether there is a data file that is not empty, and no journal that stands in the way.
   bool SomethingToCopy();
   // The state, with `change` made to it, written back; a failure to write it is lost.
   void Remember(const std::function<void(CopiesState&)>& change);

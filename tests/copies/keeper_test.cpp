@@ -43,7 +43,7 @@ struct OwedCase {
   const char* what;
   std::time_t last_copy_age;  // how long ago the last copy was made (none when huge)
   bool journal;
-  bool no_data;
+  int no_data;  // 1: no data file; 2: five empty ones
   bool owed;
 };
 void PrintTo(const OwedCase& c, std::ostream* out) { *out << c.what; }
@@ -59,20 +59,26 @@ TEST_P(KeeperOwed, AtStartWhenTheLastCopyIsADayOldOrNone) {
     now_ = start;
   }
   if (c.journal) fs_.Put("ventas.jnl", {1, 2, 3});
-  if (c.no_data) PutFiles(fs_, {});
+  if (c.no_data == 1) PutFiles(fs_, {});
+  if (c.no_data == 2) {
+    copies_test::Files empty;
+    for (const auto& [name, bytes] : SampleFiles()) empty[name] = {};
+    PutFiles(fs_, empty);
+  }
   EXPECT_EQ(keeper_.Owed(), c.owed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeeperOwed,
-    ::testing::Values(OwedCase{"no copy yet", 0, false, false, true},
-                      OwedCase{"an hour old", kHour, false, false, false},
-                      OwedCase{"23 hours old", 23 * kHour, false, false, false},
-                      OwedCase{"a day old", 24 * kHour, false, false, true},
-                      OwedCase{"two days old", 48 * kHour, false, false, true},
-                      OwedCase{"made later than now", -kHour, false, false, true},
-                      OwedCase{"a sale half done", 0, true, false, false},
-                      OwedCase{"no data file", 0, false, true, false}),
+    ::testing::Values(OwedCase{"no copy yet", 0, false, 0, true},
+                      OwedCase{"an hour old", kHour, false, 0, false},
+                      OwedCase{"23 hours old", 23 * kHour, false, 0, false},
+                      OwedCase{"a day old", 24 * kHour, false, 0, true},
+                      OwedCase{"two days old", 48 * kHour, false, 0, true},
+                      OwedCase{"made later than now", -kHour, false, 0, true},
+                      OwedCase{"a sale half done", 0, true, 0, false},
+                      OwedCase{"no data file", 0, false, 1, false},
+                      OwedCase{"five empty data files", 0, false, 2, false}),
     [](const auto& p) {
       std::string name = p.param.what;
       for (char& ch : name) {
