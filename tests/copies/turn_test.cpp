@@ -90,13 +90,15 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
   DataFilesTurn turn;
   std::thread action;
   std::atomic<bool> closed_when_let_through{false};
+  std::atomic<bool> let_through{false};
   Watched* watched = nullptr;
   Watched fs(memory, "ventas.dat", [&] {
     action = std::thread([&] {
       turn.Claim();
       closed_when_let_through = watched->closed.load();
+      let_through = true;
     });
-    while (!turn.Wanted()) std::this_thread::yield();  // the action is waiting
+    while (!turn.Wanted() && !let_through) std::this_thread::yield();  // the action is waiting
   });
   watched = &fs;
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
@@ -242,7 +244,7 @@ TEST_P(TurnTakingWrites, WaitForTheCopyToLetGoAndMakeItGiveUp) {
   turn.BeginSnapshot();
   ASSERT_TRUE(turn.Take());
   std::thread action([&] { GetParam().call(data); });
-  while (!turn.Wanted()) std::this_thread::yield();
+  while (!turn.Wanted() && inner.calls == 0) std::this_thread::yield();
   EXPECT_EQ(inner.calls, 0) << "the write went on while the copy held the file";
   turn.Give();
   action.join();
@@ -266,8 +268,8 @@ TEST(TurnTakingStore, RecoverWaitsItsTurnWhenAJournalIsThereToUndo) {
     storage::Recovery r;
     (void)data.Recover(&r);
   });
-  while (!turn.Wanted()) std::this_thread::yield();
-  EXPECT_EQ(inner.calls, 0);
+  while (!turn.Wanted() && inner.calls == 0) std::this_thread::yield();
+  EXPECT_EQ(inner.calls, 0) << "the undo went on while the copy held the file";
   turn.Give();
   action.join();
   EXPECT_EQ(inner.calls, 1);
