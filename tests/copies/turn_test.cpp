@@ -46,6 +46,7 @@ class Watched : public storage::FileSystemWrapper {
     return status;
   }
   std::atomic<bool> closed{false};
+  int reads = 0;  // of the watched file
   std::function<void()> on_manifest;
   std::function<void()> on_read_back;
 
@@ -54,6 +55,7 @@ class Watched : public storage::FileSystemWrapper {
    public:
     File(std::unique_ptr<storage::File> file, Watched& fs) : file_(std::move(file)), fs_(fs) {}
     storage::Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
+      ++fs_.reads;
       if (!fs_.hooked_) {
         fs_.hooked_ = true;
         fs_.hook_();
@@ -104,6 +106,7 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
   action.join();
   EXPECT_EQ(outcome.result, CopyOutcome::Result::kGivenUp);
+  EXPECT_EQ(fs.reads, 1) << "the action waited for more than the piece being read";
   EXPECT_TRUE(closed_when_let_through) << "the action went on before the copy let go of the file";
   EXPECT_EQ(Tree(memory, kCopiesFolder), std::vector<std::string>{}) << "nothing is left of the copy";
   EXPECT_EQ(copies_test::FilesIn(memory), files);
