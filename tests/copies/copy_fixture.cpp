@@ -81,6 +81,15 @@ std::vector<std::string> Tree(storage::FileSystem& fs, const std::string& folder
   return names;
 }
 
+copies::CopyRequest LocalCopy(std::time_t made, int64_t sequence) {
+  copies::CopyRequest request;
+  request.place = copies::kCopiesFolder;
+  request.made = made;
+  request.sequence = sequence;
+  request.make_place = true;
+  return request;
+}
+
 std::time_t LocalMoment(int year, int month, int day, int hour, int minute) {
   std::tm local{};
   local.tm_year = year - 1900;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "copies/make_copy.h"
 #include "storage/file_system.h"
 
 namespace copies_test {
@@ -24,6 +25,9 @@ void PutFiles(storage::FileSystem& fs, const Files& files, const std::string& fo
 Files FilesIn(storage::FileSystem& fs, const std::string& folder = ".");
 // Every name under `folder`, folders with a "/" after them, sorted, as "a/b/c".
 std::vector<std::string> Tree(storage::FileSystem& fs, const std::string& folder);
+
+// A copy into the data folder's own folder of copies, made `made`.
+copies::CopyRequest LocalCopy(std::time_t made, int64_t sequence = 1);
 
 // A moment of local time.
 std::time_t LocalMoment(int year, int month, int day, int hour = 12, int minute = 0);

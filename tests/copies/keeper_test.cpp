@@ -10,6 +10,7 @@
 #include "copies/copy_check.h"
 #include "copies/copy_names.h"
 #include "copy_fixture.h"
+#include "support/case_name.h"
 #include "support/in_memory_file_system.h"
 
 namespace copies {
@@ -79,13 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OwedCase{"a sale half done", 0, true, 0, false},
                       OwedCase{"no data file", 0, false, 1, false},
                       OwedCase{"five empty data files", 0, false, 2, false}),
-    [](const auto& p) {
-      std::string name = p.param.what;
-      for (char& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST_F(Keeper, ARoundCopiesTheFolderAndEachFurtherPlaceTheSame) {
   ASSERT_TRUE(fs_.MakeFolder("usb").ok());

@@ -31,14 +31,7 @@ using testing_support::InMemoryFileSystem;
 
 const std::time_t kMade = copies_test::LocalMoment(2026, 3, 12, 18, 2);
 
-CopyRequest Local(int64_t sequence = 1, std::time_t made = kMade) {
-  CopyRequest request;
-  request.place = kCopiesFolder;
-  request.made = made;
-  request.sequence = sequence;
-  request.make_place = true;
-  return request;
-}
+CopyRequest Local(int64_t sequence = 1) { return copies_test::LocalCopy(kMade, sequence); }
 
 // The whole copies of a place, each checked against its manifest.
 std::vector<FoundCopy> WholeCopies(storage::FileSystem& fs, const std::string& place) {

@@ -9,6 +9,7 @@
 #include "copies/copy_state.h"
 #include "copies/places.h"
 #include "copy_fixture.h"
+#include "support/case_name.h"
 #include "support/in_memory_file_system.h"
 
 namespace copies {
@@ -75,13 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Spoiled{"no end", "fin\n", "fim\n"},
                       Spoiled{"more after the end", "fin\n", "fin\nmas\n"},
                       Spoiled{"Windows line ends", "\n", "\r\n"}),
-    [](const auto& p) {
-      std::string name = p.param.what;
-      for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST(Manifest, OfALaterFormGivesItsFormAndSequenceOnly) {
   Manifest read;

@@ -10,6 +10,7 @@
 
 #include "copies/copy_names.h"
 #include "copy_fixture.h"
+#include "support/case_name.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/in_memory_file_system.h"
 
@@ -32,11 +33,7 @@ const std::time_t kNow = LocalMoment(2026, 3, 12, 9);
 // A folder with a copy of `copied` in its folder of copies, and `now` as its files.
 std::string Prepare(InMemoryFileSystem& fs, const Files& copied, const Files& now) {
   PutFiles(fs, copied);
-  CopyRequest request;
-  request.place = kCopiesFolder;
-  request.made = kCopied;
-  request.make_place = true;
-  const CopyOutcome made = MakeCopy(fs, CopySource(), request);
+  const CopyOutcome made = MakeCopy(fs, CopySource(), copies_test::LocalCopy(kCopied));
   EXPECT_EQ(made.result, CopyOutcome::Result::kMade);
   PutFiles(fs, now);
   return made.folder;
@@ -130,13 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 RestoreOutcome::Result::kNewerForm, 0},
         Refused{"a sale half done", [](InMemoryFileSystem& fs, const std::string&) { fs.Put("ventas.jnl", {1}); },
                 RestoreOutcome::Result::kJournalThere, 0}),
-    [](const auto& p) {
-      std::string name = p.param.what;
-      for (char& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST(Restore, OfAFolderThatIsNoCopyAtAllIsRefused) {
   InMemoryFileSystem fs;

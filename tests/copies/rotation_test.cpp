@@ -76,15 +76,6 @@ std::set<int64_t> TheRule(const std::vector<std::pair<int64_t, std::time_t>>& ma
   return kept;
 }
 
-CopyRequest At(std::time_t made, int64_t sequence) {
-  CopyRequest request;
-  request.place = kCopiesFolder;
-  request.made = made;
-  request.sequence = sequence;
-  request.make_place = true;
-  return request;
-}
-
 TEST(Rotation, OverAYearKeepsExactlyWhatTheRuleGivesAsItWasMade) {
   InMemoryFileSystem fs;
   std::mt19937 random(2026);
@@ -98,7 +89,7 @@ TEST(Rotation, OverAYearKeepsExactlyWhatTheRuleGivesAsItWasMade) {
       now = LocalMoment(2025, 1, 1 + day, 8 + k, static_cast<int>(random() % 60));
       PutFiles(fs, SampleFiles(static_cast<int>(made.size() % 6)));
       const int64_t sequence = static_cast<int64_t>(made.size()) + 1;
-      const CopyOutcome outcome = MakeCopy(fs, CopySource(), At(now, sequence));
+      const CopyOutcome outcome = MakeCopy(fs, CopySource(), copies_test::LocalCopy(now, sequence));
       ASSERT_EQ(outcome.result, CopyOutcome::Result::kMade) << outcome.failure.ToString();
       made.emplace_back(sequence, now);
       as_made[sequence] = CopiesOf(fs)[sequence];
@@ -125,7 +116,7 @@ TEST(Rotation, AClockSetBackLosesNoCopyMadeBefore) {
   PutFiles(fs, SampleFiles());
   int64_t sequence = 0;
   for (int day = 1; day <= 12; ++day) {
-    ASSERT_EQ(MakeCopy(fs, CopySource(), At(LocalMoment(2026, 6, day), ++sequence)).result, CopyOutcome::Result::kMade);
+    ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(LocalMoment(2026, 6, day), ++sequence)).result, CopyOutcome::Result::kMade);
   }
   ASSERT_TRUE(Rotate(fs, kCopiesFolder, LocalMoment(2026, 6, 12)).ok());
   const Snapshot before = CopiesOf(fs);
@@ -134,7 +125,7 @@ TEST(Rotation, AClockSetBackLosesNoCopyMadeBefore) {
   const std::time_t set_back = LocalMoment(2025, 1, 16, 8);
   for (int k = 0; k < 40; ++k) {
     const std::time_t now = set_back + 600 * k;
-    ASSERT_EQ(MakeCopy(fs, CopySource(), At(now, ++sequence)).result, CopyOutcome::Result::kMade);
+    ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(now, ++sequence)).result, CopyOutcome::Result::kMade);
     ASSERT_TRUE(Rotate(fs, kCopiesFolder, now).ok());
   }
   const Snapshot after = CopiesOf(fs);
@@ -153,7 +144,7 @@ TEST(Rotation, TakesAwayUnfinishedCopiesAndLeavesWhatIsNotTheirs) {
   InMemoryFileSystem fs;
   PutFiles(fs, SampleFiles());
   const std::time_t now = LocalMoment(2026, 3, 12);
-  ASSERT_EQ(MakeCopy(fs, CopySource(), At(now, 1)).result, CopyOutcome::Result::kMade);
+  ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(now, 1)).result, CopyOutcome::Result::kMade);
   const std::vector<uint8_t> some = {'x'};
   fs.Put("copias/2026-01-01_000000/clientes.dat", some);         // stopped before its manifest
   fs.Put("copias/2026-01-02_000000/clientes.dat", some);         // the same, with a file of someone's

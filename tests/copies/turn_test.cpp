@@ -24,13 +24,7 @@ using copies_test::SampleFiles;
 using copies_test::Tree;
 using testing_support::InMemoryFileSystem;
 
-CopyRequest Local() {
-  CopyRequest request;
-  request.place = kCopiesFolder;
-  request.made = copies_test::LocalMoment(2026, 3, 12, 9);
-  request.make_place = true;
-  return request;
-}
+CopyRequest Local() { return copies_test::LocalCopy(copies_test::LocalMoment(2026, 3, 12, 9)); }
 
 // Calls `hook` at the first read of a data file named `name`, and notes when that
 // file is closed.
@@ -211,21 +205,38 @@ const Action kWrites[] = {
     {"RecordSale", [](store::Store& s) { (void)s.RecordSale(store::SaleWrite()); }},
 };
 
-class TurnTakingReads : public ::testing::TestWithParam<Action> {};
+// A folder's store behind the turn, with a copy that holds one of its data files.
+class TurnTaking : public ::testing::TestWithParam<Action> {
+ protected:
+  TurnTaking() {
+    auto counting = std::make_unique<CountingStore>();
+    inner_ = counting.get();
+    data_ = std::make_unique<copies::TurnTakingStore>(std::move(counting), fs_, turn_);
+    turn_.BeginSnapshot();
+    EXPECT_TRUE(turn_.Take());
+  }
+  ~TurnTaking() override { turn_.EndSnapshot(); }
+
+  // Runs `call` on a thread of its own until it waits for the turn, or is done.
+  std::thread Started(const StoreCall& call) {
+    std::thread action([this, call] { call(*data_); });
+    while (!turn_.Wanted() && inner_->calls == 0) std::this_thread::yield();
+    return action;
+  }
+
+  InMemoryFileSystem fs_;
+  DataFilesTurn turn_;
+  CountingStore* inner_ = nullptr;
+  std::unique_ptr<copies::TurnTakingStore> data_;
+};
+
+using TurnTakingReads = TurnTaking;
 
 TEST_P(TurnTakingReads, GoThroughWhileACopyHoldsADataFile) {
-  InMemoryFileSystem fs;
-  auto counting = std::make_unique<CountingStore>();
-  CountingStore& inner = *counting;
-  DataFilesTurn turn;
-  copies::TurnTakingStore data(std::move(counting), fs, turn);
-  turn.BeginSnapshot();
-  ASSERT_TRUE(turn.Take());
-  GetParam().call(data);  // on this thread: a read that waited would never return
-  EXPECT_EQ(inner.calls, 1);
-  EXPECT_FALSE(turn.Wanted()) << "a read does not make the copy give up";
-  turn.Give();
-  turn.EndSnapshot();
+  GetParam().call(*data_);  // on this thread: a read that waited would never return
+  EXPECT_EQ(inner_->calls, 1);
+  EXPECT_FALSE(turn_.Wanted()) << "a read does not make the copy give up";
+  turn_.Give();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, TurnTakingReads, ::testing::ValuesIn(kReads), [](const auto& p) {
@@ -236,47 +247,31 @@ INSTANTIATE_TEST_SUITE_P(Reads, TurnTakingReads, ::testing::ValuesIn(kReads), []
   return name;
 });
 
-class TurnTakingWrites : public ::testing::TestWithParam<Action> {};
+using TurnTakingWrites = TurnTaking;
 
 TEST_P(TurnTakingWrites, WaitForTheCopyToLetGoAndMakeItGiveUp) {
-  InMemoryFileSystem fs;
-  auto counting = std::make_unique<CountingStore>();
-  CountingStore& inner = *counting;
-  DataFilesTurn turn;
-  copies::TurnTakingStore data(std::move(counting), fs, turn);
-  turn.BeginSnapshot();
-  ASSERT_TRUE(turn.Take());
-  std::thread action([&] { GetParam().call(data); });
-  while (!turn.Wanted() && inner.calls == 0) std::this_thread::yield();
-  EXPECT_EQ(inner.calls, 0) << "the write went on while the copy held the file";
-  turn.Give();
+  std::thread action = Started(GetParam().call);
+  EXPECT_EQ(inner_->calls, 0) << "the write went on while the copy held the file";
+  turn_.Give();
   action.join();
-  EXPECT_EQ(inner.calls, 1);
-  EXPECT_FALSE(turn.Take()) << "the copy gives up";
-  turn.EndSnapshot();
+  EXPECT_EQ(inner_->calls, 1);
+  EXPECT_FALSE(turn_.Take()) << "the copy gives up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, TurnTakingWrites, ::testing::ValuesIn(kWrites), [](const auto& p) { return std::string(p.param.what); });
 
-TEST(TurnTakingStore, RecoverWaitsItsTurnWhenAJournalIsThereToUndo) {
-  InMemoryFileSystem fs;
-  fs.Put("ventas.jnl", {1});
-  auto counting = std::make_unique<CountingStore>();
-  CountingStore& inner = *counting;
-  DataFilesTurn turn;
-  copies::TurnTakingStore data(std::move(counting), fs, turn);
-  turn.BeginSnapshot();
-  ASSERT_TRUE(turn.Take());
-  std::thread action([&] {
+using TurnTakingRecovery = TurnTaking;
+
+TEST_F(TurnTakingRecovery, WaitsItsTurnWhenAJournalIsThereToUndo) {
+  fs_.Put("ventas.jnl", {1});
+  std::thread action = Started([](store::Store& s) {
     storage::Recovery r;
-    (void)data.Recover(&r);
+    (void)s.Recover(&r);
   });
-  while (!turn.Wanted() && inner.calls == 0) std::this_thread::yield();
-  EXPECT_EQ(inner.calls, 0) << "the undo went on while the copy held the file";
-  turn.Give();
+  EXPECT_EQ(inner_->calls, 0) << "the undo went on while the copy held the file";
+  turn_.Give();
   action.join();
-  EXPECT_EQ(inner.calls, 1);
-  turn.EndSnapshot();
+  EXPECT_EQ(inner_->calls, 1);
 }
 
 TEST(CopyWorker, RunsOneRoundAtATimeAndIsWaitedForToItsEnd) {

@@ -148,13 +148,7 @@ def rec(name, *texts):
 
 def folder_state(folder):
     """The data files of a folder: name -> bytes, missing files left out."""
-    state = {}
-    for name in _Files.names("data"):
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            with open(path, "rb") as f:
-                state[name] = f.read()
-    return state
+    return qd.files_of(folder)
 
 
 def write_state(folder, state):
