@@ -20,6 +20,9 @@ bool CodePointToCp1252(char32_t code_point, uint8_t* byte);
 
 bool IsCp1252Text(std::string_view utf8);
 
+// Whether every byte sequence of `text` is a well-formed UTF-8 character.
+bool IsUtf8(std::string_view text);
+
 std::string Cp1252ToUtf8(std::span<const uint8_t> bytes);
 
 // Stores a UTF-8 text into a field of fixed width: cut at the width, spaces after it.
