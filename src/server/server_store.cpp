@@ -134,6 +134,16 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   return status;
 }
 
+Status ServerStore::RoomForOneMore(const RecordLayout& layout) {
+  // Counted under the lock, so that two desks adding at once cannot pass the limit.
+  Result result;
+  Status status = connection_.Run("SELECT count(*) FROM " + TableOf(layout), {}, Format::kText, &result);
+  if (status.ok() && result.integer(0, 0) >= storage::kMostCatalogRecords) {
+    return Status::CatalogFull(layout.file_name, storage::kMostCatalogRecords);
+  }
+  return status;
+}
+
 Status ServerStore::Existing(const RecordLayout& layout, bool* exists) {
   Result result;
   Status status = connection_.Run("SELECT count(*) FROM archivos WHERE nombre = $1", {Param::Text(layout.file_name)},
@@ -159,8 +169,10 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
   const std::span<const uint8_t> image = result.bytes(0, 0);
   const std::span<const uint8_t> rows = result.bytes(0, 1);
   const int64_t count = result.integer(0, 2);
-  if (count > INT16_MAX || image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
-    return Status::TooManyRows(server(), table);
+  // Each field is a column of exactly its width, so this holds unless the server sent
+  // something else than what was asked.
+  if (image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
+    return Status::ServerError(server(), FileOperation::kQuery, "XX000", std::string());
   }
   records->image.assign(image.begin(), image.end());
   records->count = static_cast<int32_t>(count);
@@ -249,6 +261,7 @@ Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector
 Status ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
   return Transaction(Access::kWrite, {&layout}, [&] {
     Status s = MakeExist(layout);
+    if (s.ok() && storage::IsCatalog(layout)) s = RoomForOneMore(layout);
     if (!s.ok()) return s;
     return connection_.Run("INSERT INTO " + TableOf(layout) + " (pos, " + ColumnList(layout) +
                                ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(layout, 1) + " FROM " +

@@ -64,6 +64,9 @@ class ServerStore final : public store::Store {
   // Within a writing transaction: the "file" is made when missing.
   storage::Status MakeExist(const storage::RecordLayout& layout);
   storage::Status Existing(const storage::RecordLayout& layout, bool* exists);
+  // Within a writing transaction: a catalog that holds the most records a list shows
+  // takes no more (Status::CatalogFull).
+  storage::Status RoomForOneMore(const storage::RecordLayout& layout);
   // Whether a sale of this id is on the server.
   storage::Status SaleIsThere(const std::string& id, bool* there);
   storage::Status WriteSale(const store::SaleWrite& sale, const std::string& id, store::SaleWrite* written,

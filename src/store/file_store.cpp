@@ -53,7 +53,8 @@ Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<u
 }
 
 Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
-  return PutRecord(fs_, layout.file_name, record, kAppend);
+  const int32_t most = storage::IsCatalog(layout) ? storage::kMostCatalogRecords : 0;
+  return PutRecord(fs_, layout.file_name, record, kAppend, most);
 }
 
 Status FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
