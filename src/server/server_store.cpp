@@ -90,7 +90,8 @@ Status WhyStillUnknown(const Status& asked) {
 
 }  // namespace
 
-ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(settings)) {}
+ServerStore::ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder)
+    : connection_(std::move(settings)), folder_(desk_folder) {}
 
 Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                 const std::function<Status()>& body, bool* answer_lost) {
@@ -184,10 +185,49 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
   return Status::OK();
 }
 
-Status ServerStore::Recover(storage::Recovery* found) {
-  // Nothing is ever left half done on the server: every action is one transaction.
-  if (found) *found = storage::Recovery{};
+Status ServerStore::Recover(store::Recovery* found) {
+  // Nothing is ever left half done on the server, every action being one transaction;
+  // only a sale whose outcome this desk does not know is settled first.
+  *found = store::Recovery{};
+  PendingSale pending;
+  found->sale = SettlePendingSale(&pending);
   return Status::OK();
+}
+
+store::UnknownSale ServerStore::SettlePendingSale(PendingSale* pending) {
+  using Outcome = store::UnknownSale::Outcome;
+  store::UnknownSale news;
+  news.record = kPendingSaleFile;
+  PendingSaleFound found;
+  const Status read = ReadPendingSale(folder_, pending, &found);
+  news.damaged = found.damaged;
+  news.set_aside = found.set_aside;
+  news.set_aside_as = found.set_aside_as;
+  if (!read.ok() && found.set_aside) news.left_over = read;  // set aside, only not for good
+  if (!read.ok() && !found.set_aside) {
+    // Not to be read, or not to be moved out of the way: no sale may write over it.
+    news.outcome = Outcome::kStillUnknown;
+    news.why = read;
+    return news;
+  }
+  if (!found.there) return news;
+  news.invoice = pending->invoice;
+  if (known_ && known_->pending.id == pending->id) {
+    // A sale of this desk whose outcome is known here; only its record was left over.
+    news.left_over = RemovePendingSale(folder_);
+    return news;
+  }
+  bool there = false;
+  const Status asked = SaleIsThere(pending->id, &there);
+  if (!asked.ok()) {
+    news.outcome = Outcome::kStillUnknown;
+    news.why = WhyStillUnknown(asked);
+    return news;
+  }
+  news.outcome = there ? Outcome::kRecorded : Outcome::kNotRecorded;
+  known_ = KnownOutcome{*pending, there, true};
+  news.left_over = RemovePendingSale(folder_);
+  return news;
 }
 
 Status ServerStore::Exists(const RecordLayout& layout, bool* exists) {
@@ -360,7 +400,8 @@ Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
   });
 }
 
-Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id, store::SaleWrite* written,
+Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
+                              const std::function<Status(const store::SaleWrite&)>& before_commit,
                               bool* answer_lost) {
   const RecordLayout& productos = storage::ProductoLayout();
   const RecordLayout& ventas = storage::VentaLayout();
@@ -382,16 +423,16 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
         // The number after the last sale recorded, whatever the window showed.
         storage::FixedText<10> last_number;
         if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
-        *written = sale;
-        written->venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
-        for (auto& line : written->lines) line.NumFactura = written->venta.NumFactura;
+        store::SaleWrite written = sale;
+        written.venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
+        for (auto& line : written.lines) line.NumFactura = written.venta.NumFactura;
 
-        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written->venta));
+        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written.venta));
         params.push_back(Param::Text(id));
         s = connection_.Run("INSERT INTO ventas (pos, " + ColumnList(ventas) + ", puesto_venta) SELECT coalesce(max(pos), 0) + 1, " +
                                 Placeholders(ventas, 1) + ", $" + std::to_string(params.size()) + " FROM ventas",
                             params, Format::kText, nullptr, FileOperation::kUpdate);
-        for (const auto& line : written->lines) {
+        for (const auto& line : written.lines) {
           if (!s.ok()) break;
           s = connection_.Run("INSERT INTO detalleventas (pos, " + ColumnList(detalle) +
                                   ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(detalle, 1) + " FROM detalleventas",
@@ -410,51 +451,66 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
                                   std::to_string(fields.size()),
                               fields, Format::kText, nullptr, FileOperation::kUpdate);
         }
+        if (s.ok()) s = before_commit(written);
         return s;
       },
       answer_lost);
 }
 
 store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
+  using Outcome = store::UnknownSale::Outcome;
+  using Unknown = store::SaleResult::Unknown;
   store::SaleResult result;
-  if (unknown_sale_) {
-    // A sale whose fate is unknown comes first: no other is recorded until it is known.
-    bool there = false;
-    Status asked = SaleIsThere(unknown_sale_->id, &there);
-    if (!asked.ok()) {
-      result.status = Status::OutcomeUnknown(server(), WhyStillUnknown(asked));
-      result.unknown_invoice = unknown_sale_->invoice;
-      return result;
-    }
-    result.earlier_unknown_sale = unknown_sale_->invoice;
-    result.earlier_recorded = there;
-    unknown_sale_.reset();
+  // A sale whose outcome is unknown comes first (the gate has asked already, when the
+  // server could tell: its record is gone then).
+  PendingSale earlier;
+  const store::UnknownSale news = SettlePendingSale(&earlier);
+  result.earlier = news;
+  if (news.outcome == Outcome::kStillUnknown) {
+    result.status = Status::OutcomeUnknown(server(), news.why);
+    result.unknown = !news.damaged && SameSale(earlier.sale, sale) ? Unknown::kThisSaleStill : Unknown::kEarlierSale;
+    result.unknown_invoice = news.invoice;
+    return result;
   }
+  // The same sale again, whose outcome has just been told: recorded once, at most.
+  const bool tried_again = known_ && known_->was_unknown && SameSale(known_->pending.sale, sale);
+  if (tried_again && known_->recorded) {
+    result.already_recorded_as = known_->pending.invoice;
+    known_.reset();
+    return result;
+  }
+  result.recorded_after_not_recorded = tried_again;
 
-  const std::string id = NewSaleId();
-  store::SaleWrite written;
+  PendingSale pending{NewSaleId(), "", sale};
   bool answer_lost = false;
-  result.status = WriteSale(sale, id, &written, &answer_lost);
+  result.status = WriteSale(
+      sale, pending.id,
+      [&](const store::SaleWrite& written) {
+        pending.invoice = written.venta.NumFactura.Trimmed();
+        return WritePendingSale(folder_, pending);
+      },
+      &answer_lost);
+  bool there = result.status.ok();
   if (answer_lost) {
     // The server may have the sale: it is asked at once, and again before the next one.
-    bool there = false;
     connection_.Close();
-    Status asked = SaleIsThere(id, &there);
+    const Status asked = SaleIsThere(pending.id, &there);
     if (!asked.ok()) {
-      unknown_sale_ = UnknownSale{id, written.venta.NumFactura.Trimmed()};
-      result.unknown_invoice = unknown_sale_->invoice;
+      result.unknown = Unknown::kThisSale;
+      result.unknown_invoice = pending.invoice;
       return result;
     }
-    if (!there) {
-      // Not recorded: nothing changed, and the sale can be tried again.
-      result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
-      return result;
-    }
-    result.status = Status::OK();
-    result.recorded_after_lost_answer = true;
+    // Not recorded: nothing changed, and the sale can be tried again.
+    if (!there) result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
+    if (there) result.status = Status::OK();
+    result.recorded_after_lost_answer = there;
   }
-  if (result.status.ok() && written.venta.NumFactura.Text() != sale.venta.NumFactura.Text()) {
-    result.renumbered_as = written.venta.NumFactura.Trimmed();
+  // The outcome is known: the record goes. Should it stay, this desk still knows.
+  known_ = KnownOutcome{pending, there, false};
+  result.record_left = RemovePendingSale(folder_);
+  if (result.record_left.ok()) known_.reset();
+  if (result.status.ok() && pending.invoice != sale.venta.NumFactura.Trimmed()) {
+    result.renumbered_as = pending.invoice;
   }
   return result;
 }

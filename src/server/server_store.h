@@ -11,22 +11,32 @@
 // A record that another desk has changed, moved or deleted since it was listed is
 // never written over (Status::ChangedElsewhere). A sale takes its invoice number inside
 // its transaction: if another desk recorded the number shown first, the sale takes the
-// next free one and says so. A sale carries an id made here; when the answer to its
-// COMMIT is lost, the store asks the server for that id before it records another.
+// next free one and says so.
+//
+// A sale carries an id made here. Before its COMMIT is sent, the sale is written down in
+// the desk's folder (server/pending_sale.h); once the server has answered, that record
+// is removed. When the answer is lost, the server is asked for that id; while it cannot
+// tell, the record stays, across restarts too, and no other sale is recorded: every
+// action asks again first (Recover), and the sale itself, tried again, is recorded once
+// at most.
 
 #include <optional>
 #include <string>
 
 #include "server/connection.h"
+#include "server/pending_sale.h"
+#include "storage/file_system.h"
 #include "store/store.h"
 
 namespace server {
 
 class ServerStore final : public store::Store {
  public:
-  explicit ServerStore(ConnectionSettings settings);
+  // `desk_folder` is the desk's own folder, where a sale whose outcome is not known yet
+  // is kept.
+  ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder);
 
-  storage::Status Recover(storage::Recovery* found) override;
+  storage::Status Recover(store::Recovery* found) override;
   storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override;
   storage::Status ReadAll(const storage::RecordLayout& layout, store::Records* records) override;
   storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file,
@@ -47,10 +57,13 @@ class ServerStore final : public store::Store {
   const std::string& server() const { return connection_.server(); }
 
  private:
-  // A sale whose COMMIT was sent and never answered.
-  struct UnknownSale {
-    std::string id;
-    std::string invoice;
+  // A sale whose outcome the server told after it had been unknown, or a sale of this
+  // desk whose record could not be removed once its outcome was known.
+  struct KnownOutcome {
+    PendingSale pending;
+    bool recorded = false;
+    // It had been unknown: the same sale tried again is not recorded again.
+    bool was_unknown = false;
   };
 
   // Runs `body` in one transaction: a read-only snapshot, or a writing transaction that
@@ -69,11 +82,18 @@ class ServerStore final : public store::Store {
   storage::Status RoomForOneMore(const storage::RecordLayout& layout);
   // Whether a sale of this id is on the server.
   storage::Status SaleIsThere(const std::string& id, bool* there);
-  storage::Status WriteSale(const store::SaleWrite& sale, const std::string& id, store::SaleWrite* written,
+  // The sale whose record is in the folder: read, asked of the server, and its record
+  // removed once the server has answered. *pending is that sale, when there is one.
+  store::UnknownSale SettlePendingSale(PendingSale* pending);
+  // Records the sale in one transaction; `before_commit` is given the sale as it is to be
+  // committed (with the invoice number it took) and must succeed for COMMIT to be sent.
+  storage::Status WriteSale(const store::SaleWrite& sale, const std::string& id,
+                            const std::function<storage::Status(const store::SaleWrite&)>& before_commit,
                             bool* answer_lost);
 
   Connection connection_;
-  std::optional<UnknownSale> unknown_sale_;
+  storage::FileSystem& folder_;
+  std::optional<KnownOutcome> known_;
 };
 
 }  // namespace server

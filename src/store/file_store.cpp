@@ -24,7 +24,10 @@ void NumberRecords(Records* records) {
 
 }  // namespace
 
-Status FileStore::Recover(storage::Recovery* found) { return storage::RollBackInterruptedAction(fs_, kJournalFile, found); }
+Status FileStore::Recover(Recovery* found) {
+  *found = Recovery{};
+  return storage::RollBackInterruptedAction(fs_, kJournalFile, &found->journal);
+}
 
 Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
   return storage::FileExists(fs_, layout.file_name, exists);

@@ -12,6 +12,7 @@
 #include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
+#include "storage/file_system.h"
 #include "vaccine_sales.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", messages::SettingsRefusalText(choice).c_str());
     return 2;
   }
-  server::ServerStore desk(choice.settings);
+  // Its working folder is its desk's folder.
+  server::ServerStore desk(choice.settings, storage::RealFileSystem());
   const store::SaleResult result = desk.RecordSale(server_testing::VaccineSale(argv[2], argv[3], std::stoi(argv[4])));
   std::printf("ok=%d\noutcome_unknown=%d\nrestored=%d\nserver=%s\nmessage=%s\n", result.status.ok() ? 1 : 0,
               result.status.outcome_unknown() ? 1 : 0, result.restored ? 1 : 0, desk.server().c_str(),

@@ -22,6 +22,7 @@
 #include "messages/status_messages.h"
 #include "server/server_store.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/scratch_dir.h"
 #include "vaccine_sales.h"
@@ -120,7 +121,8 @@ class DeskStoppedMidSale : public ::testing::TestWithParam<StopCase> {
   testing_support::ScratchDir scratch_;
   testing_support::TestDatabase db_;
   testing_support::PgSession watcher_{db_.owner_conninfo()};
-  server::ServerStore other_{db_.settings()};
+  testing_support::InMemoryFileSystem other_folder_;
+  server::ServerStore other_{db_.settings(), other_folder_};
 };
 
 TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere) {

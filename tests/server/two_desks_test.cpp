@@ -14,6 +14,7 @@
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "support/server_files.h"
@@ -58,8 +59,10 @@ class TwoDesks : public ::testing::Test {
   DataFiles Data() { return testing_support::Exported(db_); }
 
   testing_support::TestDatabase db_;
-  ServerStore a_{db_.settings()};
-  ServerStore b_{db_.settings()};
+  testing_support::InMemoryFileSystem folder_a_;
+  testing_support::InMemoryFileSystem folder_b_;
+  ServerStore a_{db_.settings(), folder_a_};
+  ServerStore b_{db_.settings(), folder_b_};
 };
 
 // What desk B does after both desks listed the catalog, and what that leaves of desk
@@ -285,8 +288,10 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
                                {"productos.dat", Join({Record(productos, {"1", "Vacuna", "3", "10"}),
                                                        Record(productos, {"2", "Collar", "5", "4"})})},
                                {"detalleventas.dat", {}}});
-  ServerStore a(db.settings());
-  ServerStore b(db.settings());
+  testing_support::InMemoryFileSystem folder_a;
+  testing_support::InMemoryFileSystem folder_b;
+  ServerStore a(db.settings(), folder_a);
+  ServerStore b(db.settings(), folder_b);
   auto next_shown = [](ServerStore& desk) {
     storage::RegistroVenta last;
     Expect(desk.LastSale(&last, false));

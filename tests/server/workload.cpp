@@ -10,6 +10,7 @@
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "storage/records.h"
+#include "support/in_memory_file_system.h"
 #include "support/record_builder.h"
 #include "workload_records.h"
 
@@ -43,7 +44,7 @@ server::ConnectionSettings DeskSettings(const testing_support::TestDatabase& db,
 class Desk {
  public:
   Desk(const testing_support::TestDatabase& db, int number, uint64_t seed)
-      : number_(number), store_(DeskSettings(db, number)), marks_(db.owner_conninfo()) {
+      : number_(number), store_(DeskSettings(db, number), folder_), marks_(db.owner_conninfo()) {
     std::seed_seq seeds{seed, static_cast<uint64_t>(number)};
     random_.seed(seeds);
   }
@@ -108,7 +109,7 @@ class Desk {
     if (result.status.ok()) action->invoice = result.renumbered_as.empty() ? shown : result.renumbered_as;
     action->renumbered = !result.renumbered_as.empty();
     if (!result.restored || result.recorded_after_lost_answer || !result.unknown_invoice.empty() ||
-        !result.earlier_unknown_sale.empty()) {
+        result.earlier.outcome != store::UnknownSale::Outcome::kNone) {
       action->outcome = Outcome::kUnexpected;
       action->message = "a sale said it was half done or of unknown outcome: " + messages::Message(result.status);
     }
@@ -208,6 +209,8 @@ class Desk {
   }
 
   const int number_;
+  // Each desk has a folder of its own.
+  testing_support::InMemoryFileSystem folder_;
   server::ServerStore store_;
   testing_support::PgSession marks_;
   std::mt19937_64 random_;

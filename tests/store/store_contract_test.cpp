@@ -70,7 +70,8 @@ class ServerBench final : public Bench {
 
  private:
   testing_support::TestDatabase db_;
-  server::ServerStore store_{db_.settings()};
+  testing_support::InMemoryFileSystem folder_;
+  server::ServerStore store_{db_.settings(), folder_};
 };
 
 enum class Kind { kFolder, kServer };

@@ -25,7 +25,7 @@ DeskData::DeskData(StoreKind kind, storage::FileSystem& fs) : kind_(kind) {
   }
 #if QUELVARO_SERVER_TESTS
   db_ = std::make_unique<TestDatabase>();
-  store_ = std::make_unique<server::ServerStore>(db_->settings());
+  store_ = std::make_unique<server::ServerStore>(db_->settings(), fs);
   folder_ = std::filesystem::current_path().string();
 #else
   throw std::logic_error("this build has no test cluster");
