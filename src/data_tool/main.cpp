@@ -2,7 +2,8 @@
 // live on a PostgreSQL server. It uses the "quelvaro.servidor" of the folder it is run
 // in, speaks Spanish, and ends with a non-zero exit code on any failure.
 //
-//   quelvaro-datos preparar           the tables and views, in an empty database
+//   quelvaro-datos preparar           the tables and views in an empty database, or those of
+//                                     an earlier version brought up to date; the rights again
 //   quelvaro-datos importar CARPETA   the five data files of CARPETA, as they are
 //   quelvaro-datos exportar CARPETA   the five data files, into the empty CARPETA
 
@@ -20,6 +21,7 @@
 #include "messages/folder_messages.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
+#include "server/prepare.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 #include "storage/file_system.h"
@@ -36,7 +38,8 @@ void Complain(const std::string& text) { std::fprintf(stderr, "quelvaro-datos: %
 int Usage() {
   Complain(
       "uso:\n"
-      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía\n"
+      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía, o pone al día\n"
+      "                                    las de una versión anterior, y da otra vez los permisos\n"
       "  quelvaro-datos importar CARPETA   trae los cinco archivos de datos de CARPETA al servidor\n"
       "  quelvaro-datos exportar CARPETA   escribe los cinco archivos de datos en CARPETA, vacía\n"
       "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta.");
@@ -114,8 +117,9 @@ int main(int argc, char** argv) {
   server::Connection connection(choice.settings);
   server::Refusal refusal;
   if (command == "preparar") {
-    const storage::Status status = server::Prepare(connection, &refusal);
-    return Told(status, refusal, "Se crearon las tablas y vistas en el servidor \"" + connection.server() + "\".");
+    server::Preparation preparation;
+    const storage::Status status = server::Prepare(connection, &refusal, &preparation);
+    return Told(status, refusal, messages::PreparedText(preparation, connection.server()));
   }
 
   const QString folder = QDir(args[1]).absolutePath();

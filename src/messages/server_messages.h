@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "server/prepare.h"
 #include "server/server_settings.h"
 #include "server/transfer.h"
 
@@ -14,5 +15,8 @@ std::string SettingsRefusalText(const server::ServerChoice& choice);
 
 // Why a transfer was refused; empty when it was not.
 std::string RefusalText(const server::Refusal& refusal);
+
+// What a preparation of the database of `server` did.
+std::string PreparedText(const server::Preparation& preparation, const std::string& server);
 
 }  // namespace messages

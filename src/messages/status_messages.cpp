@@ -142,9 +142,19 @@ std::string Message(const Status& status) {
     return "Se perdió la conexión con el servidor de datos \"" + status.file() +
            "\" y no se sabe si el último cambio quedó guardado: " + Reason(status) + ".";
   }
+  if (status.not_prepared() && status.found_version() > status.program_version()) {
+    return "La base de datos del servidor \"" + status.file() + "\" es de una versión más nueva del programa (tablas de la versión " +
+           std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
+           "): instale en este puesto la versión del programa que usan los demás.";
+  }
+  if (status.not_prepared() && status.found_version() != 0) {
+    return "La base de datos del servidor \"" + status.file() + "\" es de una versión anterior del programa (tablas de la versión " +
+           std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
+           "): quien administra el servidor debe ejecutar \"quelvaro-datos preparar\" con esta versión del programa.";
+  }
   if (status.not_prepared()) {
     return "La base de datos del servidor \"" + status.file() +
-           "\" no está preparada para esta versión del programa: quien administra el servidor debe ejecutar "
+           "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
            "\"quelvaro-datos preparar\" (" + Reason(status) + ").";
   }
   if (status.from_server()) {

@@ -93,33 +93,52 @@ Status WhyStillUnknown(const Status& asked) {
 ServerStore::ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder)
     : connection_(std::move(settings)), folder_(desk_folder) {}
 
+Status ServerStore::Connect() {
+  if (connection_.connected()) return Status::OK();
+  Status status = connection_.Open();
+  // A database that this version cannot use is told of before any action reads it.
+  if (status.ok()) status = CheckSchema(connection_);
+  if (!status.ok()) connection_.Close();
+  return status;
+}
+
 Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                 const std::function<Status()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
   const char* begin =
       access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
   const bool was_connected = connection_.connected();
-  Status status = connection_.Open();
+  Status status = Connect();
   if (status.ok()) status = connection_.Run(begin);
   if (!status.ok() && status.unreachable() && was_connected) {
     // The connection was lost while the desk was idle (the server was restarted, or it
     // ended the session): that shows only now, and nothing of this action has reached
     // the server, so a new one is made and the action goes on.
     connection_.Close();
-    status = connection_.Open();
+    status = Connect();
     if (status.ok()) status = connection_.Run(begin);
   }
-  if (status.ok() && access == Access::kWrite && !locked.empty()) {
-    // Always in the order of the data files, so that two desks never wait for each other.
-    std::string tables;
+  // The writers' turns of these tables (schema.h), taken in the order of the data files,
+  // so that two desks never wait for each other.
+  std::string turns;
+  if (access == Access::kWrite && !locked.empty()) {
     for (const RecordLayout* layout : storage::DataFileLayouts()) {
       if (std::find(locked.begin(), locked.end(), layout) != locked.end()) {
-        tables += (tables.empty() ? "" : ", ") + TableOf(*layout);
+        turns += (turns.empty() ? "{" : ",") + TableOf(*layout);
       }
     }
-    status = connection_.Run("LOCK TABLE " + tables + " IN SHARE ROW EXCLUSIVE MODE", FileOperation::kUpdate);
+    turns += "}";
+  }
+  if (status.ok() && !turns.empty()) {
+    status = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
+                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
   }
   if (status.ok()) status = body();
+  // Whoever read these tables before can tell that they changed.
+  if (status.ok() && !turns.empty()) {
+    status = connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
+                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
+  }
   if (!status.ok()) {
     // Whatever the transaction did is undone; a connection that is gone has undone it.
     if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();

@@ -2,10 +2,10 @@
 // The practice's data on a PostgreSQL server that several desks share (schema.h).
 //
 // Every action is one transaction. One that writes runs in READ COMMITTED and takes,
-// as its first statement, LOCK TABLE ... IN SHARE ROW EXCLUSIVE MODE on the tables it
-// writes, always in the order of the data files (clients, products, suppliers, sales,
-// sale lines): writers of a table go one at a time, readers never wait, and no two
-// desks can wait for each other. One that only reads reads one REPEATABLE READ READ
+// as its first statement, the writers' turns of the tables it writes (the rows of
+// `cerrojos`, schema.h), always in the order of the data files (clients, products,
+// suppliers, sales, sale lines): writers of a table go one at a time, readers never
+// wait, and no two desks can wait for each other. One that only reads reads one REPEATABLE READ READ
 // ONLY snapshot. No transaction is open while the user is asked anything.
 //
 // A record that another desk has changed, moved or deleted since it was listed is
@@ -70,6 +70,8 @@ class ServerStore final : public store::Store {
   // first locks `locked` (in the data files' order). *answer_lost tells, after a
   // failure, that COMMIT was sent but no answer came: the outcome is unknown.
   enum class Access { kRead, kWrite };
+  // Connects when not connected, and checks the database's schema version.
+  storage::Status Connect();
   storage::Status Transaction(Access access, const std::vector<const storage::RecordLayout*>& locked,
                               const std::function<storage::Status()>& body, bool* answer_lost = nullptr);
   // The records of a table in order, with their rows and versions.

@@ -47,10 +47,10 @@ Status ReadWhole(FileSystem& fs, const std::string& name, std::vector<uint8_t>* 
   return storage::CloseKeepingFirstError(*file, std::move(status));
 }
 
-// The sum of the rows of every table and of the files that exist; a failure when the
-// tables are not there.
+// The sum of the records of every table; a failure when the tables are not there. Which
+// "files" exist says nothing: a new database has the five, and a desk marks those it opens.
 Status RowsHeld(Connection& connection, int64_t* rows) {
-  std::string sql = "SELECT (SELECT count(*) FROM archivos)";
+  std::string sql = "SELECT 0";
   for (const RecordLayout* layout : storage::DataFileLayouts()) sql += " + (SELECT count(*) FROM " + TableOf(*layout) + ")";
   Result result;
   Status status = connection.Run(sql, {}, Format::kText, &result);
@@ -59,23 +59,6 @@ Status RowsHeld(Connection& connection, int64_t* rows) {
 }
 
 }  // namespace
-
-Status Prepare(Connection& connection, Refusal* refusal) {
-  *refusal = {};
-  return InTransaction(connection, "BEGIN", [&] {
-    Result result;
-    Status status = connection.Run(
-        "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p', 'm')",
-        {}, Format::kText, &result);
-    if (!status.ok()) return status;
-    if (result.integer(0, 0) > 0) {
-      refusal->why = Refusal::Why::kDatabaseHasTables;
-      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
-    }
-    return connection.Run(SchemaSql(), FileOperation::kUpdate);
-  });
-}
 
 Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
   *refusal = {};
@@ -112,18 +95,18 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal) {
     }
   }
   return InTransaction(connection, "BEGIN", [&] {
+    Status s = CheckSchema(connection);
+    if (s.not_prepared() && s.found_version() == 0) refusal->why = Refusal::Why::kNoTables;
     int64_t rows = 0;
-    Status s = RowsHeld(connection, &rows);
-    if (!s.ok()) {
-      if (s.sqlstate() == "42P01") {
-        refusal->why = Refusal::Why::kNoTables;
-      }
-      return s;
-    }
+    if (s.ok()) s = RowsHeld(connection, &rows);
+    if (!s.ok()) return s;
     if (rows > 0) {
       refusal->why = Refusal::Why::kDatabaseHasData;
       return Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
     }
+    // The files that exist are the folder's.
+    s = connection.Run("DELETE FROM archivos", FileOperation::kUpdate);
+    if (!s.ok()) return s;
     for (const auto& [layout, bytes] : files) {
       s = connection.Run("INSERT INTO archivos VALUES ($1)", {Param::Text(layout->file_name)}, Format::kText, nullptr,
                          FileOperation::kUpdate);

@@ -18,7 +18,10 @@ namespace server {
 struct Refusal {
   enum class Why {
     kNone,
-    kDatabaseHasTables,  // preparing a database that is not new
+    kDatabaseHasTables,  // preparing a database that holds tables, not the program's
+    kRolesMissing,       // preparing where the roles `file` (", " between them) do not exist
+    kNewerSchema,        // preparing a database of the newer schema version `version`
+    kOthersMayCreate,    // preparing where every role may create tables in the schema `file`
     kNoTables,           // importing into a database that is not prepared
     kDatabaseHasData,    // importing into a database that already holds data
     kSaleHalfDone,       // the folder has the journal `file` of a sale left half done
@@ -31,11 +34,9 @@ struct Refusal {
   int64_t bytes = 0;
   int64_t record_length = 0;
   int64_t most_records = 0;
+  int version = 0;
   bool refused() const { return why != Why::kNone; }
 };
-
-// Makes the tables, views and grants in an empty database.
-storage::Status Prepare(Connection& connection, Refusal* refusal);
 
 // Brings the folder's five data files in. Refused: a database that already holds data
 // (or has no tables yet), a folder with a sale's journal, a file that is no whole

@@ -49,6 +49,13 @@ Status Status::NotPrepared(std::string server, FileOperation operation, std::str
   return status;
 }
 
+Status Status::OtherSchemaVersion(std::string server, int found_version, int program_version) {
+  Status status = NotPrepared(std::move(server), FileOperation::kQuery, std::string());
+  status.found_version_ = found_version;
+  status.program_version_ = program_version;
+  return status;
+}
+
 Status Status::ChangedElsewhere(std::string server) {
   Status status(std::move(server), FileOperation::kUpdate, EAGAIN);
   status.kind_ = Kind::kChangedElsewhere;
@@ -75,6 +82,8 @@ void Status::TakeReasonOf(const Status& cause) {
   words_ = cause.words_;
   table_ = cause.table_;
   most_records_ = cause.most_records_;
+  found_version_ = cause.found_version_;
+  program_version_ = cause.program_version_;
   if (reason_ == ReasonKind::kSystem && !cause.ok()) error_code_ = cause.error_code_;
 }
 
@@ -153,6 +162,10 @@ std::string Status::ToString() const {
     case ReasonKind::kSalesHeld:
       return text + ": the sales are still held";
     case ReasonKind::kNotPrepared:
+      if (found_version_ != 0) {
+        return text + ": schema version " + std::to_string(found_version_) + ", the program's " +
+               std::to_string(program_version_);
+      }
       return text + ": not prepared: " + words_;
   }
   return text;

@@ -58,9 +58,11 @@ class Status {
   // The sales of `server` could not be taken to look a sale up: something still holds
   // them, perhaps that sale's own transaction (SQLSTATE 55P03).
   static Status SalesHeld(std::string server);
-  // The database of `server` does not hold the program's tables, or holds those of
-  // another version of the program; `words` are the server's, or what was found.
+  // The database of `server` does not hold the program's tables (`words` are the
+  // server's); or it holds those of the schema version `found_version`, where this
+  // program reads `program_version`.
   static Status NotPrepared(std::string server, FileOperation operation, std::string words);
+  static Status OtherSchemaVersion(std::string server, int found_version, int program_version);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
   // Another desk holds the data that the action must change for longer than it waits.
@@ -91,6 +93,10 @@ class Status {
   const std::string& server_words() const { return words_; }
   const std::string& table() const { return table_; }
   int32_t most_records() const { return most_records_; }
+  // For a database that is not prepared: the schema version it holds (0: none), and
+  // the one this program reads.
+  int found_version() const { return found_version_; }
+  int program_version() const { return program_version_; }
 
   // The facts in one line for a developer ("write \"productos.dat\": error 28"); the
   // user's sentence comes from src/messages.
@@ -113,6 +119,8 @@ class Status {
   std::string words_;  // the server's own words
   std::string table_;
   int32_t most_records_ = 0;
+  int found_version_ = 0;
+  int program_version_ = 0;
 };
 
 // Codes from kWindowsErrorBase on carry a Windows error code that has no errno

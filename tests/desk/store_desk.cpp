@@ -31,6 +31,7 @@
 
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
+#include "server/prepare.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
 #include "server/transfer.h"
@@ -54,7 +55,8 @@ int Prepare() {
   }
   server::Connection connection(choice.settings);
   server::Refusal refusal;
-  const storage::Status status = server::Prepare(connection, &refusal);
+  server::Preparation preparation;
+  const storage::Status status = server::Prepare(connection, &refusal, &preparation);
   if (refusal.refused() || !status.ok()) {
     std::cerr << "store_desk preparar: " << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
     return kFailed;

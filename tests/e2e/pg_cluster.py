@@ -53,6 +53,7 @@ For the Python tests (the cluster from QUELVARO_PG_CLUSTER):
     import pg_cluster
     with pg_cluster.Database() as db:            # a fresh database from the template
         db.write_settings(folder)                # the desk folder's quelvaro.servidor
+        db.write_settings(folder, owner=True)    # the same as the database's owner (importar)
         db.sql("SELECT count(*) FROM clientes")  # psql's output, unaligned
         db.conninfo                              # a desk's "host=... port=... user=... dbname=..."
 """
@@ -366,6 +367,8 @@ class Database:
         self.record = running_record()
         self.name = f"prueba_py_{os.getpid()}_{random.randrange(1 << 32):08x}"
         self.conninfo = _conninfo(self.record, self.name, self.record["desk"])
+        # Whoever sets up the practice: the one who prepares the database and imports into it.
+        self.owner_conninfo = _conninfo(self.record, self.name, self.record["superuser"])
 
     def __enter__(self):
         _psql(self.record, "postgres", f"CREATE DATABASE {self.name} TEMPLATE {self.record['template']}")
@@ -375,13 +378,13 @@ class Database:
         _psql(self.record, "postgres", f"DROP DATABASE IF EXISTS {self.name} WITH (FORCE)")
         return False
 
-    def settings_text(self):
-        """The text of a desk folder's quelvaro.servidor for this database."""
-        return f"# The tests' database {self.name}\n{self.conninfo}\n"
+    def settings_text(self, owner=False):
+        """The text of a desk folder's quelvaro.servidor for this database (as its owner)."""
+        return f"# The tests' database {self.name}\n{self.owner_conninfo if owner else self.conninfo}\n"
 
-    def write_settings(self, folder):
+    def write_settings(self, folder, owner=False):
         with open(os.path.join(folder, SETTINGS_FILE), "w", encoding="utf-8") as f:
-            f.write(self.settings_text())
+            f.write(self.settings_text(owner))
 
     def sql(self, statement):
         """psql's output for a statement on this database, as its owner: unaligned rows, '|'

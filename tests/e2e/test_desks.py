@@ -63,7 +63,7 @@ class Desks(unittest.TestCase):
         setup = os.path.join(self.scratch, "preparacion")
         practice = os.path.join(setup, "practica")
         os.makedirs(practice)
-        self.db.write_settings(setup)
+        self.db.write_settings(setup, owner=True)
         for name, rows in PRACTICE.items():
             qd.write_data_file(practice, name, rows)
         datos(setup, "importar", practice)

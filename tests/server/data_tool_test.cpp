@@ -98,28 +98,35 @@ const DataFiles kPractice = {
 // The server as the tool names it ("<host>, base <database>", whichever the role).
 std::string DescribedServer(const TestDatabase& db) { return SettingsFromText(db.conninfo()).settings.server; }
 
-TEST_F(DataTool, PreparesANewDatabaseOnce) {
+TEST_F(DataTool, PreparesANewDatabaseAndAgainAtWill) {
   TestDatabase db(TestDatabase::Made::kEmpty);
   UseServer("# the practice's server, as the database's owner\n" + db.owner_conninfo() + "\n");
   ToolRun run = Tool({"preparar"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Se crearon las tablas y vistas en el servidor \"" + DescribedServer(db) + "\".\n");
+  EXPECT_EQ(run.out, "Se crearon las tablas y vistas en el servidor \"" + DescribedServer(db) +
+                         "\" y se dieron los permisos a quelvaro_puesto y quelvaro_informes.\n");
   testing_support::PgSession session(db.owner_conninfo());
-  EXPECT_EQ(session.Value("SELECT count(*) FROM archivos"), "0") << session.error();
+  // The five files are there, empty, as in a new folder.
+  EXPECT_EQ(session.Value("SELECT string_agg(nombre, ' ' ORDER BY nombre) FROM archivos"),
+            "clientes.dat detalleventas.dat productos.dat proveedores.dat ventas.dat")
+      << session.error();
   // The views decode the fields for the practice's own reports.
   EXPECT_EQ(session.Value("SELECT count(*) FROM clientes_texto"), "0") << session.error();
 
+  // Run again, it gives the rights again and changes nothing else.
+  ASSERT_TRUE(session.Exec("REVOKE INSERT ON ventas FROM quelvaro_puesto")) << session.error();
   run = Tool({"preparar"});
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err,
-            "quelvaro-datos: La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una "
-            "base de datos nueva.\n");
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Las tablas del servidor \"" + DescribedServer(db) +
+                         "\" ya estaban preparadas: se dieron los permisos a quelvaro_puesto y quelvaro_informes.\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(session.Value("SELECT has_table_privilege('quelvaro_puesto', 'ventas', 'INSERT')"), "t");
+  EXPECT_EQ(session.Value("SELECT count(*) FROM archivos"), "5");
 }
 
 TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   TestDatabase db;
-  UseServer(db.conninfo());
+  UseServer(db.owner_conninfo());
   const fs::path from = Folder("datos", kPractice);
   ToolRun run = Tool({"importar", from.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -146,7 +153,7 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
 // nor written while it runs.
 TEST_F(DataTool, LeavesAFolderWhoseProgramRuns) {
   TestDatabase db;
-  UseServer(db.conninfo());
+  UseServer(db.owner_conninfo());
   const fs::path from = Folder("datos", kPractice);
   const fs::path to = Folder("copia", {});
   storage::HolderNote me{"mostrador", "recepcion", getpid(), std::time(nullptr)};
@@ -163,7 +170,7 @@ TEST_F(DataTool, LeavesAFolderWhoseProgramRuns) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "quelvaro-datos: " + messages::InUseMessage(me, from.string()) +
                            " Cierre el programa en esa carpeta y vuelva a intentarlo.\n");
-    EXPECT_TRUE(testing_support::Exported(db).empty());
+    EXPECT_EQ(testing_support::Exported(db), testing_support::NewDatabaseFiles());
 
     run = Tool({"exportar", to.string()});
     EXPECT_EQ(run.exit_code, 1);
@@ -221,7 +228,7 @@ TEST_P(DataToolOnSeed, ComesBackByteForByteOrIsRefusedNamingTheFile) {
   ASSERT_NE(seed.layout, nullptr);
   const std::string file = seed.layout->file_name;
   TestDatabase db;
-  UseServer(db.conninfo());
+  UseServer(db.owner_conninfo());
   const fs::path from = Folder("datos", seed.folder);
   const fs::path to = desk_.path() / "copia";
 
@@ -239,7 +246,7 @@ TEST_P(DataToolOnSeed, ComesBackByteForByteOrIsRefusedNamingTheFile) {
   EXPECT_EQ(imported.out, "");
   ASSERT_EQ(seed.folder.count(file), 1u) << "a missing file refused: " << imported.err;
   EXPECT_NE(seed.folder.at(file).size() % seed.layout->length, 0u) << "a whole file refused: " << imported.err;
-  EXPECT_TRUE(FilesIn(to).empty()) << "the refused import brought something in";
+  EXPECT_EQ(FilesIn(to), testing_support::NewDatabaseFiles()) << "the refused import brought something in";
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordFiles, DataToolOnSeed, ::testing::ValuesIn(server_testing::RecordFileSeeds()),

@@ -29,7 +29,7 @@ using testing_support::PgSession;
 using testing_support::Record;
 
 const char* kBusyElsewhere = "Otro puesto está guardando datos. Intente otra vez en un momento.";
-const char* kHeld = "LOCK TABLE clientes, productos IN SHARE ROW EXCLUSIVE MODE";
+const char* kHeld = "SELECT FROM cerrojos WHERE tabla IN ('clientes', 'productos') ORDER BY orden FOR UPDATE";
 
 std::vector<uint8_t> Client(const std::string& surname) {
   return Record(storage::ClienteLayout(), {"1", "Ana", surname, "Gato"});

@@ -31,9 +31,9 @@ class DatabaseForATest(unittest.TestCase):
     def test_a_desk_folder_reaches_its_own_database(self):
         with tempfile.TemporaryDirectory() as desk, pg_cluster.Database() as db, pg_cluster.Database() as other:
             self.assertNotEqual(db.name, other.name)
-            db.write_settings(desk)
+            db.write_settings(desk, owner=True)
             with open(os.path.join(desk, "quelvaro.servidor"), encoding="utf-8") as f:
-                self.assertIn(db.conninfo, f.read())
+                self.assertIn(db.owner_conninfo, f.read())
             data = os.path.join(desk, "datos")
             os.mkdir(data)
             with open(os.path.join(data, "clientes.dat"), "wb") as f:

@@ -38,7 +38,7 @@ struct Outcome {
 Outcome ImportFiles(const TestDatabase& db, const DataFiles& files) {
   testing_support::ScratchDir folder;
   testing_support::PutFiles(files);
-  Connection connection(db.settings());
+  Connection connection(db.owner_settings());
   Outcome outcome;
   outcome.status = Import(connection, storage::RealFileSystem(), &outcome.refusal);
   EXPECT_EQ(testing_support::FilesInFolder(), files) << "an import changed its folder";
@@ -121,8 +121,6 @@ Bytes Of(const std::string& file, int count) {
 const ImportRefusal kImportRefusals[] = {
     {"a database with records", {{"clientes.dat", Of("clientes.dat", 1)}}, {{"productos.dat", Of("productos.dat", 2)}},
      "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
-    {"a database with an empty file", {{"ventas.dat", {}}}, {{"clientes.dat", Of("clientes.dat", 1)}},
-     "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
     {"a folder with a sale's journal", {},
      {{"clientes.dat", Of("clientes.dat", 1)}, {store::kJournalFile, {'x'}}},
      "La carpeta tiene el diario de una venta a medias (\"ventas.jnl\"): abra el programa en esa carpeta una vez, "
@@ -143,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedImport, ::testing::ValuesIn(kImportRefusa
                          [](const ::testing::TestParamInfo<ImportRefusal>& p) {
                            return testing_support::CaseName(p.index, p.param.what);
                          });
+
+// A database that holds no record takes the folder's files, and only those, whatever
+// files it had: a new one has all five, and a desk opened on it marks the files it reads.
+TEST(Transfer, ADatabaseWithoutRecordsTakesTheFolderWhateverFilesItHad) {
+  TestDatabase db;
+  ASSERT_EQ(testing_support::Exported(db), testing_support::NewDatabaseFiles());
+  const DataFiles folder = {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}};
+  const Outcome outcome = ImportFiles(db, folder);
+  ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
+  EXPECT_FALSE(outcome.refusal.refused()) << messages::RefusalText(outcome.refusal);
+  EXPECT_EQ(testing_support::Exported(db), folder);
+}
 
 // A catalog up to what its list can show; the sales and their lines beyond it, since
 // they are never listed whole.
@@ -177,32 +187,13 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   EXPECT_EQ(session.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "0") << session.error();
 }
 
-// Prepare makes the tables in a new database, once.
-TEST(Transfer, PrepareMakesTheTablesOnceOnly) {
-  TestDatabase db(TestDatabase::Made::kEmpty);
-  Connection connection(db.owner_settings());
-  Refusal refusal;
-  Status status = Prepare(connection, &refusal);
-  ASSERT_TRUE(status.ok()) << status.ToString();
-  EXPECT_FALSE(refusal.refused());
-  const DataFiles folder = {{"proveedores.dat", Of("proveedores.dat", 3)}};
-  ASSERT_TRUE(ImportFiles(db, folder).status.ok());
-
-  status = Prepare(connection, &refusal);
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(messages::RefusalText(refusal),
-            "La base de datos no está vacía: ya tiene tablas. \"preparar\" solo crea las tablas en una base de datos "
-            "nueva.");
-  EXPECT_EQ(testing_support::Exported(db), folder);
-}
-
 // A statement of the import that fails is told with its own reason, not with what the
 // server then says of every statement after it in the failed transaction; nothing is
 // brought in. (The owner's constraint here stands for any refusal of the server's.)
 TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
   TestDatabase db;
   PgSession owner(db.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '')")) << owner.error();
+  ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '') NOT VALID")) << owner.error();
   const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
   EXPECT_FALSE(outcome.status.ok());
   EXPECT_NE(messages::Message(outcome.status).find("\"ninguno\""), std::string::npos) << outcome.status.ToString();
@@ -246,7 +237,7 @@ TEST_P(FuzzSeed, ComesBackByteForByteOrIsRefusedWithItsReason) {
         << messages::RefusalText(outcome.refusal);
     EXPECT_NE(seed.folder.at(file).size() % seed.layout->length, 0u)
         << "a whole file refused: " << messages::RefusalText(outcome.refusal);
-    EXPECT_TRUE(testing_support::Exported(db).empty());
+    EXPECT_EQ(testing_support::Exported(db), testing_support::NewDatabaseFiles());
   } else {
     ASSERT_TRUE(outcome.status.ok()) << outcome.status.ToString();
     EXPECT_EQ(testing_support::Exported(db), seed.folder);

@@ -226,15 +226,15 @@ TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown)
                                                      Client("3", "Foxtrot")})}}));
 }
 
-// A desk that holds a table (here a plain connection with the lock that a writing
-// action takes, in a transaction left open) makes another desk's write give up, after
+// A desk that holds a table (here a plain connection with the writers' turn of that
+// table that a writing action takes, in a transaction left open) makes another desk's write give up, after
 // the lock's time limit, with its message; readers never wait for it; once it lets go,
 // the same write goes through.
 class HeldTable : public TwoDesks {
  protected:
   void Hold(const std::string& table) {
     ASSERT_TRUE(holder_.connected()) << holder_.error();
-    ASSERT_TRUE(holder_.Exec("BEGIN; LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE")) << holder_.error();
+    ASSERT_TRUE(holder_.Exec("BEGIN; SELECT FROM cerrojos WHERE tabla = '" + table + "' FOR UPDATE")) << holder_.error();
   }
   void LetGo() { ASSERT_TRUE(holder_.Exec("COMMIT")) << holder_.error(); }
 

@@ -63,6 +63,8 @@ class FolderBench final : public Bench {
 
 class ServerBench final : public Bench {
  public:
+  // With no files, as a new folder starts (a prepared database has all five).
+  ServerBench() { testing_support::Import(db_, {}); }
   Store& store() override { return store_; }
   void Seed(const DataFiles& files) override { testing_support::Import(db_, files); }
   DataFiles Data() override { return testing_support::Exported(db_); }

@@ -18,6 +18,20 @@ namespace testing_support {
 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::kFolder ? "Folder" : "Server"; }
 
+#if QUELVARO_SERVER_TESTS
+namespace {
+
+// Empties every table of the database, the record of the files that exist among them.
+void Clear(const TestDatabase& db) {
+  std::string tables = "archivos";
+  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) tables += ", " + server::TableOf(*layout);
+  PgSession owner(db.owner_conninfo());
+  ASSERT_TRUE(owner.Exec("TRUNCATE " + tables)) << owner.error();
+}
+
+}  // namespace
+#endif
+
 DeskData::DeskData(StoreKind kind, storage::FileSystem& fs) : kind_(kind) {
   if (kind == StoreKind::kFolder) {
     store_ = std::make_unique<store::FileStore>(fs);
@@ -25,6 +39,8 @@ DeskData::DeskData(StoreKind kind, storage::FileSystem& fs) : kind_(kind) {
   }
 #if QUELVARO_SERVER_TESTS
   db_ = std::make_unique<TestDatabase>();
+  // As a new folder starts: with no files, so that a window meets the same data on both.
+  Clear(*db_);
   store_ = std::make_unique<server::ServerStore>(db_->settings(), fs);
   folder_ = std::filesystem::current_path().string();
 #else
@@ -45,19 +61,6 @@ DeskData::~DeskData() {
 #endif
 }
 
-#if QUELVARO_SERVER_TESTS
-namespace {
-
-// Empties every table of the database, the record of the files that exist among them.
-void Clear(const TestDatabase& db) {
-  std::string tables = "archivos";
-  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) tables += ", " + server::TableOf(*layout);
-  PgSession owner(db.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("TRUNCATE " + tables)) << owner.error();
-}
-
-}  // namespace
-#endif
 
 void DeskData::Put(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (!on_server()) return WriteBytes(name, bytes);

@@ -5,6 +5,7 @@
 #include "messages/server_messages.h"
 #include "server/transfer.h"
 #include "storage/folder_guard.h"
+#include "storage/layouts.h"
 #include "support/scratch_dir.h"
 
 namespace testing_support {
@@ -31,10 +32,17 @@ DataFiles Exported(const TestDatabase& db) {
   return FilesInFolder();
 }
 
+DataFiles NewDatabaseFiles() {
+  DataFiles files;
+  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) files[layout->file_name] = {};
+  return files;
+}
+
 void Import(const TestDatabase& db, const DataFiles& files) {
   ScratchDir folder;
   PutFiles(files);
-  server::Connection connection(db.settings());
+  // As whoever sets up the practice: a desk may not say which files exist.
+  server::Connection connection(db.owner_settings());
   server::Refusal refusal;
   const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);

@@ -15,6 +15,9 @@ namespace testing_support {
 // Files by name, with their bytes; a file that is missing is not there.
 using DataFiles = std::map<std::string, std::vector<uint8_t>>;
 
+// The files of a database just prepared: all five, empty.
+DataFiles NewDatabaseFiles();
+
 // Every file of the working folder but the folder guard's lock file.
 DataFiles FilesInFolder();
 // Writes the files into the working folder.
