@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "server/schema.h"
+#include "storage/cp1252.h"
 #include "storage/name_sort.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
@@ -134,11 +136,7 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
                              {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
   }
   if (status.ok()) status = body();
-  // Whoever read these tables before can tell that they changed.
-  if (status.ok() && !turns.empty()) {
-    status = connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
-                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
-  }
+  if (status.ok() && !turns.empty()) status = BumpGenerations(turns);
   if (!status.ok()) {
     // Whatever the transaction did is undone; a connection that is gone has undone it.
     if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();
@@ -152,6 +150,12 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
     return Status::OutcomeUnknown(server(), status);
   }
   return status;
+}
+
+Status ServerStore::BumpGenerations(const std::string& tables) {
+  // Whoever read these tables before can tell that they changed.
+  return connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
+                         {Param::Text(tables)}, Format::kText, nullptr, FileOperation::kUpdate);
 }
 
 Status ServerStore::RoomForOneMore(const RecordLayout& layout) {
@@ -177,14 +181,34 @@ Status ServerStore::MakeExist(const RecordLayout& layout) {
                          Format::kText, nullptr, FileOperation::kUpdate);
 }
 
-Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
+Status ServerStore::Generation(const RecordLayout& layout, int64_t* generation) {
+  Result result;
+  Status status = connection_.Run("SELECT generacion FROM cerrojos WHERE tabla = $1", {Param::Text(TableOf(layout))},
+                                  Format::kText, &result);
+  if (status.ok() && result.rows() != 1) return Status::NotPrepared(server(), FileOperation::kQuery, "cerrojos");
+  if (status.ok()) *generation = result.integer(0, 0);
+  return status;
+}
+
+Status ServerStore::Make(const RecordLayout& layout) {
+  return AsReading(Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); }));
+}
+
+Status ServerStore::AsReading(const Status& status) const {
+  // Only what the action reads was at stake: no change of the user's is in doubt.
+  if (status.outcome_unknown()) return Status::ServerError(server(), FileOperation::kQuery, "08006", status);
+  return status;
+}
+
+Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records, const std::string& where,
+                                const std::vector<Param>& params) {
   const std::string table = TableOf(layout);
   Result result;
   Status status = connection_.Run(
       "SELECT coalesce(string_agg(" + RecordExpression(layout) + ", ''::bytea ORDER BY pos), ''::bytea), "
           "coalesce(string_agg(int8send(id) || int8send(version), ''::bytea ORDER BY pos), ''::bytea), count(*) FROM " +
-          table,
-      {}, Format::kBinary, &result);
+          table + where,
+      params, Format::kBinary, &result);
   if (!status.ok()) return status;
   const std::span<const uint8_t> image = result.bytes(0, 0);
   const std::span<const uint8_t> rows = result.bytes(0, 1);
@@ -262,19 +286,30 @@ Status ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
     return s;
   });
   // Reading a file that is not there makes it, empty, as opening a data file does.
-  if (status.ok() && !exists) status = Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); });
+  if (status.ok() && !exists) status = Make(layout);
   return status;
 }
 
 Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string&, Records* records, bool* replaced) {
   *replaced = false;
-  Records sorted;
-  Status status = Transaction(Access::kWrite, {&layout}, [&] {
-    Status s = MakeExist(layout);
+  // The records are read in a snapshot, with no turn taken, however long they take to
+  // travel; the turn is taken only to write the new order, and only if nobody wrote the
+  // table since the snapshot (its generation). Otherwise it is read again.
+  for (int attempt = 0; attempt < kSortAttempts; ++attempt) {
     Records read;
-    if (s.ok()) s = ReadRecords(layout, &read);
-    if (!s.ok()) return s;
+    bool exists = false;
+    int64_t generation = 0;
+    Status status = Transaction(Access::kRead, {}, [&] {
+      Status s = Existing(layout, &exists);
+      if (s.ok()) s = Generation(layout, &generation);
+      if (s.ok() && exists) s = ReadRecords(layout, &read);
+      return s;
+    });
+    if (status.ok() && !exists) status = Make(layout);
+    if (!status.ok()) return status;
+
     const std::vector<int32_t> order = storage::NameOrder(read.image, read.count, layout);
+    Records sorted;
     sorted.count = read.count;
     sorted.image.resize(read.image.size());
     sorted.refs.resize(read.refs.size());
@@ -290,15 +325,39 @@ Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string
         moved_to.push_back(p + 1);
       }
     }
-    if (moved_rows.empty()) return s;
-    return connection_.Run("UPDATE " + TableOf(layout) +
-                               " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos) "
-                               "WHERE t.id = v.id",
-                           {Param::Text(ArrayText(moved_rows)), Param::Text(ArrayText(moved_to))}, Format::kText,
-                           nullptr, FileOperation::kUpdate);
-  });
-  if (status.ok()) *records = std::move(sorted);
-  return status;
+    bool written = moved_rows.empty();
+    if (!written) {
+      status = AsReading(Transaction(Access::kWrite, {}, [&] {
+        return MoveRows(layout, generation, moved_rows, moved_to, &written);
+      }));
+      if (!status.ok()) return status;
+    }
+    if (written) {
+      *records = std::move(sorted);
+      return Status::OK();
+    }
+  }
+  return Status::BusyElsewhere(server());
+}
+
+Status ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
+                             const std::vector<int64_t>& places, bool* moved) {
+  // One statement: its parameters, as long as the table, have all come before it takes
+  // the table's turn, so that a desk that stops while sending them holds nobody. The
+  // rows move only if the generation is still the one of the snapshot they were read in.
+  const std::string table = TableOf(layout);
+  Result result;
+  Status status = connection_.Run(
+      "WITH turno AS (SELECT generacion FROM cerrojos WHERE tabla = $3 FOR UPDATE), "
+      "movidas AS (UPDATE " + table + " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos), "
+      "turno WHERE t.id = v.id AND turno.generacion = $4 RETURNING 1) "
+      "SELECT (SELECT generacion FROM turno) = $4, (SELECT count(*) FROM movidas)",
+      {Param::Text(ArrayText(rows)), Param::Text(ArrayText(places)), Param::Text(table), Integer(generation)},
+      Format::kText, &result, FileOperation::kUpdate);
+  if (!status.ok()) return status;
+  *moved = result.text(0, 0) == "t";
+  if (!*moved) return status;  // written meanwhile: nothing was moved, the turn goes at COMMIT
+  return BumpGenerations("{" + table + "}");
 }
 
 Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
@@ -402,21 +461,42 @@ Status ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
     if (s.ok() && exists && result.rows() == 1) *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
     return s;
   });
-  if (status.ok() && !exists) status = Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); });
+  if (status.ok() && !exists) status = Make(layout);
   return status;
 }
 
 Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
-  // Under the sales' lock, which the transaction that sent the sale holds until it has
+  // After the sales' turn, which the transaction that sent the sale holds until it has
   // committed or rolled back: a COMMIT that the server has received but not yet carried
-  // out is waited for, never taken for a sale that is not there.
-  return Transaction(Access::kWrite, {&storage::VentaLayout()}, [&] {
+  // out is waited for, never taken for a sale that is not there. Shared: asking writes
+  // nothing, and two desks may ask at once.
+  return Transaction(Access::kWrite, {}, [&] {
+    Status s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = 'ventas' FOR SHARE", FileOperation::kQuery);
     Result result;
-    Status s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
-                               &result);
+    if (s.ok()) {
+      s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
+                          &result);
+    }
     if (s.ok()) *there = result.integer(0, 0) > 0;
     return s;
   });
+}
+
+Status ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines, Records* products) {
+  std::vector<Param> names;
+  std::string placeholders;
+  std::set<std::vector<uint8_t>> seen;
+  for (const store::SaleLine& line : lines) {
+    // A text that the code page cannot hold names no stored product.
+    std::vector<uint8_t> name;
+    if (!storage::Utf8ToCp1252(storage::Trim(line.product), &name) || !seen.insert(name).second) continue;
+    names.push_back(Param::Bytes(name));
+    placeholders += (placeholders.empty() ? "$" : ", $") + std::to_string(names.size());
+  }
+  *products = Records{};
+  if (names.empty()) return Status::OK();
+  return ReadRecords(storage::ProductoLayout(), products,
+                     " WHERE trim(both ' '::bytea from detalle) IN (" + placeholders + ")", names);
 }
 
 Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
@@ -432,8 +512,10 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
         for (const RecordLayout* layout : {&productos, &ventas, &detalle}) {
           if (s.ok()) s = MakeExist(*layout);
         }
+        // Of the products, only those that the sale changes travel under the turn: the
+        // records whose name, trimmed, is a line's product text, trimmed (StockChanges).
         Records products;
-        if (s.ok()) s = ReadRecords(productos, &products);
+        if (s.ok()) s = ReadNamedProducts(sale.stock, &products);
         Result last;
         if (s.ok()) {
           s = connection_.Run("SELECT numfactura FROM ventas ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
@@ -458,7 +540,7 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
                               FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr,
                               FileOperation::kUpdate);
         }
-        // The stock from the products as they stand now, under the lock.
+        // The stock from the products as they stand now, under the turn.
         for (const store::ProductChange& change : store::StockChanges(products.image, sale.stock)) {
           if (!s.ok()) break;
           std::vector<Param> fields = FieldParams(productos, storage::RecordBytes(change.record));

@@ -56,6 +56,10 @@ class ServerStore final : public store::Store {
 
   const std::string& server() const { return connection_.server(); }
 
+  // How often a listing reads its table when another desk wrote it between the reading
+  // and the writing of its order, before it says that another desk is busy.
+  static constexpr int kSortAttempts = 5;
+
  private:
   // A sale whose outcome the server told after it had been unknown, or a sale of this
   // desk whose record could not be removed once its outcome was known.
@@ -74,8 +78,25 @@ class ServerStore final : public store::Store {
   storage::Status Connect();
   storage::Status Transaction(Access access, const std::vector<const storage::RecordLayout*>& locked,
                               const std::function<storage::Status()>& body, bool* answer_lost = nullptr);
-  // The records of a table in order, with their rows and versions.
-  storage::Status ReadRecords(const storage::RecordLayout& layout, store::Records* records);
+  // The records of a table in order, with their rows and versions; with `where`, those
+  // that it picks ("WHERE ...", with `params`).
+  storage::Status ReadRecords(const storage::RecordLayout& layout, store::Records* records,
+                              const std::string& where = "", const std::vector<Param>& params = {});
+  // The products that the sale's lines name (StockChanges), in record order.
+  storage::Status ReadNamedProducts(const std::vector<store::SaleLine>& lines, store::Records* products);
+  // The table's generation (cerrojos), which every transaction that writes it moves on.
+  storage::Status Generation(const storage::RecordLayout& layout, int64_t* generation);
+  // Within a writing transaction: moves those of these tables on ("{clientes,...}").
+  storage::Status BumpGenerations(const std::string& tables);
+  // Within a writing transaction: the rows take these places, with the table's turn
+  // taken, if nobody has written the table since `generation`; *moved tells whether.
+  storage::Status MoveRows(const storage::RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
+                           const std::vector<int64_t>& places, bool* moved);
+  // Makes the "file" exist, in a transaction of its own.
+  storage::Status Make(const storage::RecordLayout& layout);
+  // A failure of a transaction that only made a "file" exist, or put a list in order:
+  // a lost answer to its COMMIT puts no change of the user's in doubt.
+  storage::Status AsReading(const storage::Status& status) const;
   // Within a writing transaction: the "file" is made when missing.
   storage::Status MakeExist(const storage::RecordLayout& layout);
   storage::Status Existing(const storage::RecordLayout& layout, bool* exists);
