@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "action_trap.h"
-#include "commit_cutting_proxy.h"
+#include "support/commit_cutting_proxy.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "server/server_settings.h"
@@ -24,25 +24,8 @@ namespace {
 
 using testing_support::DataFiles;
 using testing_support::TestDatabase;
+using testing_support::CommitCuttingProxy;
 using Commit = CommitCuttingProxy::Commit;
-
-// A value of the test database's connection string: the host is the folder of the
-// server's socket.
-std::string ConninfoValue(const TestDatabase& db, const std::string& keyword) {
-  const std::string& conninfo = db.conninfo();
-  const size_t value = conninfo.find(keyword + "=") + keyword.size() + 1;
-  return conninfo.substr(value, conninfo.find(' ', value) - value);
-}
-
-// The same connection string with the proxy's folder for the server's.
-server::ConnectionSettings ThroughProxy(const TestDatabase& db, const std::string& proxy_dir) {
-  std::string conninfo = db.conninfo();
-  const std::string server_dir = ConninfoValue(db, "host");
-  conninfo.replace(conninfo.find(server_dir), server_dir.size(), proxy_dir);
-  const server::ServerChoice choice = server::SettingsFromText(conninfo);
-  EXPECT_EQ(choice.place, server::DataPlace::kServer) << messages::SettingsRefusalText(choice);
-  return choice.settings;
-}
 
 class LostCommitAnswer : public ::testing::Test {
  protected:
@@ -57,7 +40,7 @@ class LostCommitAnswer : public ::testing::Test {
   // window has been shown.
   void Start() {
     desk_.reset();
-    desk_ = std::make_unique<server::ServerStore>(ThroughProxy(db_, proxy_.dir()), folder_);
+    desk_ = std::make_unique<server::ServerStore>(proxy_.SettingsFor(db_), folder_);
     storage::RegistroVenta last;
     const storage::Status status = desk_->LastSale(&last, false);
     ASSERT_TRUE(status.ok()) << messages::Message(status);
@@ -77,7 +60,7 @@ class LostCommitAnswer : public ::testing::Test {
   }
 
   TestDatabase db_;
-  CommitCuttingProxy proxy_{ConninfoValue(db_, "host"), ConninfoValue(db_, "port")};
+  CommitCuttingProxy proxy_{db_};
   testing_support::InMemoryFileSystem folder_;
   std::unique_ptr<server::ServerStore> desk_;
 };
