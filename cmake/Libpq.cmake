@@ -1,8 +1,10 @@
 # libpq, PostgreSQL's client library, for the server mode, as one target that every
 # platform links the same way:
 #
-#   quelvaro_libpq          libpq-fe.h and the library
-#   QUELVARO_LIBPQ_VERSION  its version, as "15.18"
+#   quelvaro_libpq            libpq-fe.h and the library
+#   QUELVARO_LIBPQ_VERSION    its version, as "15.18"
+#   QUELVARO_LIBPQ_SYSCONFDIR the folder of its system-wide pg_service.conf when
+#                             PGSYSCONFDIR is not set (its build's sysconfdir), or empty
 #
 # On Linux it is Debian's libpq-dev, found through pkg-config. For Windows (MinGW-w64)
 # Debian has none: tools/windows/build-libpq.sh cross-builds it and prints its prefix,
@@ -44,4 +46,14 @@ else()
   add_library(quelvaro_libpq INTERFACE IMPORTED GLOBAL)
   set_target_properties(quelvaro_libpq PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::LIBPQ)
   set(QUELVARO_LIBPQ_VERSION "${LIBPQ_VERSION}")
+  # Debian's libpq has the sysconfdir of its PostgreSQL build, which pg_config (of
+  # libpq-dev) reports: /etc/postgresql-common.
+  find_program(QUELVARO_PG_CONFIG pg_config DOC "pg_config of libpq-dev, which tells libpq's sysconfdir")
+  if(NOT QUELVARO_PG_CONFIG)
+    message(FATAL_ERROR "pg_config (libpq-dev) is needed to know where libpq looks for pg_service.conf.")
+  endif()
+  execute_process(COMMAND "${QUELVARO_PG_CONFIG}" --sysconfdir OUTPUT_VARIABLE QUELVARO_LIBPQ_SYSCONFDIR
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
+# The Windows libpq of tools/windows/build-libpq.sh has a folder of the machine that
+# built it there, which no Windows computer has: only PGSYSCONFDIR counts on Windows.

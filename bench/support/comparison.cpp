@@ -19,11 +19,21 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9 * multiplier(run.time_unit);
+        for (const auto& [name, counter] : run.counters) counters_[run.benchmark_name()][name] = counter.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   const std::map<std::string, double>& seconds() const { return seconds_; }
+  // A benchmark's user counter; false when that benchmark did not report it.
+  bool Counter(const std::string& benchmark, const std::string& name, double* value) const {
+    const auto run = counters_.find(benchmark);
+    if (run == counters_.end()) return false;
+    const auto counter = run->second.find(name);
+    if (counter == run->second.end()) return false;
+    *value = counter->second;
+    return true;
+  }
 
  private:
   static double multiplier(benchmark::TimeUnit unit) {
@@ -36,27 +46,55 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     return 1.0;
   }
   std::map<std::string, double> seconds_;
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 }  // namespace
 
-int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
+                  const std::vector<Bound>& bounds) {
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%-72s %10s %10s %8s %7s  %s\n", "comparison (same run)", "measured", "baseline", "ratio", "limit",
               "result");
   for (const Comparison& c : comparisons) {
-    auto m = reporter.seconds().find(c.measured);
-    auto b = reporter.seconds().find(c.baseline);
-    if (m == reporter.seconds().end() || b == reporter.seconds().end()) {
+    double measured = 0;
+    double baseline = 0;
+    bool found = false;
+    if (c.counter.empty()) {
+      auto m = reporter.seconds().find(c.measured);
+      auto b = reporter.seconds().find(c.baseline);
+      found = m != reporter.seconds().end() && b != reporter.seconds().end();
+      if (found) {
+        measured = m->second;
+        baseline = b->second;
+      }
+    } else {
+      found = reporter.Counter(c.measured, c.counter, &measured) && reporter.Counter(c.baseline, c.counter, &baseline);
+    }
+    if (!found) {
       std::printf("%-72s %s\n", c.what.c_str(), "(not run)");
       continue;
     }
-    const double ratio = c.faster_by ? b->second / m->second : m->second / b->second;
+    const double ratio = c.faster_by ? baseline / measured : measured / baseline;
     const bool met = c.faster_by ? ratio >= c.limit : ratio <= c.limit;
-    std::printf("%-72s %8.2fms %8.2fms %7.2fx %s%5.1fx  %s\n", c.what.c_str(), m->second * 1e3, b->second * 1e3, ratio,
-                c.faster_by ? ">=" : "<=", c.limit, met ? "met" : "NOT MET");
+    if (c.counter.empty()) {
+      std::printf("%-72s %8.2fms %8.2fms %7.2fx %s%5.1fx  %s\n", c.what.c_str(), measured * 1e3, baseline * 1e3, ratio,
+                  c.faster_by ? ">=" : "<=", c.limit, met ? "met" : "NOT MET");
+    } else {
+      std::printf("%-72s %10.0f %10.0f %7.2fx %s%5.1fx  %s  (%s)\n", c.what.c_str(), measured, baseline, ratio,
+                  c.faster_by ? ">=" : "<=", c.limit, met ? "met" : "NOT MET", c.counter.c_str());
+    }
+  }
+  for (const Bound& b : bounds) {
+    double value = 0;
+    if (!reporter.Counter(b.benchmark, b.counter, &value)) {
+      std::printf("%-72s %s\n", b.what.c_str(), "(not run)");
+      continue;
+    }
+    std::printf("%-72s %8.0f%s %8.0f%s %17s  %s\n", b.what.c_str(), value, b.unit.c_str(), b.most, b.unit.c_str(), "",
+                value <= b.most ? "met" : "NOT MET");
   }
   std::printf("cores: %u\n", std::thread::hardware_concurrency());
   benchmark::Shutdown();

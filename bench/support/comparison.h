@@ -17,10 +17,24 @@ struct Comparison {
   double limit;          // the measured time may be at most limit x the baseline's (or, if
                          // faster_by is set, the baseline at least limit x the measured)
   bool faster_by = false;
+  // When set, the two benchmarks' user counter of this name is compared instead of
+  // their times (a peak memory, say).
+  std::string counter = {};
 };
 
-// Runs the registered benchmarks and prints the comparisons; returns 0.
-int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons);
+// A figure that a benchmark reports as a user counter, held to a fixed bound (a limit of
+// the system's own, such as the server's statement limit).
+struct Bound {
+  std::string what;
+  std::string benchmark;  // benchmark name, as printed
+  std::string counter;
+  double most;            // the counter may be at most this
+  std::string unit;
+};
+
+// Runs the registered benchmarks and prints the comparisons and the bounds; returns 0.
+int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
+                  const std::vector<Bound>& bounds = {});
 
 // The baseline of the file benchmarks: one plain read of a clients file of range(0)
 // records and one write and flush of a copy of it.

@@ -91,6 +91,36 @@ std::vector<uint8_t> Sales(int count) {
   return Join(records);
 }
 
+std::vector<uint8_t> SaleLines(int sales) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(sales) * 2 * DetalleVentaLayout().length);
+  for (int i = 1; i <= sales; ++i) {
+    for (int line = 0; line <= i % 3; ++line) {
+      const auto record = Record(DetalleVentaLayout(), {std::to_string(i), "Producto " + std::to_string(line + 1), "1"});
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+  }
+  return bytes;
+}
+
+bool CopyAndFlush(const std::string& from, const std::string& copy) {
+  std::unique_ptr<File> in;
+  std::unique_ptr<File> out;
+  if (!RealFileSystem().Open(from, OpenMode::kReadOnly, &in).ok() ||
+      !RealFileSystem().Open(copy, OpenMode::kCreateEmpty, &out).ok()) {
+    return false;
+  }
+  std::vector<uint8_t> buffer(size_t{1} << 20);
+  for (int64_t offset = 0;;) {
+    size_t got = 0;
+    if (!in->ReadAt(offset, buffer, &got).ok()) return false;
+    if (got == 0) break;
+    if (!out->WriteAt(offset, std::span<const uint8_t>(buffer.data(), got)).ok()) return false;
+    offset += static_cast<int64_t>(got);
+  }
+  return out->Flush().ok() && out->Close().ok() && in->Close().ok();
+}
+
 bool ReadWriteFlush(const std::string& from, const std::string& copy) {
   std::unique_ptr<File> in;
   std::unique_ptr<File> out;

@@ -18,10 +18,16 @@ std::vector<uint8_t> RandomClients(int count, int distinct);
 std::vector<uint8_t> RandomProducts(int count, int distinct);
 // `count` sales with invoice numbers 1..count.
 std::vector<uint8_t> Sales(int count);
+// The lines of Sales(sales): one to three of each sale, two on average.
+std::vector<uint8_t> SaleLines(int sales);
 
 // The plainest use of a file of this size: one read of it, one write of a copy and a
 // flush of that copy. False when the system refused any step.
 bool ReadWriteFlush(const std::string& from, const std::string& copy);
+
+// A plain copy of a file of any size, as `cp` makes it: through a buffer of a mebibyte,
+// then a flush of the copy. False when the system refused any step.
+bool CopyAndFlush(const std::string& from, const std::string& copy);
 
 // Writes and flushes a whole file.
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);

@@ -8,10 +8,11 @@
 
 namespace bench_support {
 
-inline int RunWithWidgets(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+inline int RunWithWidgets(int argc, char** argv, const std::vector<Comparison>& comparisons,
+                          const std::vector<Bound>& bounds = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  return RunAndCompare(argc, argv, comparisons);
+  return RunAndCompare(argc, argv, comparisons, bounds);
 }
 
 }  // namespace bench_support

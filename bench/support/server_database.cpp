@@ -69,8 +69,10 @@ ServerDatabase::~ServerDatabase() { Run(cluster_ + " dbname=postgres", "DROP DAT
 
 server::ConnectionSettings ServerDatabase::settings() const { return SettingsOf(desk_ + " dbname=" + name_); }
 
+server::ConnectionSettings ServerDatabase::owner_settings() const { return SettingsOf(cluster_ + " dbname=" + name_); }
+
 void ServerDatabase::ImportWorkingFolder() const {
-  server::Connection connection(settings());
+  server::Connection connection(owner_settings());
   server::Refusal refusal;
   const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
   if (refusal.refused()) Fail(messages::RefusalText(refusal));

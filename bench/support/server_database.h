@@ -24,6 +24,9 @@ class ServerDatabase {
 
   // What a desk's quelvaro.servidor would make of the database's connection string.
   server::ConnectionSettings settings() const;
+  // The same for whoever sets up the practice, who imports (a desk may not say which
+  // files exist).
+  server::ConnectionSettings owner_settings() const;
   // Brings the data files of the working folder in (quelvaro-datos importar).
   void ImportWorkingFolder() const;
 

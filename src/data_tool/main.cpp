@@ -15,9 +15,12 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
+#include "console.h"
 #include "messages/folder_messages.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
@@ -32,8 +35,8 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void Say(const std::string& text) { std::fprintf(stdout, "%s\n", text.c_str()); }
-void Complain(const std::string& text) { std::fprintf(stderr, "quelvaro-datos: %s\n", text.c_str()); }
+void Say(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kOutput, text); }
+void Complain(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kError, "quelvaro-datos: " + text); }
 
 int Usage() {
   Complain(
@@ -45,6 +48,39 @@ int Usage() {
       "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta.");
   return kUsage;
 }
+
+// Whether standard error is a terminal, where a person watches the progress; into a file
+// or a pipe, only the outcome is written.
+bool ErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// A transfer's progress on a terminal: one line per file, its count of records rewritten
+// in place as they go; and the sale that an import undid first, told on standard output
+// wherever it goes.
+class TerminalProgress final : public server::TransferWatcher {
+ public:
+  explicit TerminalProgress(bool shown) : shown_(shown) {}
+
+  void Moved(const server::Progress& progress) override {
+    if (!shown_) return;
+    std::string line = progress.file + ": " + std::to_string(progress.done);
+    if (progress.total >= 0) line += " de " + std::to_string(progress.total);
+    const int64_t count = progress.total >= 0 ? progress.total : progress.done;
+    line += count == 1 ? " registro" : " registros";
+    std::fprintf(stderr, "\r%s%s", line.c_str(), progress.finished ? "\n" : "");
+    std::fflush(stderr);
+  }
+
+  void SaleUndone() override { Say(messages::SaleUndoneText()); }
+
+ private:
+  const bool shown_;
+};
 
 // The folder to move data from or to becomes the working folder, and its program is
 // kept off it meanwhile; false, with the user told why, when it cannot be.
@@ -87,9 +123,8 @@ int Told(const storage::Status& status, const server::Refusal& refusal, const st
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
+  // On Windows Qt takes the arguments from the command line itself, in UTF-16: a folder
+  // such as "C:/Clínica" arrives whole whatever the code page.
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) return Usage();
@@ -123,14 +158,21 @@ int main(int argc, char** argv) {
   }
 
   const QString folder = QDir(args[1]).absolutePath();
-  storage::FolderGuard guard(fs);
+  // The folder is left with the files it had: the lock file goes again if it was made here.
+  storage::FolderGuard guard(fs, storage::LockFile::kRemovedIfMade);
   if (!TakeFolder(folder, command == "exportar", guard)) return kFailed;
+  TerminalProgress progress(ErrorIsTerminal());
+  int outcome = 0;
   if (command == "importar") {
-    const storage::Status status = server::Import(connection, fs, &refusal);
-    return Told(status, refusal, "Se importaron los datos de \"" + folder.toStdString() + "\" al servidor \"" +
-                                     connection.server() + "\".");
+    const storage::Status status = server::Import(connection, fs, &refusal, &progress);
+    outcome = Told(status, refusal, "Se importaron los datos de \"" + folder.toStdString() + "\" al servidor \"" +
+                                        connection.server() + "\".");
+  } else {
+    const storage::Status status = server::Export(connection, fs, &refusal, &progress);
+    outcome = Told(status, refusal, "Se exportaron los datos del servidor \"" + connection.server() + "\" a \"" +
+                                        folder.toStdString() + "\".");
   }
-  const storage::Status status = server::Export(connection, fs, &refusal);
-  return Told(status, refusal, "Se exportaron los datos del servidor \"" + connection.server() + "\" a \"" +
-                                   folder.toStdString() + "\".");
+  const storage::Status released = guard.Release();
+  if (!released.ok()) Complain(messages::Message(released));
+  return outcome;
 }

@@ -1,21 +1,63 @@
 #include "messages/server_messages.h"
 
+#include "messages/folder_messages.h"
+#include "messages/show_failure.h"
 #include "server/schema.h"
+#include "store/file_sale.h"
 
 namespace messages {
+
+namespace {
+
+// A password found where it must not be, and where it belongs instead.
+std::string PasswordText(const server::FoundPassword& found) {
+  const std::string file = server::kSettingsFile;
+  const bool passphrase = found.keyword == "sslpassword";
+  const std::string what =
+      passphrase ? "la contraseña de la clave del certificado del puesto (sslpassword)" : "una contraseña";
+  std::string text;
+  switch (found.place) {
+    case server::FoundPassword::Place::kConnection:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             ", y no debe guardarla: puede estar en una carpeta que otros leen.";
+      break;
+    case server::FoundPassword::Place::kComment:
+      text = "El archivo \"" + file + "\" contiene " + what +
+             " en un comentario, y no debe guardarla, ni siquiera en un comentario: puede estar en una carpeta "
+             "que otros leen.";
+      break;
+    case server::FoundPassword::Place::kService:
+      text = "La sección \"[" + found.service + "]\" del archivo de servicios de PostgreSQL \"" +
+             found.service_file + "\", que nombra el archivo \"" + file + "\", contiene " + what +
+             ", y no debe guardarla.";
+      break;
+  }
+  if (passphrase) {
+    return text +
+           " Quite esa contraseña del archivo: la clave del certificado (sslkey) se guarda sin contraseña, en un "
+           "archivo que solo pueda leer el usuario del puesto.";
+  }
+  return text +
+         " Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
+         "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
+         "que indique la variable PGPASSFILE.";
+}
+
+}  // namespace
 
 std::string SettingsRefusalText(const server::ServerChoice& choice) {
   const std::string file = server::kSettingsFile;
   switch (choice.refusal) {
+    case server::SettingsRefusal::kNoServer:
+      return "El archivo \"" + file +
+             "\" no nombra ningún servidor de datos: está vacío, o no tiene más que comentarios. Escriba en él "
+             "la conexión con el servidor de la clínica (la máquina, la base de datos y el usuario de este puesto), "
+             "por ejemplo \"host=servidor.clinica.local dbname=quelvaro user=recepcion1\".";
     case server::SettingsRefusal::kUnusable:
       return "El archivo \"" + file + "\" no es una conexión con un servidor de datos que se pueda usar: " +
              choice.refusal_words + ".";
     case server::SettingsRefusal::kPassword:
-      return "El archivo \"" + file +
-             "\" contiene una contraseña, y no debe guardarla: puede estar en una carpeta que otros leen. "
-             "Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL "
-             "(en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo "
-             "que indique la variable PGPASSFILE.";
+      return PasswordText(choice.password);
     case server::SettingsRefusal::kNone:
       break;
   }
@@ -45,10 +87,22 @@ std::string RefusalText(const server::Refusal& refusal) {
              "\"quelvaro-datos preparar\".";
     case Why::kDatabaseHasData:
       return "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía.";
-    case Why::kSaleHalfDone:
-      return "La carpeta tiene el diario de una venta a medias (\"" + refusal.file +
-             "\"): abra el programa en esa carpeta una vez, para que deshaga esa venta, y ciérrelo antes de "
-             "importar.";
+    case Why::kBusy:
+      return "Un puesto, u otra importación, está guardando datos en la base de datos en este momento: no se "
+             "importó nada. Cierre el programa en los puestos que usan esta base de datos y vuelva a intentarlo.";
+    case Why::kJournalDamaged:
+      if (refusal.recovery.set_aside) {
+        return SetAsideMessage(refusal.file, refusal.recovery.set_aside_as) +
+               " No se importó nada: revise esa venta en la carpeta y vuelva a importar.";
+      }
+      return NotSetAsideMessage(refusal.file, refusal.recovery, refusal.cause) + " No se importó nada.";
+    case Why::kSaleNotUndone:
+      return FailureText(refusal.recovery.rolled_back
+                             ? "La carpeta tenía una venta a medias (\"" + refusal.file +
+                                   "\"), que se deshizo, pero no se pudo dejar constancia de ello en el disco."
+                             : "La carpeta tiene una venta a medias (\"" + refusal.file +
+                                   "\") que no se pudo deshacer.",
+                         refusal.cause, "No se importó nada.");
     case Why::kNotWholeRecords:
       return "El archivo \"" + refusal.file + "\" no tiene un número entero de registros (" +
              std::to_string(refusal.bytes) + " bytes, registros de " + std::to_string(refusal.record_length) +
@@ -58,10 +112,19 @@ std::string RefusalText(const server::Refusal& refusal) {
              " registros: no se importa nada.";
     case Why::kFolderHasData:
       return "La carpeta ya tiene datos (\"" + refusal.file + "\"): exporte a una carpeta vacía.";
+    case Why::kUnfinishedExport:
+      return "La carpeta tiene un archivo que dejó una exportación que no terminó, o que otro puso con ese nombre (\"" +
+             refusal.file + "\"): no se exportó nada. Bórrelo, o exporte a otra carpeta vacía.";
     case Why::kNone:
       break;
   }
   return std::string();
+}
+
+std::string SaleUndoneText() {
+  return std::string("La carpeta tenía una venta a medias (\"") + store::kJournalFile +
+         "\"): se deshizo antes de importar, como la deshace el programa al abrirse en la carpeta. Revise si hay que "
+         "hacer esa venta de nuevo.";
 }
 
 std::string PreparedText(const server::Preparation& preparation, const std::string& server) {

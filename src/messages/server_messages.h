@@ -16,6 +16,9 @@ std::string SettingsRefusalText(const server::ServerChoice& choice);
 // Why a transfer was refused; empty when it was not.
 std::string RefusalText(const server::Refusal& refusal);
 
+// An import that undid the sale its folder had left half done, before it began.
+std::string SaleUndoneText();
+
 // What a preparation of the database of `server` did.
 std::string PreparedText(const server::Preparation& preparation, const std::string& server);
 

@@ -60,6 +60,83 @@ std::string SystemReason(int error_code) {
   }
 }
 
+namespace {
+
+using storage::PasswordLookup;
+
+// "10 segundos", "1 segundo".
+std::string Seconds(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " segundo" : " segundos"); }
+
+// Libpq's or the server's own words, in parentheses after a Spanish text.
+std::string WithWords(const std::string& text, const std::string& words) {
+  return words.empty() ? text : text + " (" + words + ")";
+}
+
+// What stood in the way of the password, as a Spanish clause.
+std::string PasswordClause(const Status& status) {
+  const PasswordLookup& lookup = status.password();
+  const std::string file = "el archivo de contraseñas \"" + lookup.file + "\"";
+  if (status.reason() == ReasonKind::kWrongPassword) {
+    if (lookup.file.empty()) return "el servidor no aceptó la contraseña que da la variable PGPASSWORD";
+    return "el servidor no aceptó la contraseña que " + file + " da para \"" + lookup.line + "\"";
+  }
+  const std::string asks = "el servidor pide una contraseña y ";
+  if (lookup.file.empty()) return asks + "no hay un archivo de contraseñas";
+  switch (lookup.state) {
+    case PasswordLookup::FileState::kMissing:
+      return asks + "no existe " + file;
+    case PasswordLookup::FileState::kNotAFile:
+      return asks + file + " no es un archivo normal";
+    case PasswordLookup::FileState::kTooOpen:
+      return asks + file + " no se usa porque otros usuarios pueden leerlo o cambiarlo";
+    case PasswordLookup::FileState::kUnreadable:
+      return asks + "no se puede leer " + file;
+    case PasswordLookup::FileState::kNoLine:
+      break;
+  }
+  return asks + file + " no tiene una línea para esta conexión";
+}
+
+// The Spanish reason of a failure to reach the server, without libpq's words.
+std::string ReachReason(const Status& status) {
+  switch (status.reason()) {
+    case ReasonKind::kNoAnswer:
+      return "el servidor no respondió en " + Seconds(status.waited_seconds());
+    case ReasonKind::kNoConnection:
+      return "el servidor no acepta conexiones";
+    default:
+      return PasswordClause(status);
+  }
+}
+
+// What the user can do about a failure to reach the server; empty when there is nothing.
+std::string Advice(const Status& status) {
+  switch (status.reason()) {
+    case ReasonKind::kNoAnswer:
+      return "Compruebe que el servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo.";
+    case ReasonKind::kNoConnection:
+      return "Compruebe que el servidor está en marcha y que el nombre y el puerto del servidor son los correctos.";
+    case ReasonKind::kNoPassword: {
+#ifdef _WIN32
+      const std::string mode;  // libpq does not look at the file's permissions on Windows
+#else
+      const std::string mode = ", y solo su dueño puede leerlo (permisos 0600)";
+#endif
+      if (status.password().file.empty()) {
+        return "Escriba la contraseña en el archivo de contraseñas de PostgreSQL, en la línea \"" +
+               status.password().line + ":\" seguida de la contraseña" + mode + ".";
+      }
+      return "Ese archivo debe tener la línea \"" + status.password().line + ":\" seguida de la contraseña" + mode + ".";
+    }
+    case ReasonKind::kWrongPassword:
+      return status.password().file.empty() ? "Corrija esa contraseña." : "Corrija la contraseña de esa línea.";
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace
+
 std::string Reason(const Status& status) {
   if (status.ok()) return std::string();
   switch (status.reason()) {
@@ -73,6 +150,11 @@ std::string Reason(const Status& status) {
       return "el servidor todavía tiene reservadas las ventas";
     case ReasonKind::kNotPrepared:
       return status.server_words();
+    case ReasonKind::kNoAnswer:
+    case ReasonKind::kNoConnection:
+    case ReasonKind::kNoPassword:
+    case ReasonKind::kWrongPassword:
+      return WithWords(ReachReason(status), status.server_words());
     case ReasonKind::kSystem:
       break;
   }
@@ -115,15 +197,15 @@ const char* WhatFailed(FileOperation operation) {
   return "usar el archivo";
 }
 
-// The same, on a data server.
+// The same, on a data server, with its verb ("No se pudieron leer los datos").
 const char* WhatFailedOnServer(FileOperation operation) {
   switch (operation) {
     case FileOperation::kConnect:
-      return "conectar con el servidor de datos";
+      return "No se pudo conectar con el servidor de datos";
     case FileOperation::kUpdate:
-      return "guardar los datos en el servidor";
+      return "No se pudieron guardar los datos en el servidor";
     default:
-      return "leer los datos del servidor";
+      return "No se pudieron leer los datos del servidor";
   }
 }
 
@@ -157,9 +239,15 @@ std::string Message(const Status& status) {
            "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
            "\"quelvaro-datos preparar\" (" + Reason(status) + ").";
   }
+  std::string advice = status.from_server() ? Advice(status) : std::string();
+  if (!advice.empty()) {
+    // The Spanish reason, what to do, and then libpq's words.
+    advice.pop_back();  // its full stop goes after the words
+    return std::string(WhatFailedOnServer(status.operation())) + " \"" + status.file() + "\": " + ReachReason(status) +
+           ". " + WithWords(advice, status.server_words()) + ".";
+  }
   if (status.from_server()) {
-    return std::string("No se pudo ") + WhatFailedOnServer(status.operation()) + " \"" + status.file() +
-           "\": " + Reason(status) + ".";
+    return std::string(WhatFailedOnServer(status.operation())) + " \"" + status.file() + "\": " + Reason(status) + ".";
   }
   if (status.ok()) return std::string();
   return std::string("No se pudo ") + WhatFailed(status.operation()) + " \"" + status.file() + "\": " + Reason(status) +

@@ -41,12 +41,13 @@ void frmVentas::Refresh() {
   const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
   gate::TellUnknownSale(*c_.messages, unknown_sale, gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
-  // Data that cannot be reached at all (a server that does not answer) is told of once:
-  // the steps after go on without reading.
+  // Data that cannot be had at all (a server that cannot be reached or does not answer,
+  // a database not prepared for the program) is told of once: the steps after go on
+  // without reading.
   lists_read_ = true;
   invoice_read_ = false;
-  Step step = unknown_sale.why.unreachable() ? Step::kUnreachable : Step::kDone;
-  step = CargarClientes(step);
+  const bool beyond_reach = unknown_sale.why.unreachable() || unknown_sale.why.not_prepared();
+  Step step = CargarClientes(beyond_reach ? Step::kUnreachable : Step::kDone);
   c_.cmbFormapago->Clear();
   c_.cmbFormapago->InsertItem(0, "Efectivo");
   c_.cmbFormapago->InsertItem(1, "Tarjeta");
@@ -78,7 +79,9 @@ frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layo
   if (status.ok()) status = data_.ReadAll(layout, records);
   if (status.ok()) return ListRead::kRead;
   ShowFailure(*c_.messages, failure, status);
-  if (status.unreachable()) *step = Step::kUnreachable;
+  // Nor can the next steps read a server out of reach, or a database that was never
+  // prepared for the program.
+  if (status.unreachable() || status.not_prepared()) *step = Step::kUnreachable;
   lists_read_ = false;
   return ListRead::kFailed;
 }

@@ -2,9 +2,18 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "server/cancel_request.h"
+#include "server/libpq_words.h"
+#include "server/password_file.h"
+#include "server/socket_wait.h"
 
 namespace server {
 
@@ -13,46 +22,58 @@ using storage::Status;
 
 namespace {
 
-// libpq's words on one line, without the line breaks and tabs that it puts between
-// its sentences, nor the full stop at their end (the message adds its own).
-std::string Tidy(const char* text) {
-  std::string out;
-  for (const char* c = text ? text : ""; *c; ++c) {
-    const bool space = *c == '\n' || *c == '\t' || *c == ' ';
-    if (!space) {
-      out.push_back(*c);
-    } else if (!out.empty() && out.back() != ' ') {
-      out.push_back(' ');
-    }
-  }
-  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
-  return out;
+using Clock = std::chrono::steady_clock;
+
+std::string Milliseconds(std::chrono::milliseconds limit) { return "'" + std::to_string(limit.count()) + "ms'"; }
+
+// How long a desk waits for another desk's lock, how long the server keeps a transaction
+// that a desk has left open (a desk that froze frees its locks then), and how long the
+// server lets a statement run (deadlines.h).
+std::string SessionLimits(const Deadlines& deadlines) {
+  return "SET lock_timeout = " + Milliseconds(kLockLimit) + "; SET idle_in_transaction_session_timeout = " +
+         Milliseconds(kIdleInTransactionLimit) + "; SET statement_timeout = " +
+         Milliseconds(deadlines.statement_limit);
 }
 
-// The first line of libpq's own message for a failure, without the severity that the
-// server puts before its words ("FATAL:  "): what follows it (the statement's context,
-// libpq's hints) says nothing to the user.
-std::string FirstLine(const char* text) {
-  std::string line = text ? text : "";
-  line = line.substr(0, line.find('\n'));
-  for (const char* severity : {"FATAL:", "ERROR:", "PANIC:"}) {
-    if (line.rfind(severity, 0) == 0) line = line.substr(std::strlen(severity));
+// The connect deadline: libpq's connect_timeout of the settings, read as libpq reads it
+// (whole seconds, at least 2), except that none, 0 or a negative value, which would
+// make libpq wait without end, leave the program's own.
+std::chrono::milliseconds ConnectDeadline(const ConnectionSettings& settings) {
+  std::chrono::milliseconds deadline = kConnectDeadline;
+  for (const auto& [keyword, value] : settings.keywords) {
+    if (keyword != "connect_timeout") continue;
+    char* end = nullptr;
+    const long seconds = std::strtol(value.c_str(), &end, 10);
+    const char* rest = end;
+    const bool whole = rest != value.c_str() && std::all_of(rest, value.c_str() + value.size(), [](char c) {
+      return std::isspace(static_cast<unsigned char>(c)) != 0;
+    });
+    deadline = whole && seconds > 0 ? std::chrono::seconds(std::max(seconds, 2L)) : kConnectDeadline;
   }
-  return Tidy(line.c_str());
+  return deadline;
 }
 
-// How long a desk waits for another desk's lock, and how long the server keeps a
-// transaction that a desk has left open (a desk that died frees its locks then).
-constexpr const char* kSessionLimits =
-    "SET lock_timeout = '3s'; SET idle_in_transaction_session_timeout = '10s'; SET statement_timeout = '30s'";
+int WholeSeconds(std::chrono::milliseconds waited) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(waited).count());
+}
+
+// Whether the connection's state shows a connection to the server made (as opposed
+// to one still being attempted, or none).
+bool Made(ConnStatusType status) {
+  return status != CONNECTION_NEEDED && status != CONNECTION_STARTED && status != CONNECTION_BAD;
+}
+
+bool Failed(const pg_result* result) {
+  const ExecStatusType state = PQresultStatus(result);
+  return state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK;
+}
 
 // The notices of a connection, passed on as libpq passes them by default (to standard
 // error), and a session's end kept (see Connection::ended_by_server_).
 void ReceiveNotice(void* ended_by_server, const pg_result* notice) {
   const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
   if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0)) {
-    *static_cast<std::string*>(ended_by_server) = Tidy(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+    *static_cast<std::string*>(ended_by_server) = OneLine(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
   }
   std::fputs(PQresultErrorMessage(notice), stderr);
 }
@@ -119,17 +140,56 @@ Status Connection::Open() {
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
-  conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+  const std::chrono::milliseconds waited = ConnectDeadline(settings_);
+  const Clock::time_point deadline = Clock::now() + waited;
+  conn_ = PQconnectStartParams(keywords.data(), values.data(), 0);
   ended_by_server_.clear();
-  if (conn_) PQsetNoticeReceiver(conn_, ReceiveNotice, &ended_by_server_);
-  if (PQstatus(conn_) != CONNECTION_OK) {
-    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001", FirstLine(PQerrorMessage(conn_)));
+  if (conn_ == nullptr) return Status::ServerError(server(), FileOperation::kConnect, "08001", "out of memory");
+  PQsetNoticeReceiver(conn_, ReceiveNotice, &ended_by_server_);
+  // The server's SQLSTATE in the words of a refusal, which tells a refused password from
+  // the other refusals.
+  PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
+  bool made = Made(PQstatus(conn_));
+  PostgresPollingStatusType polled = PQstatus(conn_) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+  while (polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
+    const SocketReady ready =
+        WaitForSocket(PQsocket(conn_), polled == PGRES_POLLING_READING, polled == PGRES_POLLING_WRITING, deadline);
+    if (ready == SocketReady::kTimedOut) {
+      // No backend has a cancel key yet: dropping the attempt is all there is to do.
+      Close();
+      return Status::NoAnswer(server(), FileOperation::kConnect, WholeSeconds(waited));
+    }
+    if (ready == SocketReady::kFailed) break;
+    polled = PQconnectPoll(conn_);
+    made = made || Made(PQstatus(conn_));
+  }
+  if (polled != PGRES_POLLING_OK) {
+    Status failed = ConnectFailure(made);
     Close();
     return failed;
   }
-  Status status = Run(kSessionLimits);
+  PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
+  // From here on no libpq call waits on the socket by itself: the waits are this class's.
+  if (PQsetnonblocking(conn_, 1) != 0) {
+    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001",
+                                        FromLibpqMessage(PQerrorMessage(conn_)).words);
+    Close();
+    return failed;
+  }
+  Status status = Run(SessionLimits(settings_.deadlines), FileOperation::kConnect);
   if (!status.ok()) Close();
   return status;
+}
+
+Status Connection::ConnectFailure(bool connection_made) const {
+  const LibpqWords said = FromLibpqMessage(PQerrorMessage(conn_));
+  if (PQconnectionNeedsPassword(conn_)) return Status::NoPassword(server(), LookUpPassword(conn_), said.words);
+  if (PQconnectionUsedPassword(conn_) && said.sqlstate == "28P01") {
+    return Status::WrongPassword(server(), LookUpPassword(conn_), said.words);
+  }
+  if (!connection_made) return Status::NoConnection(server(), said.words);
+  return Status::ServerError(server(), FileOperation::kConnect, said.sqlstate.empty() ? "08001" : said.sqlstate,
+                             said.words);
 }
 
 Status Connection::Failure(FileOperation operation, pg_result* result) const {
@@ -137,22 +197,23 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
   std::string reason;
   if (result) {
     if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE)) sqlstate = state;
-    reason = Tidy(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    reason = OneLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
   }
   if (reason.empty() && !ended_by_server_.empty()) reason = ended_by_server_;
-  if (reason.empty()) reason = FirstLine(PQerrorMessage(conn_));
+  if (reason.empty()) reason = FromLibpqMessage(PQerrorMessage(conn_)).words;
   // A connection that went away with the statement is lost, whatever the server said
   // last. libpq's own failures carry no SQLSTATE: the server's answer never came. After
   // some of them (a write to a server that has gone) libpq still shows the connection
   // as open until the next statement fails too.
   if (sqlstate.empty() || conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) sqlstate = "08006";
   if (sqlstate == "55P03") return Status::BusyElsewhere(server());
+  // A table of the program that is not there: the database was never prepared for it.
+  if (sqlstate == "42P01") return Status::NotPrepared(server(), operation, reason);
   return Status::ServerError(server(), operation, sqlstate, reason);
 }
 
 Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) {
-  const ExecStatusType state = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-  if (state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK) {
+  if (raw == nullptr || Failed(raw)) {
     Status failed = Failure(operation, raw);
     if (raw) PQclear(raw);
     // A lost connection is dropped at once, so that the next action connects again.
@@ -167,6 +228,60 @@ Status Connection::Finish(pg_result* raw, FileOperation operation, Result* resul
   return Status::OK();
 }
 
+Status Connection::GiveUp(FileOperation operation, std::chrono::milliseconds waited) {
+  // The server's process may still be at the statement (stopped, or busy): it is asked to
+  // end it, so that whatever it holds goes as soon as it runs again; the connection goes,
+  // and with it the open transaction.
+  SendCancelRequest(conn_, settings_.deadlines.cancel);
+  Close();
+  return Status::NoAnswer(server(), operation, WholeSeconds(waited));
+}
+
+Status Connection::Exchange(bool sent, FileOperation operation, Result* result) {
+  if (!sent) return Finish(nullptr, operation, result);
+  const std::chrono::milliseconds waited = settings_.deadlines.answer;
+  const Clock::time_point deadline = Clock::now() + waited;
+  // What did not go at once (a large parameter) goes as the server takes it. Its answer
+  // is read meanwhile: a server that refuses the statement early stops reading it.
+  for (int flushed = PQflush(conn_); flushed == 1; flushed = PQflush(conn_)) {
+    const SocketReady ready = WaitForSocket(PQsocket(conn_), true, true, deadline);
+    if (ready == SocketReady::kTimedOut) return GiveUp(operation, waited);
+    if (ready == SocketReady::kFailed || !PQconsumeInput(conn_)) break;
+  }
+  // Every result, up to the end: the first failure, else the last result, is kept.
+  pg_result* kept = nullptr;
+  for (;;) {
+    while (PQisBusy(conn_) && PQstatus(conn_) == CONNECTION_OK) {
+      const SocketReady ready = WaitForSocket(PQsocket(conn_), true, false, deadline);
+      if (ready == SocketReady::kTimedOut) {
+        if (kept) PQclear(kept);
+        return GiveUp(operation, waited);
+      }
+      if (ready == SocketReady::kFailed || !PQconsumeInput(conn_)) break;
+    }
+    if (PQisBusy(conn_) && PQstatus(conn_) == CONNECTION_OK) {
+      // The socket failed with the connection still open: PQgetResult would wait on it
+      // without a limit. It is taken as lost.
+      if (kept) PQclear(kept);
+      Status lost = Status::ServerError(server(), operation, "08006", FromLibpqMessage(PQerrorMessage(conn_)).words);
+      Close();
+      return lost;
+    }
+    pg_result* next = PQgetResult(conn_);
+    if (next == nullptr) break;
+    const ExecStatusType state = PQresultStatus(next);
+    if (kept && Failed(kept)) {
+      PQclear(next);
+    } else {
+      if (kept) PQclear(kept);
+      kept = next;
+    }
+    // A COPY goes on with calls of its own, not with more results.
+    if (state == PGRES_COPY_IN || state == PGRES_COPY_OUT || state == PGRES_COPY_BOTH) break;
+  }
+  return Finish(kept, operation, result);
+}
+
 Status Connection::Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
                        FileOperation operation) {
   if (!connected()) return Status::NotConnected(server(), operation);
@@ -178,15 +293,15 @@ Status Connection::Run(const std::string& sql, const std::vector<Param>& params,
     lengths.push_back(static_cast<int>(p.value.size()));
     formats.push_back(p.binary ? 1 : 0);
   }
-  return Finish(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                             lengths.data(), formats.data(), format == Format::kBinary ? 1 : 0),
-                operation, result);
+  const bool sent = PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                                      lengths.data(), formats.data(), format == Format::kBinary ? 1 : 0) == 1;
+  return Exchange(sent, operation, result);
 }
 
 Status Connection::Run(const std::string& sql, FileOperation operation) {
   if (!connected()) return Status::NotConnected(server(), operation);
   // Several statements at once, with no parameters.
-  return Finish(PQexec(conn_, sql.c_str()), operation, nullptr);
+  return Exchange(PQsendQuery(conn_, sql.c_str()) == 1, operation, nullptr);
 }
 
 }  // namespace server

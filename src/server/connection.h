@@ -2,6 +2,13 @@
 // One connection to the data server, over libpq, and the statements that a store sends
 // on it. Every failure comes back as a storage::Status that names the server, with its
 // SQLSTATE and libpq's own words; nothing throws.
+//
+// No call waits longer than its deadline (deadlines.h): the connection is made, and
+// every statement sent and answered, through libpq's asynchronous calls on a
+// non-blocking connection, with a wait on its socket that ends at the deadline. A
+// statement whose answer does not come in time is cancelled on the server (a cancel
+// request, itself bounded), the connection is dropped, and the failure says that the
+// server does not answer (Status::NoAnswer); the next Open() connects again.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/deadlines.h"
 #include "storage/status.h"
 
 struct pg_conn;
@@ -50,9 +58,12 @@ struct Param {
 enum class Format { kText, kBinary };
 
 // What to connect with: libpq's keywords and values, and the server's name for messages.
+// The connect deadline is libpq's connect_timeout among the keywords (kConnectDeadline
+// when they give none), as libpq's own blocking calls would take it.
 struct ConnectionSettings {
   std::vector<std::pair<std::string, std::string>> keywords;
   std::string server;
+  Deadlines deadlines;
 };
 
 class Connection {
@@ -63,7 +74,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Connects when not connected (or the connection was lost: a statement that finds it
-  // lost drops it), and sets the session's limits. A failure to connect is kConnect.
+  // lost drops it), and sets the session's limits. A failure to connect is kConnect:
+  // NoConnection, NoPassword, WrongPassword, NoAnswer, or the server's words.
   // Statements never connect by themselves, so that a lost connection is never taken up
   // again in the middle of a transaction.
   storage::Status Open();
@@ -71,7 +83,9 @@ class Connection {
   // Drops the connection (the server rolls back whatever was open).
   void Close();
 
-  // Runs a statement. `operation` says what a failure was about (kQuery, kUpdate).
+  // Runs a statement. `operation` says what a failure was about (kQuery, kUpdate). A
+  // table that is missing (SQLSTATE 42P01) means that the database is not prepared for
+  // this program (Status::NotPrepared).
   storage::Status Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
                       storage::FileOperation operation = storage::FileOperation::kQuery);
   storage::Status Run(const std::string& sql, storage::FileOperation operation = storage::FileOperation::kQuery);
@@ -79,7 +93,14 @@ class Connection {
   const std::string& server() const { return settings_.server; }
 
  private:
+  // Why the connection could not be made.
+  storage::Status ConnectFailure(bool connection_made) const;
   storage::Status Failure(storage::FileOperation operation, pg_result* result) const;
+  // After a statement was handed to libpq (`sent`): its sending and its results, until
+  // the deadline.
+  storage::Status Exchange(bool sent, storage::FileOperation operation, Result* result);
+  // The deadline passed: the server is asked to cancel, and the connection is dropped.
+  storage::Status GiveUp(storage::FileOperation operation, std::chrono::milliseconds waited);
   storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result);
 
   ConnectionSettings settings_;

@@ -110,15 +110,18 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   const char* begin =
       access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
   const bool was_connected = connection_.connected();
+  // What a failure from here on is about: an action that writes could not save.
+  const FileOperation operation = access == Access::kRead ? FileOperation::kQuery : FileOperation::kUpdate;
   Status status = Connect();
-  if (status.ok()) status = connection_.Run(begin);
-  if (!status.ok() && status.unreachable() && was_connected) {
+  if (status.ok()) status = connection_.Run(begin, operation);
+  if (!status.ok() && status.unreachable() && !status.no_answer() && was_connected) {
     // The connection was lost while the desk was idle (the server was restarted, or it
     // ended the session): that shows only now, and nothing of this action has reached
-    // the server, so a new one is made and the action goes on.
+    // the server, so a new one is made and the action goes on. A server that did not
+    // answer in time is told of at once: the user has waited long enough.
     connection_.Close();
     status = Connect();
-    if (status.ok()) status = connection_.Run(begin);
+    if (status.ok()) status = connection_.Run(begin, operation);
   }
   // The writers' turns of these tables (schema.h), taken in the order of the data files,
   // so that two desks never wait for each other.

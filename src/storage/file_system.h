@@ -25,6 +25,10 @@ class File {
   virtual Status Truncate(int64_t length) = 0;
   virtual Status Close() = 0;
   virtual const std::string& name() const = 0;
+  // Whether name() still names this open file: false once the file has been removed, or
+  // another file has taken its name (the folder guard asks this of a lock file it has
+  // just locked, which its former holder may have removed in between).
+  virtual Status StillNamed(bool* still) = 0;
 };
 
 // An exclusive lock held on a file (see FileSystem::LockExclusive). The lock lasts as
@@ -43,6 +47,9 @@ enum class OpenMode {
   kOpenOrCreate,  // read and write; a missing file is created empty; never truncated
   kCreateEmpty,   // read and write; any former content is discarded
   kReadOnly,      // read only; a missing file is an error
+  kCreateNew,     // read and write; a new file made by this call: fails with EEXIST when
+                  // anything has the name already, a symbolic link too (never followed,
+                  // even one that points nowhere), so that what is written goes nowhere else
 };
 
 class FileSystem {

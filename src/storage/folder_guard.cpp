@@ -10,6 +10,10 @@ namespace {
 
 constexpr size_t kLongestNote = 4096;
 
+// A lock file removed while being taken is taken again under its new file; a few times
+// at most, so that a folder whose lock file keeps vanishing is not fought over forever.
+constexpr int kTakeTries = 5;
+
 GuardOutcome Classify(const Status& failure) {
   switch (failure.error_code()) {
     case EAGAIN:
@@ -32,12 +36,36 @@ std::span<const uint8_t> AsBytes(const std::string& text) {
 GuardOutcome FolderGuard::Take(const HolderNote& me) {
   if (held()) return GuardOutcome::kTaken;
   holder_ = {};
-  failure_ = fs_.LockExclusive(kLockFileName, &lock_);
-  if (!failure_.ok()) {
+  made_ = false;
+  if (lock_file_ == LockFile::kRemovedIfMade) {
+    // Made here and now, or there already; any other failure is the lock's to report.
+    std::unique_ptr<File> made;
+    if (fs_.Open(kLockFileName, OpenMode::kCreateNew, &made).ok()) {
+      made_ = true;
+      (void)made->Close();
+    }
+  }
+  for (int attempt = 1; attempt <= kTakeTries; ++attempt) {
+    failure_ = fs_.LockExclusive(kLockFileName, &lock_);
+    if (!failure_.ok()) {
+      lock_.reset();
+      const GuardOutcome outcome = Classify(failure_);
+      if (outcome == GuardOutcome::kInUse) {
+        holder_ = ReadHolder();
+      } else if (made_) {
+        // Made for nothing: no lock to be had on it.
+        (void)fs_.Remove(kLockFileName);
+      }
+      made_ = false;
+      return outcome;
+    }
+    bool still = true;
+    if (!lock_->file().StillNamed(&still).ok() || still) break;
     lock_.reset();
-    const GuardOutcome outcome = Classify(failure_);
-    if (outcome == GuardOutcome::kInUse) holder_ = ReadHolder();
-    return outcome;
+  }
+  if (!held()) {
+    failure_ = Status::IOError(kLockFileName, FileOperation::kLock, EAGAIN);
+    return GuardOutcome::kInUse;
   }
   // Written first and cut after, so that a reader never finds the note empty; flushed,
   // so that another computer on a shared folder reads it while this program runs.
@@ -47,6 +75,19 @@ GuardOutcome FolderGuard::Take(const HolderNote& me) {
     (void)file.Flush();
   }
   return GuardOutcome::kTaken;
+}
+
+Status FolderGuard::Release() {
+  if (!held()) return Status::OK();
+  Status status;
+  if (lock_file_ == LockFile::kRemovedIfMade && made_) {
+    bool still = false;
+    status = lock_->file().StillNamed(&still);
+    if (status.ok() && still) status = fs_.Remove(kLockFileName);
+  }
+  lock_.reset();
+  made_ = false;
+  return status;
 }
 
 HolderNote FolderGuard::ReadHolder() {

@@ -22,15 +22,36 @@ enum class GuardOutcome {
   kNoLocks,       // no lock to be had (ENOLCK, EOPNOTSUPP or another failure): go on, told once
 };
 
+// What becomes of the lock file when the guard lets the folder go.
+enum class LockFile {
+  kKept,           // it stays, as the program leaves it
+  kRemovedIfMade,  // a lock file that Take made is removed (a tool that visits a folder
+                   // leaves it with the files it had)
+};
+
 class FolderGuard {
  public:
-  explicit FolderGuard(FileSystem& fs) : fs_(fs) {}
+  explicit FolderGuard(FileSystem& fs, LockFile lock_file = LockFile::kKept) : fs_(fs), lock_file_(lock_file) {}
+  ~FolderGuard() { (void)Release(); }
+  FolderGuard(const FolderGuard&) = delete;
+  FolderGuard& operator=(const FolderGuard&) = delete;
 
   // Tries to take the working folder. Once taken, writes `me` into the lock file for a
-  // second start to read; a failure to write it changes nothing. Taken, it stays taken.
+  // second start to read; a failure to write it changes nothing. Taken, it stays taken
+  // until Release. A lock file that its holder removed between this guard's opening it
+  // and locking it guards nothing any more: the one now under the name is taken instead.
   GuardOutcome Take(const HolderNote& me);
 
+  // Lets the folder go. With LockFile::kRemovedIfMade, a lock file that Take made is
+  // removed first, while still locked, so that no one takes it in between; a program
+  // that opened it meanwhile finds it gone once it holds it, and takes a new one (Take).
+  // A failure to remove it is returned; the folder is let go all the same.
+  Status Release();
+
   bool held() const { return lock_ != nullptr; }
+  // Whether Take made the lock file (it was not there before); known only with
+  // LockFile::kRemovedIfMade.
+  bool made_lock_file() const { return made_; }
   // Why the last Take did not take the folder.
   const Status& failure() const { return failure_; }
   // After kInUse: what the holder wrote (empty fields when its note is missing).
@@ -40,6 +61,8 @@ class FolderGuard {
   HolderNote ReadHolder();
 
   FileSystem& fs_;
+  const LockFile lock_file_;
+  bool made_ = false;
   std::unique_ptr<FileLock> lock_;
   Status failure_;
   HolderNote holder_;

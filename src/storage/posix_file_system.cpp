@@ -75,6 +75,20 @@ class PosixFile final : public File {
   }
 
   const std::string& name() const override { return name_; }
+
+  Status StillNamed(bool* still) override {
+    struct stat open_file;
+    if (::fstat(fd_, &open_file) != 0) return Error(FileOperation::kExists);
+    struct stat named;
+    if (::stat(name_.c_str(), &named) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return Error(FileOperation::kExists);
+      *still = false;
+      return Status::OK();
+    }
+    *still = open_file.st_nlink > 0 && open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+    return Status::OK();
+  }
+
   int descriptor() const { return fd_; }
 
  private:
@@ -97,6 +111,11 @@ class PosixFileSystem final : public FileSystem {
         break;
       case OpenMode::kReadOnly:
         flags |= O_RDONLY;
+        break;
+      case OpenMode::kCreateNew:
+        // O_EXCL alone already refuses a link in the last place of the name; O_NOFOLLOW
+        // says the same in so many words.
+        flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
         break;
     }
     int fd;

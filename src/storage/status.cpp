@@ -49,6 +49,33 @@ Status Status::NotPrepared(std::string server, FileOperation operation, std::str
   return status;
 }
 
+Status Status::NoAnswer(std::string server, FileOperation operation, int seconds) {
+  Status status = ServerError(std::move(server), operation, "08006", std::string());
+  status.reason_ = ReasonKind::kNoAnswer;
+  status.waited_seconds_ = seconds;
+  return status;
+}
+
+Status Status::NoConnection(std::string server, std::string words) {
+  Status status = ServerError(std::move(server), FileOperation::kConnect, "08001", std::move(words));
+  status.reason_ = ReasonKind::kNoConnection;
+  return status;
+}
+
+Status Status::NoPassword(std::string server, PasswordLookup lookup, std::string words) {
+  Status status = ServerError(std::move(server), FileOperation::kConnect, "28000", std::move(words));
+  status.reason_ = ReasonKind::kNoPassword;
+  status.password_ = std::move(lookup);
+  return status;
+}
+
+Status Status::WrongPassword(std::string server, PasswordLookup lookup, std::string words) {
+  Status status = ServerError(std::move(server), FileOperation::kConnect, "28P01", std::move(words));
+  status.reason_ = ReasonKind::kWrongPassword;
+  status.password_ = std::move(lookup);
+  return status;
+}
+
 Status Status::OtherSchemaVersion(std::string server, int found_version, int program_version) {
   Status status = NotPrepared(std::move(server), FileOperation::kQuery, std::string());
   status.found_version_ = found_version;
@@ -82,6 +109,8 @@ void Status::TakeReasonOf(const Status& cause) {
   words_ = cause.words_;
   table_ = cause.table_;
   most_records_ = cause.most_records_;
+  waited_seconds_ = cause.waited_seconds_;
+  password_ = cause.password_;
   found_version_ = cause.found_version_;
   program_version_ = cause.program_version_;
   if (reason_ == ReasonKind::kSystem && !cause.ok()) error_code_ = cause.error_code_;
@@ -167,6 +196,14 @@ std::string Status::ToString() const {
                std::to_string(program_version_);
       }
       return text + ": not prepared: " + words_;
+    case ReasonKind::kNoAnswer:
+      return text + ": no answer in " + std::to_string(waited_seconds_) + " s";
+    case ReasonKind::kNoConnection:
+      return text + ": no connection: " + words_;
+    case ReasonKind::kNoPassword:
+      return text + ": no password for " + password_.line + " in \"" + password_.file + "\": " + words_;
+    case ReasonKind::kWrongPassword:
+      return text + ": wrong password for " + password_.line + " in \"" + password_.file + "\": " + words_;
   }
   return text;
 }

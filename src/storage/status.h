@@ -38,6 +38,28 @@ enum class ReasonKind {
   kCatalogFull,   // a catalog holds the most records that its list can show (most_records())
   kSalesHeld,     // the sales were still held on the server (by the sale that is asked about, perhaps)
   kNotPrepared,   // the database lacks the program's tables, or holds them for another version (server_words())
+  kNoAnswer,      // the server did not answer within the program's deadline (waited_seconds())
+  kNoConnection,  // no connection could be made: refused, no server at that socket, no such host (server_words())
+  kNoPassword,    // the server asks for a password and none was found for it (password(), server_words())
+  kWrongPassword, // the server refused the password that was found for it (password(), server_words())
+};
+
+// Where libpq looked for a connection's password, and what stood in its way.
+struct PasswordLookup {
+  enum class FileState {
+    kNoLine,      // the file is there and may be read, but has no line for this connection
+    kMissing,     // there is no such file
+    kNotAFile,    // something else than a plain file has its name
+    kTooOpen,     // others than its owner may read or write it, and libpq ignores it then
+    kUnreadable,  // it cannot be opened for reading
+  };
+  // The password file that libpq reads (PGPASSFILE, else ~/.pgpass, on Windows
+  // %APPDATA%\postgresql\pgpass.conf); empty when the password came from PGPASSWORD.
+  std::string file;
+  FileState state = FileState::kNoLine;
+  // The beginning of the line that libpq looked for, "host:port:base:usuario", its
+  // fields escaped as the file writes them.
+  std::string line;
 };
 
 class Status {
@@ -62,6 +84,15 @@ class Status {
   // server's); or it holds those of the schema version `found_version`, where this
   // program reads `program_version`.
   static Status NotPrepared(std::string server, FileOperation operation, std::string words);
+  // `server` did not answer within `seconds`, so the program gave up on it (and dropped
+  // the connection: SQLSTATE 08006).
+  static Status NoAnswer(std::string server, FileOperation operation, int seconds);
+  // No connection to `server` could be made at all; `words` are libpq's.
+  static Status NoConnection(std::string server, std::string words);
+  // `server` asks for a password and libpq found none (`lookup` says where it looked).
+  static Status NoPassword(std::string server, PasswordLookup lookup, std::string words);
+  // `server` refused the password that libpq found (`lookup` says where).
+  static Status WrongPassword(std::string server, PasswordLookup lookup, std::string words);
   static Status OtherSchemaVersion(std::string server, int found_version, int program_version);
   // Another desk has changed, moved or deleted the record since it was listed.
   static Status ChangedElsewhere(std::string server);
@@ -85,14 +116,19 @@ class Status {
   bool catalog_full() const { return reason_ == ReasonKind::kCatalogFull; }
   // The database must be prepared (again) before a desk can use it.
   bool not_prepared() const { return reason_ == ReasonKind::kNotPrepared; }
-  // The server could not be reached, or the connection to it was lost (SQLSTATE class 08).
+  // The server could not be reached, or the connection to it was lost (SQLSTATE class 08),
+  // or it did not answer in time.
   bool unreachable() const;
+  // The server did not answer in time (and the connection was dropped).
+  bool no_answer() const { return reason_ == ReasonKind::kNoAnswer; }
 
   // The reason of the failure, as facts.
   ReasonKind reason() const { return reason_; }
   const std::string& server_words() const { return words_; }
   const std::string& table() const { return table_; }
   int32_t most_records() const { return most_records_; }
+  int waited_seconds() const { return waited_seconds_; }
+  const PasswordLookup& password() const { return password_; }
   // For a database that is not prepared: the schema version it holds (0: none), and
   // the one this program reads.
   int found_version() const { return found_version_; }
@@ -119,6 +155,8 @@ class Status {
   std::string words_;  // the server's own words
   std::string table_;
   int32_t most_records_ = 0;
+  int waited_seconds_ = 0;
+  PasswordLookup password_;
   int found_version_ = 0;
   int program_version_ = 0;
 };

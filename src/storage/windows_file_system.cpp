@@ -131,6 +131,41 @@ class WindowsFile final : public File {
   }
 
   const std::string& name() const override { return name_; }
+
+  // A removed file that a handle still holds open lingers under its name, "delete
+  // pending", until the last handle closes; another file under the name has another
+  // volume or index.
+  Status StillNamed(bool* still) override {
+    FILE_STANDARD_INFO standard = {};
+    if (!GetFileInformationByHandleEx(handle_, FileStandardInfo, &standard, sizeof standard)) {
+      return LastError(name_, FileOperation::kExists);
+    }
+    if (standard.DeletePending) {
+      *still = false;
+      return Status::OK();
+    }
+    std::wstring wide;
+    if (Status s = WideName(name_, FileOperation::kExists, &wide); !s.ok()) return s;
+    HANDLE named = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+        return WindowsError(name_, FileOperation::kExists, error);
+      }
+      *still = false;
+      return Status::OK();
+    }
+    BY_HANDLE_FILE_INFORMATION mine = {};
+    BY_HANDLE_FILE_INFORMATION theirs = {};
+    const bool read = GetFileInformationByHandle(handle_, &mine) && GetFileInformationByHandle(named, &theirs);
+    const DWORD error = GetLastError();
+    CloseHandle(named);
+    if (!read) return WindowsError(name_, FileOperation::kExists, error);
+    *still = mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber && mine.nFileIndexHigh == theirs.nFileIndexHigh &&
+             mine.nFileIndexLow == theirs.nFileIndexLow;
+    return Status::OK();
+  }
+
   HANDLE handle() const { return handle_; }
 
  private:
@@ -154,6 +189,7 @@ class WindowsFileSystem final : public FileSystem {
     if (Status s = WideName(name, FileOperation::kOpen, &wide); !s.ok()) return s;
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_ALWAYS;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
     switch (mode) {
       case OpenMode::kOpenOrCreate:
         break;
@@ -164,8 +200,15 @@ class WindowsFileSystem final : public FileSystem {
         access = GENERIC_READ;
         disposition = OPEN_EXISTING;
         break;
+      case OpenMode::kCreateNew:
+        // CREATE_NEW fails on any name that is there, a symbolic link or junction
+        // included; FILE_FLAG_OPEN_REPARSE_POINT keeps any reparse point the name may be
+        // from being followed should the disposition ever let one through.
+        disposition = CREATE_NEW;
+        flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+        break;
     }
-    HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       // Windows refuses to open a folder as a file with "access denied".
@@ -185,6 +228,12 @@ class WindowsFileSystem final : public FileSystem {
   Status OpenLocked(const std::string& name, std::unique_ptr<File>* locked) override {
     std::unique_ptr<File> file;
     Status opened = Open(name, OpenMode::kOpenOrCreate, &file);
+    // A lock file that its holder removes refuses every open ("access denied": delete
+    // pending) until that holder has closed it, a moment later.
+    for (int attempt = 1; !opened.ok() && opened.error_code() == EACCES && attempt < kReplaceTries; ++attempt) {
+      Sleep(kReplacePauseMs);
+      opened = Open(name, OpenMode::kOpenOrCreate, &file);
+    }
     if (!opened.ok()) return opened;
     OVERLAPPED at = At(kLockedByteOffset);
     HANDLE handle = static_cast<WindowsFile&>(*file).handle();

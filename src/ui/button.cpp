@@ -1,5 +1,7 @@
 #include "ui/button.h"
 
+#include "ui/handler_input.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -11,7 +13,7 @@ QtButton::QtButton(const std::string& caption, QWidget* parent)
   setAutoDefault(false);
   setDefault(false);
   connect(this, &QPushButton::clicked, this, [this] {
-    if (click_handler_) click_handler_();
+    if (click_handler_) RunHandler(click_handler_);
   });
 }
 

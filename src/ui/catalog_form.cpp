@@ -1,5 +1,6 @@
 #include "ui/catalog_form.h"
 
+#include "ui/handler_input.h"
 #include "ui/window_designs.h"
 
 namespace ui {
@@ -28,7 +29,9 @@ CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const Window
 // The logic goes first: it points into the controls that the base class deletes.
 CatalogForm::~CatalogForm() { logic_.reset(); }
 
-void CatalogForm::Load() { logic_->Form_Load(); }
+void CatalogForm::Load() {
+  RunHandler([this] { logic_->Form_Load(); });
+}
 
 CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages) {
   return new CatalogForm(catalogs::ClientesSettings(), ClientesDesign(), data, messages);

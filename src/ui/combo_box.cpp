@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "ui/cp1252_validator.h"
+#include "ui/handler_input.h"
 #include "ui/shared_combo_list.h"
 
 namespace ui {
@@ -48,7 +49,7 @@ QtComboBox::QtComboBox(ComboStyle combo_style, QWidget* parent) : QComboBox(pare
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   UseModel(new ComboEntryModel(OrderFor(combo_style_), this));
   connect(this, &QComboBox::activated, this, [this] {
-    if (click_handler_) click_handler_();
+    if (click_handler_) RunHandler(click_handler_);
   });
 }
 

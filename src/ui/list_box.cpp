@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "ui/handler_input.h"
 #include "ui/list_box_model.h"
 
 namespace ui {
@@ -103,7 +104,7 @@ void QtListBox::ClickIfSelectionMoved(int row_before) {
 }
 
 void QtListBox::Click() {
-  if (click_handler_) click_handler_();
+  if (click_handler_) RunHandler(click_handler_);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include "ui/handler_input.h"
 #include "ui/title_bar.h"
 
 namespace ui {
@@ -34,6 +35,8 @@ controls::MessageAnswer QtMessageBox::Show(const std::string& prompt, const std:
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(prompt));
   MakeRoomForTitle(box);
+  // The box answers the user's keys and clicks, also while a handler waits on it.
+  const InputAnswered answered;
 
   if (buttons == controls::MessageButtons::kOk) {
     QPushButton* ok = box.addButton(QString::fromUtf8(kOkButtonText), QMessageBox::AcceptRole);

@@ -1,5 +1,6 @@
 #include "ui/ventas_form.h"
 
+#include "ui/handler_input.h"
 #include "ui/window_designs.h"
 
 namespace ui {
@@ -14,6 +15,10 @@ VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages,
   Button("cmdFormularioProd").SetClickHandler([this] { logic_.cmdFormularioProd_Click(); });
   Button("cmdProveedores").SetClickHandler([this] { logic_.cmdProveedores_Click(); });
   ComboBox("cmbClientes").SetClickHandler([this] { logic_.cmbClientes_Click(); });
+}
+
+void VentasForm::Load() {
+  RunHandler([this] { logic_.Form_Load(); });
 }
 
 sales::VentasControls VentasForm::Controls(controls::MessageBox& messages) {

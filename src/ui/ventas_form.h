@@ -20,7 +20,7 @@ class VentasForm : public BuiltWindow {
              std::function<std::string()> today);
 
   // The window's load: run once, when it first opens.
-  void Load() { logic_.Form_Load(); }
+  void Load();
   sales::frmVentas& logic() { return logic_; }
 
  private:

@@ -8,6 +8,7 @@
 
 #include "catalogs/catalog_settings.h"
 #include "catalogs/catalog_window.h"
+#include "server/schema.h"
 #include "server/server_store.h"
 #include "support/commit_cutting_proxy.h"
 #include "support/fake_controls.h"
@@ -86,8 +87,10 @@ TEST_P(SavedThenListingLost, SaysOnlyThatTheListCouldNotBeShown) {
   ASSERT_TRUE(proxy_.cut()) << "the listing's COMMIT never came";
   const std::vector<std::string> told = messages_.prompts();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].rfind(std::string(c.lead) + " No se pudo ", 0), 0u) << told[0];
-  EXPECT_NE(told[0].find("\"" + store_.server() + "\""), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].rfind(std::string(c.lead) + " No se pudieron leer los datos del servidor \"" + store_.server() + "\": ",
+                          0),
+            0u)
+      << told[0];
   EXPECT_EQ(told[0].find("no se sabe"), std::string::npos) << told[0];
   EXPECT_EQ(told[0].find("Vea la lista otra vez"), std::string::npos) << told[0];
   // Saved, in its place or not, as the listing's COMMIT went.
@@ -121,14 +124,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SavedThenListingLost, ::testing::ValuesIn(kSaved
 TEST_F(ClientsOnServer, ADeletionWhoseRecordCannotBeReadSaysWhatFailed) {
   list_.SetSelectedIndex(0);
   testing_support::PgSession owner(db_.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("ALTER TABLE clientes RENAME TO clientes_fuera")) << owner.error();
+  ASSERT_TRUE(owner.Exec(std::string("REVOKE SELECT ON clientes FROM ") + server::kDeskRole)) << owner.error();
   window_.cmdBajas_Click();
-  ASSERT_TRUE(owner.Exec("ALTER TABLE clientes_fuera RENAME TO clientes")) << owner.error();
-  const std::vector<std::string> told = messages_.prompts();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].rfind("No se pudo dar de baja el registro. No se pudo ", 0), 0u) << told[0];
-  EXPECT_NE(told[0].find("\"" + store_.server() + "\": relation \"clientes\" does not exist"), std::string::npos)
-      << told[0];
+  ASSERT_TRUE(owner.Exec(std::string("GRANT SELECT ON clientes TO ") + server::kDeskRole)) << owner.error();
+  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{"No se pudo dar de baja el registro. No se pudieron leer los "
+                                                          "datos del servidor \"" + store_.server() +
+                                                          "\": permission denied for table clientes."});
   EXPECT_EQ(Clients(), Join({Client("Bravo"), Client("Delta")}));
 }
 

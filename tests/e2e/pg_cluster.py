@@ -10,6 +10,9 @@ machine is ever used.
                                                makes and starts the cluster, and the template
     pg_cluster.py start CLUSTER --datos PATH --tcp [--datos-through PROGRAM] [--crash-safe]
                                                the same, listening on TCP as well
+    pg_cluster.py start CLUSTER --datos PATH [--tcp] [--hba LINE]... [--sql STATEMENT]...
+                                               the same, with the caller's pg_hba.conf lines
+                                               and statements run before the template
     pg_cluster.py stop CLUSTER                 stops it and removes it
     pg_cluster.py crash CLUSTER                stops its server dead (pg_ctl -m immediate)
     pg_cluster.py restart CLUSTER              starts that server again, as it was started
@@ -48,7 +51,16 @@ The template database is made with the real `quelvaro-datos preparar`, run as it
 owner from a scratch folder whose quelvaro.servidor names the template. Each test then gets a
 database of its own copied from it (CREATE DATABASE ... TEMPLATE, some 35 ms).
 
-For the Python tests (the cluster from QUELVARO_PG_CLUSTER):
+--hba gives the cluster the caller's pg_hba.conf lines (as many as wanted, in order) in
+place of trust for everyone; only the superuser keeps trust, on the socket and on the
+loopback address, so that this script and the tests' own statements still get in. --sql
+runs statements as the superuser once the desks' and reports' roles exist and before the
+template is prepared: the caller's roles, with their passwords (scram-sha-256, the
+default of PostgreSQL 15), and whatever else a test of an admin's steps needs. A cluster
+with a password role and `--hba "host all +quelvaro_puesto 127.0.0.1/32 scram-sha-256"`
+is a practice's server as its desks meet it.
+
+For the Python tests (the cluster from QUELVARO_PG_CLUSTER, or the folder given):
 
     import pg_cluster
     with pg_cluster.Database() as db:            # a fresh database from the template
@@ -242,7 +254,21 @@ def _start_server(record, user, log, new_port=True):
     raise ClusterError(f"pg_ctl start ended with {code}; see {server_log}")
 
 
-def start(cluster, datos, tcp=False, datos_through=None, crash_safe=False):
+def _write_hba(record, lines):
+    """pg_hba.conf: the superuser's trust, then the caller's lines (see the module's text)."""
+    own = [f"local all {SUPERUSER} trust"]
+    if "address" in record:
+        own.append(f"host all {SUPERUSER} {ADDRESS}/32 trust")
+    path = os.path.join(record["data"], "pg_hba.conf")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("# This script's own: the superuser, on this machine only\n" + "\n".join(own) +
+                "\n# The caller's\n" + "".join(line + "\n" for line in lines))
+    user = _server_user()
+    if user:
+        os.chown(path, user[0], user[1])
+
+
+def start(cluster, datos, tcp=False, datos_through=None, crash_safe=False, hba=(), sql=()):
     os.makedirs(cluster, exist_ok=True)
     with open(os.path.join(cluster, "start.log"), "w") as log:
         stale = read_record(cluster)
@@ -265,12 +291,16 @@ def start(cluster, datos, tcp=False, datos_through=None, crash_safe=False):
         begun = time.monotonic()
         _run([os.path.join(BIN, "initdb"), "-D", record["data"], "-U", SUPERUSER, "--auth=trust", "-E", "UTF8",
               "--no-locale", "--no-sync", "--no-instructions"], user, log, cwd=runtime)
+        if hba:
+            _write_hba(record, hba)
         made = time.monotonic()
         _start_server(record, user, log)
         # The port, once the server holds it.
         _write_record(cluster, record)
         started = time.monotonic()
         _psql(record, "postgres", f"CREATE ROLE {DESK_ROLE} LOGIN; CREATE ROLE {REPORTS_ROLE} LOGIN", log)
+        for statement in sql:
+            _psql(record, "postgres", statement, log)
         _psql(record, "postgres", f"CREATE DATABASE {TEMPLATE}", log)
         prepare = os.path.join(runtime, "preparar")
         os.mkdir(prepare)
@@ -341,9 +371,10 @@ def restart(cluster):
 # ---------------------------------------------------------------------------------------
 # For the Python tests
 
-def running_record():
-    """The record of the cluster named by QUELVARO_PG_CLUSTER; ClusterError when there is none."""
-    cluster = os.environ.get(CLUSTER_VARIABLE)
+def running_record(cluster=None):
+    """The record of the running cluster of the folder `cluster`, by default the one named
+    by QUELVARO_PG_CLUSTER; ClusterError when there is none."""
+    cluster = cluster or os.environ.get(CLUSTER_VARIABLE)
     if not cluster:
         raise ClusterError(f"{CLUSTER_VARIABLE} is not set: run this test through ctest, which starts the cluster "
                            f"(the fixture pgcluster)")
@@ -361,10 +392,11 @@ def test_databases(record):
 
 
 class Database:
-    """A database of its own for one test, copied from the template; dropped on exit."""
+    """A database of its own for one test, copied from the template; dropped on exit. On
+    the cluster of the folder `cluster` when given (a test's own), else the pass's."""
 
-    def __init__(self):
-        self.record = running_record()
+    def __init__(self, cluster=None):
+        self.record = running_record(cluster)
         self.name = f"prueba_py_{os.getpid()}_{random.randrange(1 << 32):08x}"
         self.conninfo = _conninfo(self.record, self.name, self.record["desk"])
         # Whoever sets up the practice: the one who prepares the database and imports into it.
@@ -402,13 +434,18 @@ def main():
     start_parser.add_argument("--datos-through", help="a program to run the preparing program with (wine)")
     start_parser.add_argument("--crash-safe", action="store_true", help="synchronous commits: no answered commit "
                               "is lost when the server is stopped dead")
+    start_parser.add_argument("--hba", action="append", default=[], help="a pg_hba.conf line, in place of trust "
+                              "for everyone (the superuser keeps it); as many as wanted, in order")
+    start_parser.add_argument("--sql", action="append", default=[], help="a statement run as the superuser before "
+                              "the template is prepared (roles and their passwords); as many as wanted")
     for command in ("stop", "crash", "restart"):
         commands.add_parser(command).add_argument("cluster")
     args = parser.parse_args()
     try:
         cluster = os.path.abspath(args.cluster)
         if args.command == "start":
-            start(cluster, os.path.abspath(args.datos), args.tcp, args.datos_through, args.crash_safe)
+            start(cluster, os.path.abspath(args.datos), args.tcp, args.datos_through, args.crash_safe, args.hba,
+                  args.sql)
         else:
             {"stop": stop, "crash": crash, "restart": restart}[args.command](cluster)
     except (ClusterError, subprocess.TimeoutExpired) as e:

@@ -18,6 +18,7 @@ namespace {
 
 using storage::ErrorCodeFromWindows;
 using storage::FileOperation;
+using storage::PasswordLookup;
 using storage::Status;
 
 struct WindowsErrorCase {
@@ -61,7 +62,7 @@ TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
 struct SentenceCase {
   const char* what;
   Status status;
-  const char* sentence;
+  std::string sentence;
 };
 
 void PrintTo(const SentenceCase& c, std::ostream* out) { *out << c.what; }
@@ -79,11 +80,11 @@ const SentenceCase kSentences[] = {
     {"a refused rename", Status::IOError("clientes.dat", FileOperation::kRename, EBUSY),
      "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso."},
     {"the server's words", Status::ServerError("srv", FileOperation::kQuery, "42P01", "no existe la relación"),
-     "No se pudo leer los datos del servidor \"srv\": no existe la relación."},
+     "No se pudieron leer los datos del servidor \"srv\": no existe la relación."},
     {"no words from the server", Status::ServerError("srv", FileOperation::kConnect, "08001", ""),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no dio la razón."},
     {"no connection to send on", Status::NotConnected("srv", FileOperation::kUpdate),
-     "No se pudo guardar los datos en el servidor \"srv\": no hay conexión con el servidor."},
+     "No se pudieron guardar los datos en el servidor \"srv\": no hay conexión con el servidor."},
     {"a catalog that its list cannot show one more of", Status::CatalogFull("proveedores.dat", 32767),
      "La lista de proveedores no puede mostrar más de 32767 registros, y \"proveedores.dat\" ya tiene 32767 "
      "registros."},
@@ -107,15 +108,99 @@ const SentenceCase kSentences[] = {
      "el archivo está bloqueado por otro programa."},
     {"a change not made after a lost answer",
      Status::ServerError("srv", FileOperation::kUpdate, "08006", Status::OutcomeUnknown("srv", kLost)),
-     "No se pudo guardar los datos en el servidor \"srv\": server closed the connection."},
+     "No se pudieron guardar los datos en el servidor \"srv\": server closed the connection."},
     {"a change not made, no words",
      Status::ServerError(
          "srv", FileOperation::kUpdate, "08006",
          Status::OutcomeUnknown("srv", Status::ServerError("srv", FileOperation::kUpdate, "08006", ""))),
-     "No se pudo guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
+     "No se pudieron guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
+    {"a database never prepared",
+     Status::NotPrepared("srv", FileOperation::kQuery, "relation \"archivos\" does not exist"),
+     "La base de datos del servidor \"srv\" no está preparada para el programa: quien administra el "
+     "servidor debe ejecutar \"quelvaro-datos preparar\" (relation \"archivos\" does not exist)."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailureSentence, ::testing::ValuesIn(kSentences));
+
+// Reaching the server: one that does not answer, refuses, or wants a password that it
+// does not get or does not take. The Spanish reason, what the user can do, and libpq's
+// words last; a lost answer reads the same reason.
+PasswordLookup Lookup(PasswordLookup::FileState state, const std::string& file = "/home/ana/.pgpass") {
+  return PasswordLookup{file, state, "127.0.0.1:5432:quelvaro:recepcion1"};
+}
+
+const char* kNoPasswordWords = "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied";
+const char* kRefusedWords =
+    "connection to server at \"127.0.0.1\", port 5432 failed: password authentication failed for user \"recepcion1\"";
+
+// What the user must put in the file, and libpq's words after it. Windows' libpq does not
+// look at the file's permissions.
+const std::string kMissingLine =
+    std::string("Ese archivo debe tener la línea \"127.0.0.1:5432:quelvaro:recepcion1:\" seguida de la contraseña") +
+#ifdef _WIN32
+    "" +
+#else
+    ", y solo su dueño puede leerlo (permisos 0600)" +
+#endif
+    " (" + kNoPasswordWords + ").";
+
+const SentenceCase kReachSentences[] = {
+    {"no answer to a connection", Status::NoAnswer("srv", FileOperation::kConnect, 5),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor no respondió en 5 segundos. Compruebe que el "
+     "servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
+    {"no answer to a read", Status::NoAnswer("srv", FileOperation::kQuery, 10),
+     "No se pudieron leer los datos del servidor \"srv\": el servidor no respondió en 10 segundos. Compruebe que el "
+     "servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
+    {"no answer to a change, in one second", Status::NoAnswer("srv", FileOperation::kUpdate, 1),
+     "No se pudieron guardar los datos en el servidor \"srv\": el servidor no respondió en 1 segundo. Compruebe que "
+     "el servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
+    {"a lost answer, then no answer",
+     Status::OutcomeUnknown("srv", Status::NoAnswer("srv", FileOperation::kUpdate, 10)),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
+     "servidor no respondió en 10 segundos."},
+    {"refused",
+     Status::NoConnection("srv", "connection to server at \"127.0.0.1\", port 5433 failed: Connection refused"),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor no acepta conexiones. Compruebe que el "
+     "servidor está en marcha y que el nombre y el puerto del servidor son los correctos (connection to server at "
+     "\"127.0.0.1\", port 5433 failed: Connection refused)."},
+    {"a lost answer, then refused",
+     Status::OutcomeUnknown("srv", Status::NoConnection("srv", "could not connect: Connection refused")),
+     "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
+     "servidor no acepta conexiones (could not connect: Connection refused)."},
+    {"no password file",
+     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kMissing), kNoPasswordWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y no existe el archivo "
+     "de contraseñas \"/home/ana/.pgpass\". " + kMissingLine},
+    {"a password file that others may read",
+     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kTooOpen), kNoPasswordWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
+     "contraseñas \"/home/ana/.pgpass\" no se usa porque otros usuarios pueden leerlo o cambiarlo. " + kMissingLine},
+    {"an unreadable password file",
+     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kUnreadable), kNoPasswordWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y no se puede leer el "
+     "archivo de contraseñas \"/home/ana/.pgpass\". " + kMissingLine},
+    {"a folder as the password file",
+     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kNotAFile), kNoPasswordWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
+     "contraseñas \"/home/ana/.pgpass\" no es un archivo normal. " + kMissingLine},
+    {"a password file without the line",
+     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kNoPasswordWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
+     "contraseñas \"/home/ana/.pgpass\" no tiene una línea para esta conexión. " + kMissingLine},
+    {"a wrong password in the file",
+     Status::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kRefusedWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor no aceptó la contraseña que el archivo de "
+     "contraseñas \"/home/ana/.pgpass\" da para \"127.0.0.1:5432:quelvaro:recepcion1\". Corrija la contraseña de "
+     "esa línea (connection to server at \"127.0.0.1\", port 5432 failed: password authentication failed for user "
+     "\"recepcion1\")."},
+    {"a wrong password in PGPASSWORD",
+     Status::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine, ""), kRefusedWords),
+     "No se pudo conectar con el servidor de datos \"srv\": el servidor no aceptó la contraseña que da la variable "
+     "PGPASSWORD. Corrija esa contraseña (connection to server at \"127.0.0.1\", port 5432 failed: password "
+     "authentication failed for user \"recepcion1\")."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reach, FailureSentence, ::testing::ValuesIn(kReachSentences));
 
 }  // namespace
 }  // namespace messages

@@ -8,7 +8,16 @@
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/in_memory_file_system.h"
 #include "ventas_fixture.h"
+
+#if QUELVARO_SERVER_TESTS
+#include <functional>
+
+#include "server/server_settings.h"
+#include "server/server_store.h"
+#include "support/case_name.h"
+#endif
 
 namespace sales_testing {
 namespace {
@@ -422,6 +431,53 @@ TEST_P(Ventas, TotalAddsTheSubtotalsAsShown) {
 INSTANTIATE_TEST_SUITE_P(Folder, Ventas, ::testing::Values(StoreKind::kFolder));
 #if QUELVARO_SERVER_TESTS
 INSTANTIATE_TEST_SUITE_P(Server, Ventas, ::testing::Values(StoreKind::kServer));
+
+// A server that the desk cannot use at all is told once at the load, by its first
+// step: the lists and the next invoice number are not asked for after it.
+struct UnusableServer {
+  const char* what;
+  testing_support::TestDatabase::Made made;
+  std::string more_settings;  // after the database's own connection string
+  std::function<std::string(const std::string& server)> message;
+  friend void PrintTo(const UnusableServer& c, std::ostream* os) { *os << c.what; }
+};
+
+class UnusableServerAtTheLoad : public ::testing::TestWithParam<UnusableServer> {};
+
+TEST_P(UnusableServerAtTheLoad, IsToldOnce) {
+  testing_support::TestDatabase db(GetParam().made);
+  const server::ServerChoice choice = server::SettingsFromText(db.conninfo() + " " + GetParam().more_settings);
+  ASSERT_EQ(choice.place, server::DataPlace::kServer);
+  testing_support::InMemoryFileSystem folder;
+  server::ServerStore data(choice.settings, folder);
+  testing_support::ScriptedMessageBox box;
+  ui::VentasForm form(data, box, nullptr, [] { return std::string(kToday); });
+  form.show();
+  form.Load();
+  EXPECT_EQ(box.prompts(), std::vector<std::string>{GetParam().message(data.server())});
+}
+
+const UnusableServer kUnusable[] = {
+    {"a database never prepared", testing_support::TestDatabase::Made::kEmpty, "",
+     [](const std::string& server) {
+       return "No se pudo leer la lista de clientes. La base de datos del servidor \"" + server +
+              "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
+              "\"quelvaro-datos preparar\" (relation \"quelvaro_esquema\" does not exist).";
+     }},
+    {"no server at the socket", testing_support::TestDatabase::Made::kPrepared, "host=/nonexistent",
+     [](const std::string& server) {
+       return "No se pudo leer la lista de clientes. No se pudo conectar con el servidor de datos \"" + server +
+              "\": el servidor no acepta conexiones. Compruebe que el servidor está en marcha y que el nombre y el "
+              "puerto del servidor son los correctos (connection to server on socket \"/nonexistent/.s.PGSQL." +
+              server.substr(server.find(':') + 1, server.find(',') - server.find(':') - 1) +
+              "\" failed: No such file or directory).";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Server, UnusableServerAtTheLoad, ::testing::ValuesIn(kUnusable),
+                         [](const ::testing::TestParamInfo<UnusableServer>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
+                         });
 #endif
 
 }  // namespace

@@ -7,10 +7,9 @@
 // COMMIT, which runs the deferred trigger before it commits), or while it reads the
 // table (kOnRead: at the first row that it reads in a read-only snapshot, before any of
 // the result travels; kOnReadWhileWriting: the same in a writing transaction, its turns
-// taken), so
-// that a test can do to it what it wants at that very point, whatever the machine's
-// speed. The trap lifts the desk's lock time limit; its statement time limit (30 s, the
-// program's) still stands.
+// taken), so that a test can do to it what it wants at that very point, whatever the
+// machine's speed. The trap lifts the desk's lock time limit; its statement time limit
+// (8 s, the program's) and the program's own deadline on an answer (10 s) still stand.
 
 #include <string>
 

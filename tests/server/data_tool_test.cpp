@@ -3,6 +3,8 @@
 // code, and what it leaves on the server and in the folders.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +12,14 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "messages/folder_messages.h"
 #include "record_file_seeds.h"
+#include "messages/server_messages.h"
 #include "server/server_settings.h"
+#include "storage/rollback_journal.h"
+#include "store/file_sale.h"
 #include "storage/folder_guard.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -70,6 +76,53 @@ class DataTool : public ::testing::Test {
     run.err = ReadText(err);
     fs::remove(err);
     return run;
+  }
+
+  // The tool with its standard error on a terminal of its own, as a person runs it; what
+  // the terminal showed, its line ends as the program wrote them.
+  ToolRun ToolOnATerminal(const std::vector<std::string>& args) {
+    ToolRun run;
+    int terminal = -1;
+    int side = -1;
+    if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "openpty failed";
+      return run;
+    }
+    const fs::path out = desk_.path() / "out.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+      dup2(out_fd, 1);
+      dup2(side, 2);
+      close(terminal);
+      std::vector<char*> argv{const_cast<char*>(QUELVARO_DATOS_PROGRAM)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(side);
+    char buffer[4096];
+    // Read until the program has gone and its terminal with it (EIO).
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(got));
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadText(out);
+    fs::remove(out);
+    // The terminal ends each line with a carriage return before the new line.
+    for (size_t at; (at = run.err.find("\r\n")) != std::string::npos;) run.err.replace(at, 2, "\n");
+    return run;
+  }
+
+  // Every name in a folder, the lock file included.
+  static std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
   }
 
   // A data folder inside the desk's, with these files.
@@ -132,6 +185,7 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
                          "\".\n");
+  EXPECT_EQ(run.err, "");
   testing_support::PgSession session(db.owner_conninfo());
   EXPECT_EQ(session.Value("SELECT apellido FROM clientes_texto"), "Pérez") << session.error();
 
@@ -140,6 +194,7 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Se exportaron los datos del servidor \"" + DescribedServer(db) + "\" a \"" + to.string() +
                          "\".\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(FilesIn(to), kPractice);
 
   // Once more into the same folder: it holds the data now, and stays as it is.
@@ -147,6 +202,84 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "quelvaro-datos: La carpeta ya tiene datos (\"clientes.dat\"): exporte a una carpeta vacía.\n");
   EXPECT_EQ(FilesIn(to), kPractice);
+}
+
+// A folder is left with the files it had, the folder guard's lock file too: made for the
+// visit, it goes again; there before, it stays.
+TEST_F(DataTool, LeavesEachFolderWithTheFilesItHad) {
+  TestDatabase db;
+  UseServer(db.owner_conninfo());
+  for (const bool had_lock_file : {false, true}) {
+    SCOPED_TRACE(had_lock_file ? "with a lock file" : "without a lock file");
+    DataFiles from_files = kPractice;
+    if (had_lock_file) from_files[storage::kLockFileName] = testing_support::Bytes("host=mostrador\n");
+    const fs::path from = Folder(had_lock_file ? "datos-con" : "datos-sin", from_files);
+    const fs::path to = Folder(had_lock_file ? "copia-con" : "copia-sin", {});
+    if (had_lock_file) testing_support::WriteBytes((to / storage::kLockFileName).string(), {});
+    const std::set<std::string> from_names = NamesIn(from);
+    const std::set<std::string> to_names = NamesIn(to);
+
+    ToolRun run = Tool({"importar", from.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(NamesIn(from), from_names);
+    run = Tool({"exportar", to.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::set<std::string> exported = to_names;
+    for (const auto& [name, bytes] : kPractice) exported.insert(name);
+    EXPECT_EQ(NamesIn(to), exported);
+    EXPECT_EQ(FilesIn(to), kPractice);
+    // The next import goes into a new database.
+    testing_support::PgSession owner(db.owner_conninfo());
+    ASSERT_TRUE(owner.Exec("DELETE FROM clientes")) << owner.error();
+  }
+}
+
+// On a terminal each file's count of records goes by as it moves; into a file or a pipe
+// (every other test here) nothing but the outcome is written.
+TEST_F(DataTool, ShowsTheRecordsOfEachFileOnATerminal) {
+  TestDatabase db;
+  UseServer(db.owner_conninfo());
+  const fs::path from = Folder("datos", kPractice);
+  ToolRun run = ToolOnATerminal({"importar", from.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "\rclientes.dat: 0 de 1 registro\rclientes.dat: 1 de 1 registro\rclientes.dat: 1 de 1 registro\n"
+            "\rventas.dat: 0 de 0 registros\rventas.dat: 0 de 0 registros\n");
+  EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
+                         "\".\n");
+
+  const fs::path to = desk_.path() / "copia";
+  run = ToolOnATerminal({"exportar", to.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "\rclientes.dat: 0 registros\rclientes.dat: 1 registro\rclientes.dat: 1 de 1 registro\n"
+            "\rventas.dat: 0 registros\rventas.dat: 0 registros\rventas.dat: 0 de 0 registros\n");
+  EXPECT_EQ(FilesIn(to), kPractice);
+}
+
+// A folder with a sale left half done: the sale is undone there first, as the program's
+// start would undo it, the user is told, and the folder as it was before that sale
+// comes in.
+TEST_F(DataTool, UndoesAHalfSaleFirstAndSaysSo) {
+  TestDatabase db;
+  UseServer(db.owner_conninfo());
+  const fs::path from = Folder("datos", kPractice);
+  fs::current_path(from);
+  storage::RollbackJournal journal;
+  journal.RememberFile("ventas.dat", true, 0);
+  journal.RememberFile("detalleventas.dat", false, 0);
+  ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
+  testing_support::WriteBytes("ventas.dat", testing_support::Record(storage::VentaLayout(), {"1", "22/12/2026"}));
+  testing_support::WriteBytes("detalleventas.dat", testing_support::Record(storage::DetalleVentaLayout(), {"1"}));
+  fs::current_path(desk_.path());
+
+  const ToolRun run = Tool({"importar", from.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, messages::SaleUndoneText() + "\nSe importaron los datos de \"" + from.string() +
+                         "\" al servidor \"" + DescribedServer(db) + "\".\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesIn(from), kPractice);
+  EXPECT_EQ(testing_support::Exported(db), kPractice);
 }
 
 // A folder whose program is running (its guard taken, here by the test) is neither read

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -71,7 +72,7 @@ class KilledDesk final : public DeadDesk {
 // transaction starts when the test says, not before.
 class FrozenDesk final : public DeadDesk {
  public:
-  explicit FrozenDesk(const testing_support::TestDatabase& db) : connection_(db.settings()), gate_(db.owner_conninfo()) {}
+  explicit FrozenDesk(const testing_support::TestDatabase& db) : connection_(Patient(db)), gate_(db.owner_conninfo()) {}
   ~FrozenDesk() override {
     if (waiting_.valid()) waiting_.wait();
   }
@@ -99,6 +100,14 @@ class FrozenDesk final : public DeadDesk {
   server::Connection connection_;
   PgSession gate_;
   std::future<Status> waiting_;
+
+  // Its statement that waits for the test lasts as long as the test takes: the
+  // program's deadline on an answer is not what this test is about.
+  static server::ConnectionSettings Patient(const testing_support::TestDatabase& db) {
+    server::ConnectionSettings settings = db.settings();
+    settings.deadlines.answer = std::chrono::minutes(10);
+    return settings;
+  }
 };
 
 struct DeathCase {

@@ -1,5 +1,5 @@
 // "quelvaro.servidor": what the program takes from the file, what it refuses, and what
-// it adds of its own.
+// it adds of its own. (A service that the file names: service_file_test.cpp.)
 
 #include "server/server_settings.h"
 
@@ -21,6 +21,19 @@ const char* kPasswordRefusal =
     "otros leen. Quite la contraseña de ese archivo y póngala en el archivo de contraseñas de PostgreSQL (en Linux "
     "\"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en el archivo que indique la variable "
     "PGPASSFILE.";
+const char* kPassphraseRefusal =
+    "El archivo \"quelvaro.servidor\" contiene la contraseña de la clave del certificado del puesto (sslpassword), y "
+    "no debe guardarla: puede estar en una carpeta que otros leen. Quite esa contraseña del archivo: la clave del "
+    "certificado (sslkey) se guarda sin contraseña, en un archivo que solo pueda leer el usuario del puesto.";
+const char* kCommentRefusal =
+    "El archivo \"quelvaro.servidor\" contiene una contraseña en un comentario, y no debe guardarla, ni siquiera en un "
+    "comentario: puede estar en una carpeta que otros leen. Quite la contraseña de ese archivo y póngala en el archivo "
+    "de contraseñas de PostgreSQL (en Linux \"~/.pgpass\"; en Windows \"%APPDATA%\\postgresql\\pgpass.conf\") o en "
+    "el archivo que indique la variable PGPASSFILE.";
+const char* kNoServerRefusal =
+    "El archivo \"quelvaro.servidor\" no nombra ningún servidor de datos: está vacío, o no tiene más que comentarios. "
+    "Escriba en él la conexión con el servidor de la clínica (la máquina, la base de datos y el usuario de este "
+    "puesto), por ejemplo \"host=servidor.clinica.local dbname=quelvaro user=recepcion1\".";
 
 // The keywords as given to libpq; each keyword must come once.
 Keywords KeywordsOf(const ServerChoice& choice) {
@@ -98,7 +111,21 @@ const UsableCase kUsable[] = {
     {"a socket folder", "host=/run/postgresql dbname=q", {{"host", "/run/postgresql"}, {"dbname", "q"}},
      "/run/postgresql, base q"},
     {"an empty password is none", "host=srv password=''", {{"host", "srv"}}, "srv"},
-    {"a password only in a comment", "host=srv # password=secreto", {{"host", "srv"}}, "srv"},
+    {"a comment that speaks of a password", "host=srv # the password is in pgpass, not here: password=",
+     {{"host", "srv"}}, "srv"},
+    {"a value that reads password=", "host=srv application_name='password=x'",
+     {{"host", "srv"}, {"application_name", "password=x"}}, "srv"},
+    {"Notepad's byte order mark", "\xEF\xBB\xBFhost=servidor.local dbname=quelvaro\r\n",
+     {{"host", "servidor.local"}, {"dbname", "quelvaro"}}, "servidor.local, base quelvaro"},
+    {"byte order mark before a comment", "\xEF\xBB\xBF# el servidor\r\npostgresql://srv/q\r\n",
+     {{"host", "srv"}, {"dbname", "q"}}, "srv, base q"},
+    {"a Windows path written with slashes", "host=srv sslrootcert=C:/Quelvaro/servidor.crt",
+     {{"host", "srv"}, {"sslrootcert", "C:/Quelvaro/servidor.crt"}}, "srv"},
+    {"a Windows path's backslashes are escapes", "host=srv sslrootcert=C:\\Quelvaro\\servidor.crt",
+     {{"host", "srv"}, {"sslrootcert", "C:Quelvaroservidor.crt"}}, "srv"},
+    {"doubled backslashes are one", "host=srv sslrootcert='C:\\\\Quelvaro\\\\servidor.crt'",
+     {{"host", "srv"}, {"sslrootcert", "C:\\Quelvaro\\servidor.crt"}}, "srv"},
+    {"only a database", "dbname=quelvaro", {{"dbname", "quelvaro"}}, "localhost, base quelvaro"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UsableSettings, ::testing::ValuesIn(kUsable),
@@ -137,6 +164,40 @@ const RefusedCase kRefused[] = {
     {"password on a line of its own", "host=srv\npassword=secreto\n# the server", kPasswordRefusal},
     {"password in a URI", "postgresql://puesto1:secreto@srv/quelvaro", kPasswordRefusal},
     {"password in a URI query", "postgresql://srv/quelvaro?password=secreto", kPasswordRefusal},
+    // A password that libpq drops for a later value is still written in the file.
+    {"password replaced by an empty one", "host=srv password=secreto password=", kPasswordRefusal},
+    {"password replaced on a later line", "password=secreto\nhost=srv\npassword=''\n", kPasswordRefusal},
+    {"URI password replaced by its query", "postgresql://puesto1:secreto@srv/q?password=", kPasswordRefusal},
+    {"URI query password repeated", "postgresql://srv/q?password=secreto&password=", kPasswordRefusal},
+    {"URI query password percent-encoded", "postgresql://srv/q?pass%77ord=secreto", kPasswordRefusal},
+    {"URI password with several hosts", "postgresql://puesto1:secreto@srv1,srv2/q", kPasswordRefusal},
+    // Also where libpq refuses the string: its words could show the password.
+    {"URI password that cannot be decoded", "postgresql://puesto1:secr%zzeto@srv/q", kPasswordRefusal},
+    {"password with an unterminated quote", "host=srv password='secreto", kPasswordRefusal},
+    {"password beside an unknown keyword", "host=srv servidor=otro password=secreto", kPasswordRefusal},
+    // The passphrase of the desk's key.
+    {"sslpassword", "host=srv sslkey=/etc/quelvaro/puesto.key sslpassword=secreto", kPassphraseRefusal},
+    {"sslpassword replaced", "host=srv sslpassword=secreto sslpassword=''", kPassphraseRefusal},
+    {"sslpassword in a URI query", "postgresql://srv/q?sslpassword=secreto", kPassphraseRefusal},
+    // A comment is in the file as much as the rest.
+    {"password in a comment", "host=srv # password=secreto", kCommentRefusal},
+    {"password in a comment with blanks and quotes", "# password = 'con espacios'\nhost=srv", kCommentRefusal},
+    {"password in a comment in capitals", "host=srv\n# PASSWORD=secreto", kCommentRefusal},
+    {"URI with a password in a comment", "host=srv\n# antes: postgresql://puesto1:secreto@viejo/q\n", kCommentRefusal},
+    {"URI query password in a comment", "# postgresql://viejo/q?pass%77ord=secreto\nhost=srv", kCommentRefusal},
+    {"password in a comment after a URI", "postgresql://srv/q # password=secreto", kCommentRefusal},
+    {"password in a comment of a file naming no server", "# password=secreto\n", kCommentRefusal},
+    {"sslpassword in a comment", "host=srv # sslpassword=secreto",
+     "El archivo \"quelvaro.servidor\" contiene la contraseña de la clave del certificado del puesto (sslpassword) en "
+     "un comentario..."},
+    // A file that names no server would mean libpq's defaults.
+    {"an empty file", "", kNoServerRefusal},
+    {"only blank lines", "  \r\n\t\n\n", kNoServerRefusal},
+    {"only comments", "# the practice's server\n# host=srv\n", kNoServerRefusal},
+    {"only a byte order mark", "\xEF\xBB\xBF", kNoServerRefusal},
+    {"a byte order mark and comments", "\xEF\xBB\xBF# servidor\r\n\r\n", kNoServerRefusal},
+    {"only empty values", "host='' dbname=''", kNoServerRefusal},
+    {"a URI of nothing", "postgresql://", kNoServerRefusal},
     {"an unknown keyword", "host=srv servidor=otro", kUnusable},
     {"a word without a value", "host=srv quelvaro", kUnusable},
     {"an unterminated quote", "host=srv application_name='caja", kUnusable},
@@ -165,6 +226,16 @@ TEST(ChooseDataPlace, FollowsTheFolder) {
   ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
   EXPECT_EQ(choice.place, DataPlace::kRefused);
   EXPECT_EQ(messages::SettingsRefusalText(choice), kPasswordRefusal);
+
+  testing_support::WriteBytes(kSettingsFile, {});
+  ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
+  EXPECT_EQ(choice.place, DataPlace::kRefused);
+  EXPECT_EQ(messages::SettingsRefusalText(choice), kNoServerRefusal);
+
+  testing_support::WriteBytes(kSettingsFile, {0xEF, 0xBB, 0xBF, 'h', 'o', 's', 't', '=', 's', 'r', 'v'});
+  ASSERT_TRUE(ChooseDataPlace(storage::RealFileSystem(), &choice).ok());
+  EXPECT_EQ(choice.place, DataPlace::kServer) << messages::SettingsRefusalText(choice);
+  EXPECT_EQ(choice.settings.server, "srv");
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere
   EXPECT_EQ(told.at("outcome_unknown"), "0");
   EXPECT_EQ(told.at("restored"), "1");
   EXPECT_EQ(told.at("server"), other_.server());
-  EXPECT_EQ(told.at("message"), "No se pudo guardar los datos en el servidor \"" + other_.server() +
+  EXPECT_EQ(told.at("message"), "No se pudieron guardar los datos en el servidor \"" + other_.server() +
                                     "\": terminating connection due to idle-in-transaction timeout.");
   EXPECT_EQ(testing_support::Exported(db_), after);
 }

@@ -116,7 +116,7 @@ TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain
   const Status failed = under_way.get();
   EXPECT_FALSE(failed.ok());
   EXPECT_FALSE(failed.outcome_unknown()) << messages::Message(failed);
-  EXPECT_EQ(messages::Message(failed), "No se pudo guardar los datos en el servidor \"" + desk_.server() +
+  EXPECT_EQ(messages::Message(failed), "No se pudieron guardar los datos en el servidor \"" + desk_.server() +
                                   "\": terminating connection due to administrator command.");
   EXPECT_EQ(testing_support::Exported(db_), Before());
 

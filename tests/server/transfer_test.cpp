@@ -121,10 +121,6 @@ Bytes Of(const std::string& file, int count) {
 const ImportRefusal kImportRefusals[] = {
     {"a database with records", {{"clientes.dat", Of("clientes.dat", 1)}}, {{"productos.dat", Of("productos.dat", 2)}},
      "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
-    {"a folder with a sale's journal", {},
-     {{"clientes.dat", Of("clientes.dat", 1)}, {store::kJournalFile, {'x'}}},
-     "La carpeta tiene el diario de una venta a medias (\"ventas.jnl\"): abra el programa en esa carpeta una vez, "
-     "para que deshaga esa venta, y ciérrelo antes de importar."},
     {"a file that is not a whole number of records", {},
      {{"clientes.dat", Of("clientes.dat", 2)}, {"productos.dat", Bytes(81, ' ')}},
      "El archivo \"productos.dat\" no tiene un número entero de registros (81 bytes, registros de 80): no se importa "
@@ -180,7 +176,10 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   Refusal refusal;
   const Status exported = Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(exported.ok());
-  EXPECT_TRUE(messages::Message(exported).starts_with("No se pudo leer los datos del servidor")) << exported.ToString();
+  EXPECT_EQ(messages::Message(exported),
+            "La base de datos del servidor \"" + connection.server() +
+                "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
+                "\"quelvaro-datos preparar\" (relation \"archivos\" does not exist).");
   EXPECT_TRUE(testing_support::FilesInFolder().empty());
 
   PgSession session(db.conninfo());
@@ -193,11 +192,13 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
 TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
   TestDatabase db;
   PgSession owner(db.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("ALTER TABLE archivos ADD CONSTRAINT ninguno CHECK (nombre = '') NOT VALID")) << owner.error();
-  const Outcome outcome = ImportFiles(db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}});
+  ASSERT_TRUE(owner.Exec("ALTER TABLE detalleventas ADD CONSTRAINT ninguno CHECK (pos < 0) NOT VALID")) << owner.error();
+  const Outcome outcome = ImportFiles(
+      db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}, {"detalleventas.dat", Of("detalleventas.dat", 2)}});
   EXPECT_FALSE(outcome.status.ok());
   EXPECT_NE(messages::Message(outcome.status).find("\"ninguno\""), std::string::npos) << outcome.status.ToString();
   EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
+  EXPECT_EQ(testing_support::Exported(db), testing_support::NewDatabaseFiles());
 }
 
 // An export writes into an empty folder only: one that holds a data file or a journal

@@ -101,6 +101,84 @@ TEST(FolderGuard, HolderWritesItsNoteOverAnOldOneAndKeepsOthersOutUntilReleased)
   EXPECT_EQ(LockFileText(), FormatHolderNote(kOther));
 }
 
+// A tool that visits a folder leaves it with the files it had: the lock file it made is
+// removed when it lets the folder go, one that was there before stays; the program's
+// guard keeps its lock file.
+TEST(FolderGuard, ALockFileMadeForAVisitIsRemovedAndOneThatWasThereStays) {
+  const struct {
+    const char* what;
+    bool there_before;
+    LockFile lock_file;
+    bool left_after;
+  } cases[] = {
+      {"a visit to a folder without one", false, LockFile::kRemovedIfMade, false},
+      {"a visit to a folder with one", true, LockFile::kRemovedIfMade, true},
+      {"the program", false, LockFile::kKept, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    if (c.there_before) WriteBytes(kLockFileName, Bytes(FormatHolderNote(kOther)));
+    FolderGuard guard(RealFileSystem(), c.lock_file);
+    ASSERT_EQ(guard.Take(kMe), GuardOutcome::kTaken);
+    EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
+    FolderGuard other(RealFileSystem());
+    EXPECT_EQ(other.Take(kOther), GuardOutcome::kInUse);
+
+    EXPECT_TRUE(guard.Release().ok());
+    EXPECT_FALSE(guard.held());
+    EXPECT_EQ(FilesHere(), c.left_after ? std::vector<std::string>{kLockFileName} : std::vector<std::string>{});
+    // Let go: the next one takes the folder at once.
+    EXPECT_EQ(other.Take(kOther), GuardOutcome::kTaken);
+  }
+}
+
+// A visit to a folder whose file system keeps no locks goes on unguarded, as the program
+// does, and leaves no lock file there either.
+TEST(FolderGuard, AVisitWithoutLocksLeavesNoLockFile) {
+  ScratchDir dir;
+  FaultInjectingFileSystem fs;
+  fs.FailCall(Call::kLock, 1, ENOLCK);
+  FolderGuard guard(fs, LockFile::kRemovedIfMade);
+  EXPECT_EQ(guard.Take(kMe), GuardOutcome::kNoLocks);
+  EXPECT_FALSE(guard.held());
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{});
+}
+
+// Locks the lock file as the real file system does, but the first time the file is
+// removed just after: as when its former holder removes the lock file it made after this
+// start opened it, and lets it go before this start locks it.
+class RemovedWhileTaken : public FileSystemWrapper {
+ public:
+  RemovedWhileTaken() : FileSystemWrapper(RealFileSystem()) {}
+  Status OpenLocked(const std::string& name, std::unique_ptr<File>* file) override {
+    Status status = target().OpenLocked(name, file);
+    if (status.ok() && !removed_) {
+      removed_ = true;
+      status = target().Remove(name);
+    }
+    return status;
+  }
+
+ private:
+  bool removed_ = false;
+};
+
+// A removed lock file guards nothing: the guard that locked it takes the one that is now
+// under the name, which keeps the next start out.
+TEST(FolderGuard, ALockFileRemovedWhileTakenIsTakenAgainUnderItsName) {
+  ScratchDir dir;
+  WriteBytes(kLockFileName, Bytes(FormatHolderNote(kOther)));
+  RemovedWhileTaken fs;
+  FolderGuard guard(fs);
+  ASSERT_EQ(guard.Take(kMe), GuardOutcome::kTaken);
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{kLockFileName});
+  EXPECT_EQ(LockFileText(), FormatHolderNote(kMe));
+  FolderGuard next(RealFileSystem());
+  EXPECT_EQ(next.Take(kOther), GuardOutcome::kInUse);
+  EXPECT_EQ(next.holder(), kMe);
+}
+
 #ifndef _WIN32
 // A child process takes the folder; the parent is kept out while the child lives, and
 // gets the folder as soon as the child is killed outright. (On Windows:

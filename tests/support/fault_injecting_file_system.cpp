@@ -153,6 +153,8 @@ class FaultInjectingFile final : public storage::File {
   }
 
   const std::string& name() const override { return target_->name(); }
+  // Passed on, neither counted nor failed: the folder guard asks it of its lock file.
+  Status StillNamed(bool* still) override { return target_->StillNamed(still); }
 
  private:
   FaultInjectingFileSystem& fs_;
@@ -244,7 +246,8 @@ Status FaultInjectingFileSystem::Open(const std::string& name, storage::OpenMode
   Status status = target().Open(name, mode, &real);
   if (!status.ok()) return status;
   if (verdict == Verdict::kDoThenFail) {
-    // Opened (and perhaps created or emptied), then reported as failed.
+    // Opened (and perhaps created or emptied), then reported as failed: a new file that
+    // kCreateNew made is there, as after a network mount's answer to a create is lost.
     (void)real->Close();
     return Fired(Call::kOpen, name, FileOperation::kOpen, error);
   }

@@ -10,10 +10,12 @@ using storage::Status;
 
 namespace {
 
+using Files = std::map<std::string, std::shared_ptr<std::vector<uint8_t>>>;
+
 class InMemoryFile final : public storage::File {
  public:
-  InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable)
-      : name_(std::move(name)), bytes_(std::move(bytes)), writable_(writable) {}
+  InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable, const Files& files)
+      : name_(std::move(name)), bytes_(std::move(bytes)), writable_(writable), files_(files) {}
 
   Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
     *got = 0;
@@ -53,6 +55,11 @@ class InMemoryFile final : public storage::File {
   }
   Status Close() override { return Status::OK(); }
   const std::string& name() const override { return name_; }
+  Status StillNamed(bool* still) override {
+    const auto found = files_.find(name_);
+    *still = found != files_.end() && found->second == bytes_;
+    return Status::OK();
+  }
 
  private:
   static constexpr uint64_t kLargest = uint64_t{64} << 20;
@@ -60,18 +67,22 @@ class InMemoryFile final : public storage::File {
   std::string name_;
   std::shared_ptr<std::vector<uint8_t>> bytes_;
   bool writable_;
+  const Files& files_;
 };
 
 }  // namespace
 
 Status InMemoryFileSystem::Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) {
   auto found = files_.find(name);
+  if (mode == storage::OpenMode::kCreateNew && found != files_.end()) {
+    return Status::IOError(name, FileOperation::kOpen, EEXIST);
+  }
   if (found == files_.end()) {
     if (mode == storage::OpenMode::kReadOnly) return Status::IOError(name, FileOperation::kOpen, ENOENT);
     found = files_.emplace(name, std::make_shared<std::vector<uint8_t>>()).first;
   }
   if (mode == storage::OpenMode::kCreateEmpty) found->second->clear();
-  *file = std::make_unique<InMemoryFile>(name, found->second, mode != storage::OpenMode::kReadOnly);
+  *file = std::make_unique<InMemoryFile>(name, found->second, mode != storage::OpenMode::kReadOnly, files_);
   return Status::OK();
 }
 

@@ -60,6 +60,7 @@ class StoppingFile final : public File {
     return target_->Close();
   }
   const std::string& name() const override { return target_->name(); }
+  Status StillNamed(bool* still) override { return target_->StillNamed(still); }
 
  private:
   StopBeforeCall& stop_;

@@ -19,7 +19,9 @@ from the files.
 """
 
 import os
+import pty
 import re
+import select
 import shutil
 import socket
 import subprocess
@@ -68,6 +70,18 @@ UI_TESTS = ("ApplicationFontTest.*:ApplicationStyleTest.*:*BuiltInCopy*:*TextFit
             "*MessageBox*:*TitleBar*")
 
 
+# Each program's description in its version information (as windres prints it, in
+# Windows-1252), and what its manifest asks for beyond asInvoker and Windows 10.
+PROGRAM_DESCRIPTIONS = {
+    "quelvaro.exe": "Quelvaro, el mostrador de una cl\\355nica veterinaria",
+    "quelvaro-datos.exe": "Quelvaro, los datos en un servidor PostgreSQL: preparar, importar y exportar",
+}
+PROGRAM_MANIFESTS = {
+    "quelvaro.exe": [">PerMonitorV2</dpiAwareness>"],
+    "quelvaro-datos.exe": [">UTF-8</activeCodePage>"],
+}
+
+
 def version_of(installer):
     m = re.fullmatch(r"quelvaro-(.+)-instalador\.exe", os.path.basename(installer))
     if not m:
@@ -84,6 +98,39 @@ def files_under(folder):
             with open(path, "rb") as f:
                 found[os.path.relpath(path, folder)] = f.read()
     return found
+
+
+def console_output(args, env, cwd, timeout=120):
+    """(exit code, text) of a program run with a pseudo-terminal as its standard input,
+    output and error, where Wine gives it a console of its own that writes to that
+    terminal in the terminal's UTF-8 (its conhost draws with escape sequences, which are
+    taken out, a move to the right standing for blanks, and breaks lines at the
+    terminal's width, which are joined again)."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            os.chdir(cwd)
+            os.execvpe(args[0], args, env)
+        finally:
+            os._exit(127)
+    output, deadline = b"", time.monotonic() + timeout
+    while True:
+        ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
+        if not ready:
+            os.kill(pid, 9)
+            raise AssertionError(f"{' '.join(args)} did not end within {timeout} s: {output!r}")
+        try:
+            data = os.read(fd, 4096)
+        except OSError:  # the terminal's other end closed
+            break
+        if not data:
+            break
+        output += data
+    os.close(fd)
+    _, status = os.waitpid(pid, 0)
+    text = re.sub(rb"\x1b\[(\d*)C", lambda m: b" " * int(m.group(1) or 1), output)  # the cursor moved on: blanks
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", text).replace(b"\r", b"").replace(b"\n", b"")
+    return os.waitstatus_to_exitcode(status), text.decode("utf-8", "replace")
 
 
 def write_sample_data(folder, in_name_order=False):
@@ -187,6 +234,18 @@ class InstalledProgram(unittest.TestCase):
         bundle = files_under(self.bundle)
         self.assertEqual(sorted(installed), sorted(bundle))
         self.assertEqual([name for name in bundle if installed[name] != bundle[name]], [], "files that differ")
+
+    def desk_of_an_absent_server(self):
+        """(folder, port): a desk folder whose quelvaro.servidor names a port of this
+        machine where nothing listens."""
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]  # closed again: nothing listens there
+        folder = os.path.join(self.elsewhere, "puesto")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
+            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        return folder, port
 
     def uninstall_entry(self):
         return self.wine.registry_key(UNINSTALL_KEY)
@@ -339,13 +398,7 @@ class InstalledProgram(unittest.TestCase):
         libpq) and, in a folder whose quelvaro.servidor names a server that is not
         there, reaches libpq's connection attempt and tells its reason in Spanish."""
         self.install(self.installer)
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]  # closed again: nothing listens there
-        folder = os.path.join(self.elsewhere, "puesto")
-        os.makedirs(folder)
-        with open(os.path.join(folder, "quelvaro.servidor"), "w", encoding="utf-8") as f:
-            f.write(f"host=127.0.0.1 port={port} dbname=quelvaro user=recepcion\n")
+        folder, port = self.desk_of_an_absent_server()
         program = os.path.join(self.install_dir, "quelvaro-datos.exe")
         code, output = self.wine.run(program, "preparar", cwd=folder, check=False)
         self.assertEqual(code, 1, output)
@@ -357,6 +410,63 @@ class InstalledProgram(unittest.TestCase):
         self.assertIn('no hay un archivo "quelvaro.servidor" en esta carpeta', output)
 
 
+    def test_g_quelvaro_datos_speaks_spanish_in_a_console_and_in_a_file(self):
+        """quelvaro-datos.exe's accents, and those of the folder it is given ("C:/Clínica"
+        as a Spanish Windows user types it), whether its output is a console (cmd.exe's
+        or PowerShell's window; here Wine's console on a terminal), a file that cmd.exe
+        redirects it to, or a pipe: each is UTF-8 on this side. And libpq's own words
+        about a file of a folder with an accent come through whole: the program's narrow
+        calls are UTF-8 (its manifest)."""
+        self.install(self.installer)
+        desk, port = self.desk_of_an_absent_server()
+        os.makedirs(os.path.join(self.wine.prefix, "drive_c", "Clínica"))
+        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
+        missing = 'C:/Clínica/nada'
+        # The terminal's character set is the locale's: UTF-8 here, whatever runs the test.
+        env = dict(self.wine.env, LANG="C.UTF-8")
+        env.pop("LC_ALL", None)
+        env.pop("LC_CTYPE", None)
+
+        code, text = console_output(["wine", program, "importar", missing], env, desk)
+        self.assertEqual(code, 1, text)
+        self.assertIn(f'"{missing}"', text)
+        code, text = console_output(["wine", program], env, desk)
+        self.assertEqual(code, 2, text)
+        self.assertIn("en una base de datos vacía", text)
+
+        done = subprocess.run(["wine", program, "importar", missing], env=env, cwd=desk, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertEqual(done.stdout, b"")
+        self.assertIn(f'"{missing}"'.encode("utf-8"), done.stderr)
+        self.assertTrue(done.stderr.startswith(b"quelvaro-datos: ") and done.stderr.endswith(b".\r\n"), done.stderr)
+
+        out = self.wine.windows_path("salida.txt")
+        installed = self.wine.windows_path("AppData", "Local", "Programs", "Quelvaro", "quelvaro-datos.exe")
+        code, said = self.wine.run("cmd", "/c", installed, "importar", missing, ">", out, "2>&1", cwd=desk, check=False)
+        self.assertEqual(code, 1, said)
+        with open(self.wine.unix(out), "rb") as f:
+            written = f.read()
+        self.assertIn(f'"{missing}"'.encode("utf-8"), written)
+        written.decode("utf-8")  # all of it
+
+        # The folder that is there is taken: the program goes on to the server, which is
+        # not there.
+        done = subprocess.run(["wine", program, "importar", "C:/Clínica"], env=env, cwd=desk, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertNotIn(b"no se pudo entrar en la carpeta", done.stderr)
+        self.assertIn(str(port).encode(), done.stderr)
+
+        # libpq reads PGSERVICEFILE through the narrow getenv and names it in its refusal.
+        with open(os.path.join(desk, "quelvaro.servidor"), "w", encoding="utf-8") as f:
+            f.write("service=clinica\n")
+        done = subprocess.run(["wine", program, "preparar"], env=dict(env, PGSERVICEFILE="C:/Clínica/servicios.conf"),
+                              cwd=desk, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn('service file "C:/Clínica/servicios.conf" not found'.encode("utf-8"), done.stderr)
+
+
 class ProgramFiles(unittest.TestCase):
     """What the folder ships, read from its files."""
 
@@ -365,33 +475,39 @@ class ProgramFiles(unittest.TestCase):
         cls.bundle = os.path.abspath(e2e_support.OPTIONS.bundle)
         cls.version = version_of(e2e_support.OPTIONS.installer)
 
-    def resources(self):
-        done = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(self.bundle, "quelvaro.exe"),
+    def resources(self, program="quelvaro.exe"):
+        done = subprocess.run(["x86_64-w64-mingw32-windres", "-i", os.path.join(self.bundle, program),
                                "-O", "rc"], capture_output=True, text=True, encoding="latin-1", check=True)
         return done.stdout
 
     def test_version_information_in_spanish(self):
-        rc = self.resources()
-        block = re.search(r'BLOCK "0C0A04B0"\s*BEGIN(.*?)END', rc, re.S)
-        self.assertIsNotNone(block, "no Spanish (0C0A) string table")
-        values = dict(re.findall(r'VALUE "(\w+)", L?"([^"]*)"', block.group(1)))
-        self.assertEqual(values.get("ProductName"), "Quelvaro")
-        self.assertEqual(values.get("ProductVersion"), self.version)
-        self.assertEqual(values.get("FileVersion"), self.version)
-        self.assertEqual(values.get("OriginalFilename"), "quelvaro.exe")
-        self.assertIn("veterinaria", values.get("FileDescription", ""))
-        major, minor, patch = self.version.split(".")
-        self.assertRegex(rc, rf"FILEVERSION {major}, {minor}, {patch}, 0")
-        self.assertRegex(rc, r'VALUE "Translation", 0xc0a, 1200')
+        """Each program's own, of the same version."""
+        for program, description in PROGRAM_DESCRIPTIONS.items():
+            with self.subTest(program=program):
+                rc = self.resources(program)
+                block = re.search(r'BLOCK "0C0A04B0"\s*BEGIN(.*?)END', rc, re.S)
+                self.assertIsNotNone(block, "no Spanish (0C0A) string table")
+                values = dict(re.findall(r'VALUE "(\w+)", L?"([^"]*)"', block.group(1)))
+                self.assertEqual(values.get("ProductName"), "Quelvaro")
+                self.assertEqual(values.get("ProductVersion"), self.version)
+                self.assertEqual(values.get("FileVersion"), self.version)
+                self.assertEqual(values.get("OriginalFilename"), program)
+                self.assertEqual(values.get("InternalName"), program.removesuffix(".exe"))
+                self.assertEqual(values.get("FileDescription"), description)
+                major, minor, patch = self.version.split(".")
+                self.assertRegex(rc, rf"FILEVERSION {major}, {minor}, {patch}, 0")
+                self.assertRegex(rc, r'VALUE "Translation", 0xc0a, 1200')
 
     def test_manifest(self):
-        rc = self.resources()
-        manifest = re.search(r"1 24 /\* RT_MANIFEST \*/\s*BEGIN(.*?)\nEND", rc, re.S)
-        self.assertIsNotNone(manifest, "no application manifest")
-        text = manifest.group(1)
-        self.assertIn('requestedExecutionLevel level=""asInvoker""', text)
-        self.assertIn(">PerMonitorV2</dpiAwareness>", text)
-        self.assertIn('supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""', text)  # Windows 10 and 11
+        for program, settings in PROGRAM_MANIFESTS.items():
+            with self.subTest(program=program):
+                manifest = re.search(r"1 24 /\* RT_MANIFEST \*/\s*BEGIN(.*?)\nEND", self.resources(program), re.S)
+                self.assertIsNotNone(manifest, "no application manifest")
+                text = manifest.group(1)
+                self.assertIn('requestedExecutionLevel level=""asInvoker""', text)
+                self.assertIn('supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""', text)  # Windows 10 and 11
+                for setting in settings:
+                    self.assertIn(setting, text)
 
     def test_icon_sizes(self):
         rc = self.resources()

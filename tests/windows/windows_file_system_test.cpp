@@ -185,6 +185,38 @@ TEST_F(WindowsFileSystemTest, AFolderAndFileNamesWithÑAndAccents) {
   std::filesystem::current_path(dir_.path());
 }
 
+// A new file made exclusively takes no name that is there, and leaves that file as it was.
+TEST_F(WindowsFileSystemTest, ANewFileMadeExclusivelyTakesNoNameThatIsThere) {
+  WriteBytes("clientes.dat.nuevo", Bytes("antes"));
+  std::unique_ptr<File> file;
+  const Status refused = fs_.Open("clientes.dat.nuevo", OpenMode::kCreateNew, &file);
+  EXPECT_EQ(refused.error_code(), EEXIST) << refused.ToString();
+  EXPECT_EQ(ReadBytes("clientes.dat.nuevo"), Bytes("antes"));
+  ASSERT_TRUE(fs_.Open("ventas.dat.nuevo", OpenMode::kCreateNew, &file).ok());
+  ASSERT_TRUE(file->WriteAt(0, Bytes("nuevo")).ok() && file->Close().ok());
+  EXPECT_EQ(ReadBytes("ventas.dat.nuevo"), Bytes("nuevo"));
+}
+
+// Nor a symbolic link there (to a file that is there, or to none), which is neither
+// written through nor followed to make its target. Wine's CreateSymbolicLinkW reports
+// success and makes no link: there the case cannot be set up, and is skipped.
+TEST_F(WindowsFileSystemTest, ANewFileMadeExclusivelyFollowsNoLink) {
+  WriteBytes("victima", Bytes("intacta"));
+  const wchar_t* const links[][2] = {{L"productos.dat.nuevo", L"victima"}, {L"proveedores.dat.nuevo", L"no-existe"}};
+  for (const auto& [link, target] : links) {
+    const bool made = CreateSymbolicLinkW(link, target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+                      std::filesystem::is_symlink(link);
+    if (!made) GTEST_SKIP() << "no symbolic link can be made here (error " << GetLastError() << ")";
+    std::unique_ptr<File> file;
+    const std::string name = std::filesystem::path(link).string();
+    const Status refused = fs_.Open(name, OpenMode::kCreateNew, &file);
+    EXPECT_EQ(refused.error_code(), EEXIST) << name << ": " << refused.ToString();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+  EXPECT_EQ(ReadBytes("victima"), Bytes("intacta"));
+  EXPECT_FALSE(std::filesystem::exists(L"no-existe"));
+}
+
 // The disk fills up at each write of a sale in turn, with the code Windows gives: the
 // sale is refused with the Spanish reason and the three files are as before.
 TEST_F(WindowsFileSystemTest, ADiskThatFillsUpAtAnyWriteLeavesTheFilesAsTheyWere) {

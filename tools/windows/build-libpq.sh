@@ -49,19 +49,9 @@ hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "$toolchain_packag
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/libpq-$version-mingw-$hash"
 
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix" >&3
-  exit 0
-fi
-
-# One build at a time: `make windows` and `make test-windows` may run side by side.
-mkdir -p "$cache"
-exec 9>"$prefix.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix" >&3
-  exit 0
-fi
+# One build at a time, and none when it is there already.
+source "$here/cached-prefix.sh"
+take_or_wait_for_prefix "$prefix"
 
 work="$prefix.work"
 mkdir -p "$work"

@@ -49,10 +49,9 @@ hash="$( (printf '%s\n' "$version" "${options[@]}"; grep -v '^#' "$repo/cmake/mi
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/qt-$version-mingw-$hash"
 
-if [ -f "$prefix/.complete" ]; then
-  echo "$prefix" >&3
-  exit 0
-fi
+# One build at a time, and none when it is there already.
+source "$here/cached-prefix.sh"
+take_or_wait_for_prefix "$prefix"
 
 work="$cache/qt-$version-mingw-$hash.work"
 mkdir -p "$work"

@@ -1,0 +1,27 @@
+#include "server/small_file.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+#include "storage/closing.h"
+
+namespace server {
+
+storage::Status ReadSmallFile(storage::FileSystem& fs, const std::string& name, int64_t limit, std::string* text) {
+  text->clear();
+  std::unique_ptr<storage::File> file;
+  storage::Status status = fs.Open(name, storage::OpenMode::kReadOnly, &file);
+  if (!status.ok()) return status;
+  int64_t length = 0;
+  status = file->Length(&length);
+  if (status.ok()) {
+    text->resize(static_cast<size_t>(std::clamp<int64_t>(length, 0, limit)));
+    size_t got = 0;
+    status = file->ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text->data()), text->size()), &got);
+    text->resize(got);
+  }
+  return storage::CloseKeepingFirstError(*file, std::move(status));
+}
+
+}  // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+// What the import and the export of quelvaro-datos share: the size of the parts in which
+// records travel, and one transaction around a transfer.
+
+#include <cstdint>
+#include <functional>
+
+#include "server/connection.h"
+#include "storage/layouts.h"
+#include "storage/status.h"
+
+namespace server {
+
+// The records of one statement, about a quarter of a mebibyte of them: a part takes the
+// server some milliseconds, far inside the statement limit of a session, and the client
+// holds a few parts at most, whatever the size of the file (larger parts save the
+// server little and cost the client its memory).
+inline constexpr int64_t kPartBytes = int64_t{256} << 10;
+
+// How many records of this layout make a part.
+inline int64_t RecordsPerPart(const storage::RecordLayout& layout) {
+  const int64_t records = kPartBytes / static_cast<int64_t>(layout.length);
+  return records > 0 ? records : 1;
+}
+
+// Runs `body` between `begin` and COMMIT, or rolls back.
+storage::Status InTransaction(Connection& connection, const char* begin, const std::function<storage::Status()>& body);
+
+}  // namespace server
