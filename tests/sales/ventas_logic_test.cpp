@@ -19,6 +19,7 @@
 #include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
+#include "support/unknown_sale_cases.h"
 #include "support/server_files.h"
 
 namespace sales {
@@ -216,27 +217,12 @@ TEST_F(VentasOnServer, ASaleThatCannotReachTheServerSaysItWasNotRecorded) {
 // nothing and says why. What comes next: the same sale again, another sale, or the
 // program started again; whichever way, the sale is there once or not at all, and the
 // user is told which, with no word that invites a second one.
-enum class Next { kSameSale, kAnotherSale, kRestart };
-struct UnknownCase {
-  const char* what;
-  Commit commit;
-  Next next;
-  friend void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.what; }
-};
+using Next = testing_support::NextAfterUnknown;
 
-const UnknownCase kUnknownCases[] = {
-    {"committed, the same sale again", Commit::kReachesServer, Next::kSameSale},
-    {"not committed, the same sale again", Commit::kLost, Next::kSameSale},
-    {"committed, another sale", Commit::kReachesServer, Next::kAnotherSale},
-    {"not committed, another sale", Commit::kLost, Next::kAnotherSale},
-    {"committed, the program started again", Commit::kReachesServer, Next::kRestart},
-    {"not committed, the program started again", Commit::kLost, Next::kRestart},
-};
-
-class UnknownSale : public VentasOnServer, public ::testing::WithParamInterface<UnknownCase> {};
+class UnknownSale : public VentasOnServer, public ::testing::WithParamInterface<testing_support::UnknownSaleCase> {};
 
 TEST_P(UnknownSale, IsToldAndSettledFirstAndNeverRecordedTwice) {
-  const UnknownCase& c = GetParam();
+  const testing_support::UnknownSaleCase& c = GetParam();
   const bool committed = c.commit == Commit::kReachesServer;
   Start();
   Prepare("2");
@@ -278,7 +264,7 @@ TEST_P(UnknownSale, IsToldAndSettledFirstAndNeverRecordedTwice) {
                               (committed ? "quedó registrada." : "no quedó registrada.");
   std::vector<std::string> expected;
   switch (c.next) {
-    case Next::kSameSale:
+    case Next::kSameSaleAgain:
       form_->cmdVender_Click();
       expected.push_back(committed ? "Esta venta ya había quedado registrada, con la factura 2: no se registró otra vez."
                                    : "Esta venta no había quedado registrada; ahora quedó registrada, con la factura 2.");
@@ -311,8 +297,8 @@ TEST_P(UnknownSale, IsToldAndSettledFirstAndNeverRecordedTwice) {
   EXPECT_TRUE(folder_.contents().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnknownSale, ::testing::ValuesIn(kUnknownCases),
-                         [](const ::testing::TestParamInfo<UnknownCase>& p) {
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownSale, ::testing::ValuesIn(testing_support::kUnknownSaleCases),
+                         [](const ::testing::TestParamInfo<testing_support::UnknownSaleCase>& p) {
                            return testing_support::CaseName(p.index, p.param.what);
                          });
 

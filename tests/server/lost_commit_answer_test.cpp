@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "action_trap.h"
-#include "support/commit_cutting_proxy.h"
-#include "messages/server_messages.h"
 #include "messages/status_messages.h"
-#include "server/server_settings.h"
 #include "server/server_store.h"
 #include "support/case_name.h"
+#include "support/commit_cutting_proxy.h"
 #include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
+#include "support/unknown_sale_cases.h"
 #include "vaccine_sales.h"
 
 namespace server_testing {
@@ -105,28 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LostAnswerAsked, ::testing::Values(Commit::kReac
 // on disk in the desk's folder, and nothing else is recorded until the server says.
 // What comes next: the same sale tried again, another sale, or the program closed and
 // opened again.
-enum class Next { kSameSaleAgain, kAnotherSale, kRestart };
+using Next = testing_support::NextAfterUnknown;
 
-struct UnknownCase {
-  const char* what;
-  Commit commit;
-  Next next;
-  friend void PrintTo(const UnknownCase& c, std::ostream* os) { *os << c.what; }
-};
-
-const UnknownCase kUnknownCases[] = {
-    {"committed, the same sale again", Commit::kReachesServer, Next::kSameSaleAgain},
-    {"not committed, the same sale again", Commit::kLost, Next::kSameSaleAgain},
-    {"committed, another sale", Commit::kReachesServer, Next::kAnotherSale},
-    {"not committed, another sale", Commit::kLost, Next::kAnotherSale},
-    {"committed, the program started again", Commit::kReachesServer, Next::kRestart},
-    {"not committed, the program started again", Commit::kLost, Next::kRestart},
-};
-
-class LostAnswerUnknown : public LostCommitAnswer, public ::testing::WithParamInterface<UnknownCase> {};
+class LostAnswerUnknown : public LostCommitAnswer,
+                          public ::testing::WithParamInterface<testing_support::UnknownSaleCase> {};
 
 TEST_P(LostAnswerUnknown, IsSettledFirstAndNoSaleIsRecordedTwice) {
-  const UnknownCase& c = GetParam();
+  const testing_support::UnknownSaleCase& c = GetParam();
   const bool committed = c.commit == Commit::kReachesServer;
   const DataFiles first = committed ? DataAfter({{"2", "A", 2}}) : DataBefore();
   // Only the connection that the desk has now gets through.
@@ -197,8 +181,8 @@ TEST_P(LostAnswerUnknown, IsSettledFirstAndNoSaleIsRecordedTwice) {
   EXPECT_FALSE(Pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LostAnswerUnknown, ::testing::ValuesIn(kUnknownCases),
-                         [](const ::testing::TestParamInfo<UnknownCase>& p) {
+INSTANTIATE_TEST_SUITE_P(Cases, LostAnswerUnknown, ::testing::ValuesIn(testing_support::kUnknownSaleCases),
+                         [](const ::testing::TestParamInfo<testing_support::UnknownSaleCase>& p) {
                            return testing_support::CaseName(p.index, p.param.what);
                          });
 

@@ -114,18 +114,23 @@ const StopCase kStops[] = {
     {"stopped", SIGSTOP},
 };
 
-class DeskStoppedMidSale : public ::testing::TestWithParam<StopCase> {
+// The stopped desk's folder and database, a session that watches the server, and
+// another desk beside it, in a folder of its own.
+class BesideAStoppedDesk {
  protected:
-  void SetUp() override {
-    if (HasFatalFailure()) return;
-    testing_support::Import(db_, DataBefore());
-  }
-
   testing_support::ScratchDir scratch_;
   testing_support::TestDatabase db_;
   testing_support::PgSession watcher_{db_.owner_conninfo()};
   testing_support::InMemoryFileSystem other_folder_;
   server::ServerStore other_{db_.settings(), other_folder_};
+};
+
+class DeskStoppedMidSale : public ::testing::TestWithParam<StopCase>, protected BesideAStoppedDesk {
+ protected:
+  void SetUp() override {
+    if (HasFatalFailure()) return;
+    testing_support::Import(db_, DataBefore());
+  }
 };
 
 TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere) {
@@ -220,7 +225,7 @@ const FreezeCase kFreezes[] = {
      [](server::ServerStore& other) { return other.RecordSale(VaccineSale("2", "B", 3)).status; }},
 };
 
-class DeskFrozen : public ::testing::TestWithParam<FreezeCase> {
+class DeskFrozen : public ::testing::TestWithParam<FreezeCase>, protected BesideAStoppedDesk {
  protected:
   void SetUp() override {
     if (HasFatalFailure()) return;
@@ -244,12 +249,6 @@ class DeskFrozen : public ::testing::TestWithParam<FreezeCase> {
   std::string FreeTurns() {
     return watcher_.Value("SELECT count(*) FROM (SELECT FROM cerrojos FOR UPDATE SKIP LOCKED) AS libres");
   }
-
-  testing_support::ScratchDir scratch_;
-  testing_support::TestDatabase db_;
-  testing_support::PgSession watcher_{db_.owner_conninfo()};
-  testing_support::InMemoryFileSystem other_folder_;
-  server::ServerStore other_{db_.settings(), other_folder_};
 };
 
 TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
