@@ -1,12 +1,17 @@
 #pragma once
 // The practice's data on a PostgreSQL server that several desks share (schema.h).
 //
-// Every action is one transaction. One that writes runs in READ COMMITTED and takes,
-// as its first statement, the writers' turns of the tables it writes (the rows of
-// `cerrojos`, schema.h), always in the order of the data files (clients, products,
-// suppliers, sales, sale lines): writers of a table go one at a time, readers never
-// wait, and no two desks can wait for each other. One that only reads reads one REPEATABLE READ READ
-// ONLY snapshot. No transaction is open while the user is asked anything.
+// Every action is one transaction, or a reading and then a short writing one. One that
+// writes runs in READ COMMITTED and takes, as its first statement, the writers' turns of
+// the tables it writes (the rows of `cerrojos`, schema.h), always in the order of the
+// data files (clients, products, suppliers, sales, sale lines): writers of a table go
+// one at a time, readers never wait, and no two desks can wait for each other. One that
+// only reads reads one REPEATABLE READ READ ONLY snapshot. No transaction is open while
+// the user is asked anything, and no turn is held while a whole table travels: a listing
+// reads its catalog in a snapshot and then writes its order under the turn if nobody
+// wrote the catalog meanwhile (the table's generation); a sale reads under its turns only
+// the products it changes. A desk that stops anywhere holds others only while its
+// transaction is idle, which the server ends after its limit.
 //
 // A record that another desk has changed, moved or deleted since it was listed is
 // never written over (Status::ChangedElsewhere). A sale takes its invoice number inside
