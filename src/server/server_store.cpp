@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <random>
-#include <set>
 
 #include "server/schema.h"
 #include "storage/cp1252.h"
@@ -488,12 +487,13 @@ Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
 Status ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines, Records* products) {
   std::vector<Param> names;
   std::string placeholders;
-  std::set<std::vector<uint8_t>> seen;
   for (const store::SaleLine& line : lines) {
     // A text that the code page cannot hold names no stored product.
-    std::vector<uint8_t> name;
-    if (!storage::Utf8ToCp1252(storage::Trim(line.product), &name) || !seen.insert(name).second) continue;
-    names.push_back(Param::Bytes(name));
+    std::vector<uint8_t> bytes;
+    if (!storage::Utf8ToCp1252(storage::Trim(line.product), &bytes)) continue;
+    const Param name = Param::Bytes(bytes);
+    if (std::any_of(names.begin(), names.end(), [&](const Param& named) { return named.value == name.value; })) continue;
+    names.push_back(name);
     placeholders += (placeholders.empty() ? "$" : ", $") + std::to_string(names.size());
   }
   *products = Records{};
