@@ -186,12 +186,13 @@ void frmVentas::cmdVender_Click() {
   if (earlier.outcome == store::UnknownSale::Outcome::kStillUnknown) {
     return Tell(*c_.messages, messages::SaleWaitsText(earlier));
   }
+  // What became of it is told as the gate tells it when this sale goes no further.
   if (!ready || !lists_read_) {
-    gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kTell);
+    gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
     if (ready) Tell(*c_.messages, kListsNotRead);
     return;
   }
-  if (!CalcularCosto(lead)) return gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kTell);
+  if (!CalcularCosto(lead)) return gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
 
   store::SaleWrite sale;
   const std::string invoice = c_.lblNumfactura->Caption();
