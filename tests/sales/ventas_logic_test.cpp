@@ -193,6 +193,30 @@ TEST_F(VentasOnServer, ASaleIsRefusedUntilTheListsAreRead) {
   EXPECT_EQ(Data(), After({{"2", "C7", 2}}));
 }
 
+// The refresh after a sale loses the connection while it reads the clients: the window
+// still shows the number it showed before, which the sale just took. The next sale
+// waits for a refresh that reads the lists, and then takes the right number, with no
+// word of another desk.
+TEST_F(VentasOnServer, ASaleAfterARefreshThatLostTheServerWaitsForTheLists) {
+  Start();
+  Prepare("2");
+  proxy_.CutAtNextCommitAfter(" FROM clientes", Commit::kLost);
+  form_->cmdVender_Click();
+  ASSERT_TRUE(proxy_.cut());
+  EXPECT_EQ(Told().size(), 1u);
+  EXPECT_EQ(window_->lblNumfactura.Caption(), "2");
+  window_->TypeLine(0, "3", "Vacuna");
+  form_->cmdVender_Click();
+  EXPECT_EQ(Told(), std::vector<std::string>{kListsNotRead});
+  EXPECT_EQ(Data(), After({{"2", "C7", 2}}));
+  form_->cmdRefresh_Click();
+  EXPECT_EQ(window_->lblNumfactura.Caption(), "3");
+  Prepare("3");
+  form_->cmdVender_Click();
+  EXPECT_EQ(Told(), std::vector<std::string>{});
+  EXPECT_EQ(Data(), After({{"2", "C7", 2}, {"3", "C7", 3}}));
+}
+
 // A sale that cannot reach the server says that it was not recorded, and why.
 TEST_F(VentasOnServer, ASaleThatCannotReachTheServerSaysItWasNotRecorded) {
   Start();
