@@ -27,7 +27,8 @@ class ActionTrap {
   ActionTrap(const testing_support::TestDatabase& db, const std::string& table, When when,
              const std::string& only = "");
 
-  // From now on a desk that writes into the table (or reads it) waits there.
+  // From now on a desk that writes into the table (or reads it) waits there. Two traps
+  // of one test are set and let go apart: one can be set before the other is let go.
   void Set();
   // Waits until a desk is caught; the pid of its server process (0, with a test
   // failure, when none came).
@@ -37,6 +38,7 @@ class ActionTrap {
 
  private:
   testing_support::PgSession session_;
+  std::string key_;  // the advisory lock's, its own among the traps of a test
 };
 
 }  // namespace server_testing

@@ -387,21 +387,26 @@ TEST_F(ListingMeanwhile, ReadsAgainWhenAnotherDeskWroteBetweenItsReadingAndItsWr
 }
 
 TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
-  server_testing::ActionTrap trap(db_, "clientes", server_testing::ActionTrap::When::kOnRead, "lento");
-  trap.Set();
+  // Caught while it reads, and again before it takes the turn, each trap set before the
+  // other lets it go, so that the listing never runs ahead of the test.
+  server_testing::ActionTrap reading(db_, "clientes", server_testing::ActionTrap::When::kOnRead, "lento");
+  server_testing::ActionTrap turn(db_, "cerrojos", server_testing::ActionTrap::When::kOnReadWhileWriting, "lento");
+  reading.Set();
   auto listing = std::async(std::launch::async, [&] {
     Records records;
     bool replaced = false;
     return slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
   });
   testing_support::PgSession owner(db_.owner_conninfo());
-  for (int reading = 0; reading < ServerStore::kSortAttempts; ++reading) {
-    ASSERT_NE(trap.WaitForCatch(), 0) << "reading " << reading;
+  for (int attempt = 0; attempt < ServerStore::kSortAttempts; ++attempt) {
+    ASSERT_NE(reading.WaitForCatch(), 0) << "reading " << attempt;
+    turn.Set();
+    reading.Release();
+    ASSERT_NE(turn.WaitForCatch(), 0) << "writing " << attempt;
     // Written meanwhile, by another desk's transaction.
     ASSERT_TRUE(owner.Exec("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'clientes'")) << owner.error();
-    trap.Release();
-    // Set again once this reading has let the table go, before the next one starts.
-    if (reading + 1 < ServerStore::kSortAttempts) trap.Set();
+    if (attempt + 1 < ServerStore::kSortAttempts) reading.Set();
+    turn.Release();
   }
   const Status status = listing.get();
   EXPECT_EQ(messages::Message(status), kBusyElsewhere);
