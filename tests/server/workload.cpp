@@ -149,10 +149,16 @@ class Desk {
     return {};
   }
 
+  // Whether the list holds no entry to act on (the others' deletions can empty it).
+  static bool Empty(Action* action, const store::Records& listed) {
+    if (listed.count == 0) action->outcome = Outcome::kNoRecord;
+    return listed.count == 0;
+  }
+
   // "Modificar": list, pick an entry, read its record, write it over with a new name.
   void ChangeClient(Action* action) {
     store::Records listed;
-    if (!List(action, &listed) || listed.count == 0) return;
+    if (!List(action, &listed) || Empty(action, listed)) return;
     store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
     std::vector<uint8_t> record;
@@ -172,7 +178,7 @@ class Desk {
   // "Dar de baja": list, pick an entry, confirm the record as it now is.
   void DeleteClient(Action* action) {
     store::Records listed;
-    if (!List(action, &listed) || listed.count == 0) return;
+    if (!List(action, &listed) || Empty(action, listed)) return;
     const store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
     bool dropped = false;
