@@ -26,6 +26,7 @@
 #include "support/clients_window.h"
 #include "support/comparison.h"
 #include "support/data_files.h"
+#include "support/desk_folder.h"
 #include "support/qt_bench_main.h"
 #include "support/server_database.h"
 
@@ -83,7 +84,10 @@ void BM_ServerSale(benchmark::State& state) {
     state.SkipWithError(("skipped: " + why).c_str());
     return;
   }
-  server::ServerStore desk(SalesDatabase().settings());
+  // The desks' folders, in one working folder for the whole run.
+  static const BenchDir desks_folder;
+  bench_support::DeskFolder folder(state.thread_index());
+  server::ServerStore desk(SalesDatabase().settings(), folder);
   store::Records products;
   if (!desk.ReadAll(ProductoLayout(), &products).ok()) {
     state.SkipWithError("products not read");
@@ -141,7 +145,8 @@ void BM_VerLista_Server(benchmark::State& state) {
     return;
   }
   const std::string ids = order.text(0, 0);
-  server::ServerStore data(db.settings());
+  BenchDir desk_folder;
+  server::ServerStore data(db.settings(), RealFileSystem());
   VerListaOneAppended(state, data, [&] {
     const storage::Status put_back = connection.Run(
         "UPDATE clientes AS t SET pos = v.pos FROM unnest($1::bigint[]) WITH ORDINALITY AS v(id, pos) "
