@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "server/deadlines.h"
 #include "server/server_store.h"
 #include "server/transfer.h"
 #include "storage/records.h"
@@ -163,9 +164,9 @@ BENCHMARK(BM_VerLista_Server)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 // memory of the process (which starts as the benchmark's own, the same for all three).
 
 constexpr int kPracticeSales = 1000000;
-// The statement limit of every session (server/connection.cpp); no statement of the
+// The statement limit of every session (server/deadlines.h); no statement of the
 // import may take a tenth of it.
-constexpr double kStatementLimitMs = 30000;
+constexpr double kStatementLimitMs = std::chrono::duration<double, std::milli>(server::kStatementLimit).count();
 
 // The folder of a practice with 32,767 clients, 32,767 products and a million sales with
 // their lines, written once for the run by a process of its own, so that the benchmark's
