@@ -271,7 +271,7 @@ TEST_P(PaperTest, ALongListGoesOnOverPagesEachRowWholeOnOne) {
       EXPECT_FALSE(on_page(QStringLiteral("Vencimiento")).empty()) << "page " << n + 1;
     }
   }
-  // A row's code and stock on one page, side by side.
+  // A row's code and stock side by side, and its product's last word on the same page.
   for (int r = 1; r <= 150; ++r) {
     const std::vector<PdfWord> code = Find(text, QStringLiteral("P%1").arg(r));
     const std::vector<PdfWord> stock = Find(text, QString::number(1000 + r));
@@ -281,17 +281,33 @@ TEST_P(PaperTest, ALongListGoesOnOverPagesEachRowWholeOnOne) {
   }
   for (size_t n = 0; n < pages; ++n) {
     for (int r = 1; r <= 150; ++r) {
-      const QString code = QStringLiteral("P%1").arg(r);
-      const QString stock = QString::number(1000 + r);
-      bool has_code = false;
-      bool has_stock = false;
-      for (const PdfWord& word : text.pages[n].words) {
-        has_code = has_code || word.text == code;
-        has_stock = has_stock || word.text == stock;
-      }
-      EXPECT_EQ(has_code, has_stock) << "row " << r << " split at page " << n + 1;
+      const QStringList parts = {QStringLiteral("P%1").arg(r), QStringLiteral("L%1").arg(r), QString::number(1000 + r)};
+      int here = 0;
+      for (const PdfWord& word : text.pages[n].words) here += parts.contains(word.text) ? 1 : 0;
+      EXPECT_TRUE(here == 0 || here == 3) << "row " << r << " split at page " << n + 1;
     }
   }
+}
+
+// However many rows come before it, a table's title and column titles never end a sheet:
+// they go on to the next with its first row.
+TEST_P(PaperTest, ATableStartsWithItsFirstRowOnTheSameSheet) {
+  if (GetParam().height_mm == 0) GTEST_SKIP() << "a roll is one page";
+  int breaks = 0;
+  for (int rows = 20; rows <= 70; ++rows) {
+    const PdfText text = Written(SampleExpiry(rows));
+    breaks += static_cast<int>(text.pages.size()) - 1;
+    for (size_t n = 0; n < text.pages.size(); ++n) {
+      bool title = false;
+      bool first_row = false;
+      for (const PdfWord& word : text.pages[n].words) {
+        title = title || word.text == QStringLiteral("Fechas");
+        first_row = first_row || word.text == QStringLiteral("X1");
+      }
+      EXPECT_EQ(title, first_row) << rows << " rows, page " << n + 1;
+    }
+  }
+  EXPECT_GT(breaks, 0);
 }
 
 TEST_P(PaperTest, TheFontIsTheProgramsOwnEmbedded) {

@@ -69,7 +69,7 @@ controls::PrintDocument SampleExpiry(int rows) {
   dated.columns = {{"Código", false}, {"Producto", false}, {"Vencimiento", false}, {"Días", true}, {"Existencia", true}};
   for (int i = 0; i < rows; ++i) {
     const std::string n = std::to_string(i + 1);
-    dated.rows.push_back({"P" + n, std::string(kProducts[i % 10].name) + " " + n, "0" + std::to_string(1 + i % 9) +
+    dated.rows.push_back({"P" + n, std::string(kProducts[i % 10].name) + " lote L" + n, "0" + std::to_string(1 + i % 9) +
                           "/02/2027", std::to_string(i - 5), std::to_string(1001 + i)});
   }
   document.tables.push_back(dated);

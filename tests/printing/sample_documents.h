@@ -27,9 +27,9 @@ controls::PrintDocument SampleInvoice(int lines);
 // The day's close: counts, first and last invoice, and a table of totals per payment method.
 controls::PrintDocument SampleClose();
 
-// Products running out of date: `rows` rows of five columns (row n's code "Pn", its stock
-// 1000 + n, a text no other row holds), and the dates that could not be read in a
-// second table.
+// Products running out of date: `rows` rows of five columns (row n's code "Pn", its
+// product's last word "Ln" and its stock 1000 + n, texts that no other row holds), and
+// the dates that could not be read in a second table.
 controls::PrintDocument SampleExpiry(int rows);
 
 // Every text of a document, in order: what the page must show, each whole.
