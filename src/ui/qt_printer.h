@@ -3,9 +3,8 @@
 // dialog for a file to save, and a PDF written whole. Its pages are page_layout.h's.
 //
 // A window keeps one for as long as it lives (the folder last chosen to save in is
-// offered again):
-//   ui::QtPrinter printer(this);   // `this`: the window, over which the dialogs stand
-//   logic.SetPrinter(printer);     // as a controls::Printer&
+// offered again), and hands it to its logic as a controls::Printer&:
+//   ui::QtPrinter printer_{this};  // a member; `this`: the window the dialogs stand over
 
 #include <QPointer>
 #include <QString>
