@@ -49,8 +49,8 @@ Status ReplaceWithNewImage(FileSystem& fs, const std::string& file, std::span<co
     std::unique_ptr<File> temp;
     status = fs.Open(temp_file, OpenMode::kCreateNew, &temp);
     if (status.ok()) return Commit(fs, std::move(temp), temp_file, file, image, replaced);
-    // A name that a file, a link or a folder has already.
-    if (status.error_code() != EEXIST && status.error_code() != EISDIR) return status;
+    // A name that a file, a link or a folder has already (POSIX and Windows alike).
+    if (status.error_code() != EEXIST) return status;
   }
   return status;
 }
