@@ -16,7 +16,7 @@ class TurnTakingStore final : public store::Store {
   TurnTakingStore(std::unique_ptr<store::Store> folder, storage::FileSystem& fs, DataFilesTurn& turn)
       : folder_(std::move(folder)), fs_(fs), turn_(turn) {}
 
-  storage::Status Recover(storage::Recovery* found) override;
+  storage::Status Recover(store::Recovery* found) override;
   storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override {
     return folder_->Exists(layout, exists);
   }

@@ -144,7 +144,7 @@ TEST(DataFilesTurn, AnActionWhileTheCopyIsComparedMakesItGiveUp) {
 // A store that only counts what it is asked.
 class CountingStore : public store::Store {
  public:
-  storage::Status Recover(storage::Recovery*) override { return Note("Recover"); }
+  storage::Status Recover(store::Recovery*) override { return Note("Recover"); }
   storage::Status Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
   storage::Status ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
   storage::Status SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
@@ -194,7 +194,7 @@ const Action kReads[] = {
     {"Read", [](store::Store& s) { store::RecordRef ref; std::vector<uint8_t> r; (void)s.Read(Clients(), &ref, &r); }},
     {"Visit", [](store::Store& s) { bool shown; (void)s.Visit(Clients(), [](auto) {}, &shown); }},
     {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v, true); }},
-    {"Recover without a journal", [](store::Store& s) { storage::Recovery r; (void)s.Recover(&r); }},
+    {"Recover without a journal", [](store::Store& s) { store::Recovery r; (void)s.Recover(&r); }},
 };
 
 const Action kWrites[] = {
@@ -265,7 +265,7 @@ using TurnTakingRecovery = TurnTaking;
 TEST_F(TurnTakingRecovery, WaitsItsTurnWhenAJournalIsThereToUndo) {
   fs_.Put("ventas.jnl", {1});
   std::thread action = Started([](store::Store& s) {
-    storage::Recovery r;
+    store::Recovery r;
     (void)s.Recover(&r);
   });
   EXPECT_EQ(inner_->calls, 0) << "the undo went on while the copy held the file";
