@@ -11,7 +11,7 @@ void DataFilesTurn::BeginSnapshot() {
 bool DataFilesTurn::Take() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (claimed_) return false;
-  holding_ = true;
+  ++held_;
   return true;
 }
 
@@ -23,7 +23,7 @@ bool DataFilesTurn::Wanted() {
 void DataFilesTurn::Give() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    holding_ = false;
+    --held_;
   }
   given_.notify_all();
 }
@@ -32,7 +32,7 @@ void DataFilesTurn::EndSnapshot() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     snapshot_ = false;
-    holding_ = false;
+    held_ = 0;
   }
   given_.notify_all();
 }
@@ -41,7 +41,7 @@ void DataFilesTurn::Claim() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!snapshot_) return;
   claimed_ = true;
-  given_.wait(lock, [this] { return !holding_; });
+  given_.wait(lock, [this] { return held_ == 0; });
 }
 
 }  // namespace copies

@@ -5,8 +5,9 @@
 // while it read them. So a copy takes the data files one at a time and lets each go
 // before the next, and looks between two pieces of a file whether an action waits. An
 // action that is about to write a data file claims its turn: it waits until the copy
-// has let go of the file that it holds (the reading and writing of one piece, and the
-// closing), and the copy gives up. The snapshot lasts until every file is copied and
+// has let go of the files that it holds (the reading and writing of one piece, and the
+// closing; it reads a file for its copy and another for its digest side by side), and
+// the copy gives up. The snapshot lasts until every file is copied and
 // read back beside its source; after that actions no longer concern it.
 
 #include <condition_variable>
@@ -18,8 +19,8 @@ class DataFilesTurn {
  public:
   // The copy's side. A snapshot begins before the first data file is taken.
   void BeginSnapshot();
-  // Before a data file is opened: false when an action has claimed the turn since the
-  // snapshot began, and the copy must give up.
+  // Before a data file is opened (by any of the copy's threads): false when an action
+  // has claimed the turn since the snapshot began, and the copy must give up.
   bool Take();
   // Between two pieces of the file taken: true when an action waits for it.
   bool Wanted();
@@ -36,7 +37,7 @@ class DataFilesTurn {
   std::mutex mutex_;
   std::condition_variable given_;
   bool snapshot_ = false;
-  bool holding_ = false;
+  int held_ = 0;  // data files open for the copy (it reads and hashes them side by side)
   bool claimed_ = false;
 };
 

@@ -1,10 +1,7 @@
 #include "copies/file_copy.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,71 +28,6 @@ void Advance(Progress* progress) {
 }
 
 }  // namespace
-
-// A SHA-256 taken on a thread of its own, a piece at a time: the caller hands a piece
-// over and may fill another meanwhile; the piece it handed over before is its own again
-// once Take returns. A file of one piece is hashed at once, without a thread.
-class PieceHasher {
- public:
-  explicit PieceHasher(bool threaded) {
-    if (threaded) thread_ = std::thread([this] { Run(); });
-  }
-  ~PieceHasher() {
-    if (!thread_.joinable()) return;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !busy_; });
-      done_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  PieceHasher(const PieceHasher&) = delete;
-  PieceHasher& operator=(const PieceHasher&) = delete;
-
-  void Take(std::span<const uint8_t> piece) {
-    if (!thread_.joinable()) {
-      hash_.Update(piece);
-      return;
-    }
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !busy_; });
-      piece_ = piece;
-      busy_ = true;
-    }
-    changed_.notify_all();
-  }
-
-  std::string FinishHex() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    return hash_.FinishHex();
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return busy_ || done_; });
-      if (!busy_) return;
-      const std::span<const uint8_t> piece = piece_;
-      lock.unlock();
-      hash_.Update(piece);
-      lock.lock();
-      busy_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  Sha256 hash_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::span<const uint8_t> piece_;
-  bool busy_ = false;
-  bool done_ = false;
-  std::thread thread_;  // last: it runs on the members above
-};
 
 // The turn of a data file, given back once the file is closed, whatever happens.
 class HeldTurn {
@@ -180,19 +112,14 @@ Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::
     (void)back->Close();
     return status;
   }
-  // Each piece is hashed on a thread of its own while the next is read and compared, one
-  // piece at a time and in order; the two halves of the work then cost about as much as
-  // the longer of them.
-  PieceHasher hash(copied->size > static_cast<int64_t>(kPieceBytes));
-  std::vector<uint8_t> pieces[2] = {std::vector<uint8_t>(kPieceBytes), std::vector<uint8_t>(kPieceBytes)};
+  std::vector<uint8_t> piece(kPieceBytes);
   std::vector<uint8_t> original(kPieceBytes);
   int64_t offset = 0;
-  for (int k = 0;; k ^= 1) {
+  for (;;) {
     if (turn && turn->Wanted()) {
       *given_up = true;
       break;
     }
-    std::vector<uint8_t>& piece = pieces[k];
     size_t got = 0;
     size_t had = 0;
     status = back->ReadAt(offset, piece, &got);
@@ -202,7 +129,6 @@ Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::
       status = Status::IOError(to, FileOperation::kRead, EIO);
       break;
     }
-    hash.Take(std::span<const uint8_t>(piece.data(), got));
     offset += static_cast<int64_t>(got);
     Advance(progress);
     if (got < piece.size()) break;
@@ -211,19 +137,34 @@ Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::
   status = storage::CloseKeepingFirstError(*back, std::move(status));
   if (!status.ok() || (given_up && *given_up)) return status;
   if (offset != copied->size) return Status::IOError(to, FileOperation::kRead, EIO);
-  copied->sha256 = hash.FinishHex();
   return Status::OK();
 }
 
 Status HashFile(storage::FileSystem& fs, const std::string& name, int64_t* size, std::string* sha256,
                 Progress* progress) {
+  return HashInTurn(fs, name, storage::OpenMode::kReadBack, nullptr, nullptr, nullptr, size, sha256, progress);
+}
+
+Status HashInTurn(storage::FileSystem& fs, const std::string& name, storage::OpenMode mode, DataFilesTurn* turn,
+                  const std::atomic<bool>* stop, bool* given_up, int64_t* size, std::string* sha256,
+                  Progress* progress) {
+  if (given_up) *given_up = false;
+  if (turn && !turn->Take()) {
+    *given_up = true;
+    return Status::OK();
+  }
+  const HeldTurn held(turn);
   std::unique_ptr<storage::File> file;
-  Status status = fs.Open(name, OpenMode::kReadBack, &file);
+  Status status = fs.Open(name, mode, &file);
   if (!status.ok()) return status;
   Sha256 hash;
   std::vector<uint8_t> piece(kPieceBytes);
   int64_t offset = 0;
   for (;;) {
+    if ((turn && turn->Wanted()) || (stop && stop->load())) {
+      if (given_up) *given_up = true;
+      break;
+    }
     size_t got = 0;
     status = file->ReadAt(offset, piece, &got);
     if (!status.ok()) break;
@@ -233,7 +174,7 @@ Status HashFile(storage::FileSystem& fs, const std::string& name, int64_t* size,
     if (got < piece.size()) break;
   }
   status = storage::CloseKeepingFirstError(*file, std::move(status));
-  if (!status.ok()) return status;
+  if (!status.ok() || (given_up && *given_up)) return status;
   *size = offset;
   *sha256 = hash.FinishHex();
   return Status::OK();

@@ -29,8 +29,8 @@ storage::Status CopyFile(storage::FileSystem& fs, const std::string& from, const
                          CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
                          Progress* progress = nullptr);
 
-// Reads the copy `to` back as the disk holds it (OpenMode::kReadBack) beside `from`,
-// byte for byte, and gives the SHA-256 of what both hold in copied->sha256. A copy that
+// Reads the copy `to` back as the disk holds it (OpenMode::kReadBack) beside `from`
+// and compares the two byte for byte, and their size with copied->size. A copy that
 // reads otherwise fails with EIO, naming `to`. `turn` and *given_up as for CopyFile.
 storage::Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::string& to,
                             CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
@@ -39,6 +39,11 @@ storage::Status CompareFile(storage::FileSystem& fs, const std::string& from, co
 // Reads `name` whole as the disk holds it (OpenMode::kReadBack), for its size and SHA-256.
 storage::Status HashFile(storage::FileSystem& fs, const std::string& name, int64_t* size, std::string* sha256,
                          Progress* progress = nullptr);
+// The same, opened in `mode`, with `turn` for a data file (see CopyFile); it also gives
+// up, *given_up set, once `stop` (when given) is set.
+storage::Status HashInTurn(storage::FileSystem& fs, const std::string& name, storage::OpenMode mode,
+                           DataFilesTurn* turn, const std::atomic<bool>* stop, bool* given_up, int64_t* size,
+                           std::string* sha256, Progress* progress = nullptr);
 
 // Whether `name` is as `expected` says, read back from the disk: a failure names the
 // file, with EBADMSG ("dañado") when its size or content differ.

@@ -1,6 +1,8 @@
 #include "copies/make_copy.h"
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include "copies/copy_names.h"
 #include "storage/durable_names.h"
@@ -73,12 +75,29 @@ CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const Co
   Manifest& manifest = outcome.manifest;
   manifest.sequence = request.sequence;
   manifest.made = request.made;
-  // The files copied, then each read back from the disk beside its source and compared:
-  // all of it one snapshot, in which no action writes a data file.
+  // The files copied, then each read back from the disk beside its source and compared;
+  // beside that, on a thread of its own, each source read again for its digest. All of
+  // it one snapshot, in which no action writes a data file: so the digest is of the
+  // bytes that the copy holds.
   if (turn) turn->BeginSnapshot();
+  const std::vector<const storage::RecordLayout*>& layouts = storage::DataFileLayouts();
+  std::vector<CopiedFile> digests(layouts.size());
+  Status hash_status;
+  bool hash_given_up = false;
+  std::atomic<bool> stop{false};
+  std::thread hasher([&] {
+    for (size_t i = 0; i < layouts.size() && hash_status.ok() && !hash_given_up; ++i) {
+      CopiedFile& digest = digests[i];
+      digest.name = layouts[i]->file_name;
+      hash_status = HashInTurn(fs, InFolder(source.folder, digest.name), storage::OpenMode::kReadOnly, turn, &stop,
+                               &hash_given_up, &digest.size, &digest.sha256, progress);
+      digest.present = hash_status.ok();
+      if (hash_status.error_code() == ENOENT) hash_status = Status();
+    }
+  });
   bool given_up = false;
   Status status;
-  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
+  for (const storage::RecordLayout* layout : layouts) {
     CopiedFile copied;
     status = CopyFile(fs, InFolder(source.folder, layout->file_name), InFolder(outcome.folder, layout->file_name),
                       &copied, turn, &given_up, progress);
@@ -88,11 +107,26 @@ CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const Co
   }
   for (size_t i = 0; status.ok() && !given_up && i < manifest.files.size(); ++i) {
     CopiedFile& file = manifest.files[i];
+    if (file.present) status = CompareFile(fs, InFolder(source.folder, file.name), InFolder(outcome.folder, file.name),
+                                           &file, turn, &given_up, progress);
+  }
+  stop = !status.ok() || given_up;
+  hasher.join();
+  for (size_t i = 0; status.ok() && !given_up && i < manifest.files.size(); ++i) {
+    CopiedFile& file = manifest.files[i];
     const std::string from = InFolder(source.folder, file.name);
-    if (file.present) {
-      status = CompareFile(fs, from, InFolder(outcome.folder, file.name), &file, turn, &given_up, progress);
+    if (hash_given_up || !hash_status.ok()) {
+      given_up = hash_given_up;
+      status = hash_status;
+      break;
     }
-    if (!status.ok() || given_up || !source.manifest) continue;
+    // Read twice in one snapshot, a file is the same both times.
+    if (digests[i].present != file.present || digests[i].size != file.size) {
+      status = Status::IOError(from, FileOperation::kRead, EIO);
+      break;
+    }
+    file.sha256 = digests[i].sha256;
+    if (!source.manifest) continue;
     // What was read must be what the source's manifest says.
     const CopiedFile* expected = FindFile(*source.manifest, file.name);
     if (!expected || *expected != file) {

@@ -165,8 +165,8 @@ RestoreOutcome Restore(storage::FileSystem& fs, const std::string& copy_folder, 
     const std::string from = InFolder(copy_folder, file.name);
     Status status = CopyFile(fs, from, staged, &copied);
     if (status.ok()) status = CompareFile(fs, from, staged, &copied);
-    copied.name = file.name;
-    if (status.ok() && copied != file) status = Status::IOError(from, FileOperation::kRead, EBADMSG);
+    if (status.ok()) status = CheckFile(fs, staged, file);
+    if (status.error_code() == EBADMSG) status = Status::IOError(from, FileOperation::kRead, EBADMSG);
     if (!status.ok()) {
       RemoveStaged(fs);
       outcome.failure = status;

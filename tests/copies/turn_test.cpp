@@ -40,7 +40,7 @@ class Watched : public storage::FileSystemWrapper {
     return status;
   }
   std::atomic<bool> closed{false};
-  int reads = 0;  // of the watched file
+  std::atomic<int> reads_after{0};  // of the watched file, once the hook has run
   std::function<void()> on_manifest;
   std::function<void()> on_read_back;
 
@@ -49,9 +49,9 @@ class Watched : public storage::FileSystemWrapper {
    public:
     File(std::unique_ptr<storage::File> file, Watched& fs) : file_(std::move(file)), fs_(fs) {}
     storage::Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
-      ++fs_.reads;
-      if (!fs_.hooked_) {
-        fs_.hooked_ = true;
+      if (fs_.hooked_.exchange(true)) {
+        ++fs_.reads_after;
+      } else {
         fs_.hook_();
       }
       return file_->ReadAt(offset, out, got);
@@ -75,13 +75,13 @@ class Watched : public storage::FileSystemWrapper {
 
   std::string name_;
   std::function<void()> hook_;
-  bool hooked_ = false;
+  std::atomic<bool> hooked_{false};
 };
 
 TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
   InMemoryFileSystem memory;
   copies_test::Files files = SampleFiles();
-  files["ventas.dat"].resize(3 * kPieceBytes, ' ');  // several pieces
+  files["ventas.dat"].resize(6 * kPieceBytes, ' ');  // several pieces
   PutFiles(memory, files);
   DataFilesTurn turn;
   std::thread action;
@@ -100,7 +100,9 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
   action.join();
   EXPECT_EQ(outcome.result, CopyOutcome::Result::kGivenUp);
-  EXPECT_EQ(fs.reads, 1) << "the action waited for more than the piece being read";
+  // The copy reads a data file for its copy and another for its digest, side by side:
+  // each reads at most the piece it had begun once the action waits.
+  EXPECT_LE(fs.reads_after, 1) << "the action waited for more than the piece being read";
   EXPECT_TRUE(closed_when_let_through) << "the action went on before the copy let go of the file";
   EXPECT_EQ(Tree(memory, kCopiesFolder), std::vector<std::string>{}) << "nothing is left of the copy";
   EXPECT_EQ(copies_test::FilesIn(memory), files);

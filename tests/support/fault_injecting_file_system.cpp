@@ -206,6 +206,7 @@ void FaultInjectingFileSystem::ResetCounts() {
 }
 
 Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* error) {
+  std::lock_guard<std::mutex> lock(mutex_);
   ++counts_[static_cast<int>(Call::kAny)];
   ++counts_[static_cast<int>(call)];
   log_.push_back({call, file});
@@ -231,6 +232,7 @@ Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* 
 }
 
 Status FaultInjectingFileSystem::Fired(Call call, const std::string& file, FileOperation operation, int error) {
+  std::lock_guard<std::mutex> lock(mutex_);
   failed_files_.insert(file);
   if (!fired_) {
     fired_ = true;

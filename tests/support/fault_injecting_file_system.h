@@ -12,8 +12,11 @@
 //                  everything else still works;
 //   kDiskGone      from that call on, every call fails with the error.
 // Calls are counted from 1 when the fault is armed: all calls, or those of one kind.
+// Calls may come from several threads (a copy reads for its digest beside its copy);
+// they are then counted and logged in the order they reach it.
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +112,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   size_t partial_bytes() const { return fault_.partial_bytes; }
 
  private:
+  std::mutex mutex_;  // over what Next and Fired change
   Fault fault_;
   int64_t base_count_ = 0;  // calls of the counted kind made before the fault was armed
   bool sticky_kind_ = false;  // FailFrom: kDiskGone limited to one kind of call

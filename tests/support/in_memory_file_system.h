@@ -4,10 +4,12 @@
 // is a file of the folder "copias/x", which must be there for it to be made). Renames
 // and removals act on names, as on POSIX: a file that is open stays readable and
 // writable through its handle. Put a FaultInjectingFileSystem in front of it to make
-// any call fail.
+// any call fail. Its calls may come from several threads (a copy reads a file for its
+// digest beside its copy); two threads may read one file, but not write it.
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,10 +41,12 @@ class InMemoryFileSystem : public storage::FileSystem {
   void Put(const std::string& name, std::vector<uint8_t> bytes);
 
  private:
-  // Whether the folder that holds `name` is there ("." always is).
+  // Whether the folder that holds `name` is there ("." always is). The callers hold mutex_.
   bool ParentThere(const std::string& name) const;
+  storage::Status ListFolderHeld(const std::string& name, std::vector<storage::FolderEntry>* entries) const;
   bool IsFolder(const std::string& name) const { return name == "." || folders_.count(name) > 0; }
 
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
   std::set<std::string> folders_;
 };
