@@ -108,6 +108,12 @@ Data files (module functions): DATA_FILES (field names and widths of the five fi
   write_data_file(folder, file_name, rows), read_data_file(folder, file_name) -> bytes
   or None, records(data, file_name) -> [dict of field texts, untrimmed].
 
+Copies (module functions): COPIES (the folder of copies), write_fresh_copy(folder, moment=None)
+  -> path: a whole copy of the folder's data files, so that a start owes no copy;
+  copies_in(place) -> {name: manifest or None}, whole_copies(place) -> {name: manifest}
+  (only those whose files check), read_manifest(path), files_of(path) -> {name: bytes},
+  checks(path, manifest).
+
 Double clicks (module data): DoubleClickRule(interval, distance, platform), the rule of
   Qt 6.4's QGuiApplicationPrivate::processMouseEvent; DOUBLE_CLICK_MARGIN (seconds).
 
@@ -135,6 +141,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from quelvaro_harness.copies import (COPIES, checks, copies_in, files_of, read_manifest,  # noqa: E402
+                                     whole_copies, write_fresh_copy)
 from quelvaro_harness.common import (APP_TITLE, DEFAULT_TIMEOUT, SYSTEM_PYTHON, DriverError,  # noqa: E402
                                      MessageMismatch, wait_for)
 from quelvaro_harness.atspi import Node  # noqa: E402
@@ -154,4 +162,5 @@ __all__ = ["APP_TITLE", "DEFAULT_TIMEOUT", "SYSTEM_PYTHON", "TWIPS_PER_PIXEL", "
            "record_length", "fixed", "record", "write_data_file", "read_data_file", "records",
            "UNPRIVILEGED_USER", "unprivileged_user", "as_unprivileged_user", "DesignControl", "Design",
            "DESIGNS", "ROLES", "XWindow", "Node", "Control", "DoubleClickRule", "Message", "MapWatch",
-           "Session"]
+           "Session", "COPIES", "checks", "copies_in", "files_of", "read_manifest", "whole_copies",
+           "write_fresh_copy"]
