@@ -63,8 +63,9 @@ class FileSystem {
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
   // Removes a file; like a rename, only made durable by a SyncFolder after it.
   virtual Status Remove(const std::string& name) = 0;
-  // Puts the folder itself on the disk, with every rename and removal made in it so far.
-  // A failure names `changed`, the file whose name was changed last.
+  // Puts the folder that holds `changed` (the working folder for a bare name) on the
+  // disk, with every rename and removal made in it so far. A failure names `changed`,
+  // the file whose name was changed last.
   virtual Status SyncFolder(const std::string& changed) = 0;
   // Opens `name` (created if missing) and takes an exclusive advisory lock on it that
   // lasts until the FileLock is destroyed or the process ends in any way, a kill or a

@@ -183,11 +183,14 @@ class PosixFileSystem final : public FileSystem {
     return Status::OK();
   }
 
-  // A new or vanished name is only safe from a power cut once the folder itself is on disk.
+  // A new or vanished name is only safe from a power cut once the folder itself is on
+  // disk: the folder that holds `changed`, the working folder for a bare name.
   Status SyncFolder(const std::string& changed) override {
+    const size_t slash = changed.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : changed.substr(0, slash);
     int dir;
     do {
-      dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (dir < 0 && errno == EINTR);
     if (dir < 0) return Status::IOError(changed, FileOperation::kSyncFolder, errno);
     int rc = ::fsync(dir);
