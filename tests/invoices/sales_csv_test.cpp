@@ -1,0 +1,187 @@
+// The sales of a span of dates as a CSV file, read back as a spreadsheet in a Spanish
+// locale reads it: UTF-8 after its byte order mark, ";" between fields, quotes around a
+// field that holds one, a decimal comma.
+
+#include "invoices/sales_csv.h"
+
+#include <gtest/gtest.h>
+
+#include "invoice_records.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/in_memory_file_system.h"
+
+namespace invoices {
+namespace {
+
+using invoices_testing::Book;
+using invoices_testing::Cliente;
+using invoices_testing::Linea;
+using invoices_testing::Producto;
+using invoices_testing::Venta;
+
+using Table = std::vector<std::vector<std::string>>;
+
+// A CSV reader as a spreadsheet's: fields between ";", a quoted field may hold ";",
+// quotes (doubled) and line breaks; rows end with CRLF.
+Table ReadCsv(const std::string& text, std::string* failure) {
+  Table rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  bool was_quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && field.empty() && !was_quoted) {
+      quoted = was_quoted = true;
+    } else if (c == ';') {
+      row.push_back(field);
+      field.clear();
+      was_quoted = false;
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(field);
+      rows.push_back(row);
+      row.clear();
+      field.clear();
+      was_quoted = false;
+      ++i;
+    } else if (c == '\n' || c == '\r' || c == '"') {
+      *failure = "a bare line end or quote at byte " + std::to_string(i);
+      return rows;
+    } else {
+      field += c;
+    }
+  }
+  if (quoted || !field.empty() || !row.empty()) *failure = "the last row does not end with CRLF";
+  return rows;
+}
+
+class SalesCsv : public ::testing::Test {
+ protected:
+  // Writes the file and reads it back without its byte order mark, which must be there.
+  Table Export(const SalesBook& book, const Date& from, const Date& to) {
+    storage::WholeFileWriter out(fs_, "ventas.csv");
+    EXPECT_TRUE(out.Open().ok());
+    const storage::Status written = WriteSalesCsv(book, from, to, out, &summary_);
+    EXPECT_TRUE(written.ok()) << written.ToString();
+    EXPECT_TRUE(out.Commit().ok());
+    const std::vector<uint8_t> bytes = fs_.contents().at("ventas.csv");
+    std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    std::string failure;
+    Table rows = ReadCsv(text.substr(3), &failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(fs_.contents().size(), 1u) << "a temporary file was left";
+    return rows;
+  }
+
+  testing_support::InMemoryFileSystem fs_;
+  CsvSummary summary_;
+};
+
+const std::vector<std::string> kHeading = {"Registro", "Factura",  "Fecha",    "Código cliente", "Cliente", "Forma de pago",
+                                           "Total",    "Cantidad", "Producto", "Precio unit.",  "Subtotal"};
+
+TEST_F(SalesCsv, HoldsEachSaleOfTheSpanAndThenItsLines) {
+  const SalesBook book = Book(
+      {Venta("40", "31/12/2026", "C01", "Efectivo", "5"), Venta("41", "01/01/2027", "C01", "Tarjeta", "45"),
+       Venta("42", "2/1/2027", "C07", "Débito", "-3.5"), Venta("43", "03/01/2027", "C02", "Efectivo", "1E+20"),
+       Venta("44", "04/01/2027", "C01", "Efectivo", "9")},
+      {Linea("41", "Vacuna tri", "3"), Linea("40", "Collar", "1"), Linea("41", "Collar", "2.5"),
+       Linea("42", "Collar", "-1"), Linea("42", "algo", "2 unidades")},
+      {Cliente("C01", "Zúñiga"), Cliente("C02", "Peña; hijos")},
+      {Producto("V1", "Vacuna triple felina", "12.5"), Producto("C1", "Collar", "3")});
+  const Table rows = Export(book, {1, 1, 2027}, {3, 1, 2027});
+  EXPECT_EQ(rows, (Table{
+                      kHeading,
+                      {"Venta", "41", "01/01/2027", "C01", "Zúñiga", "Tarjeta", "45", "", "", "", ""},
+                      {"Línea", "41", "01/01/2027", "", "", "", "", "3", "Vacuna tri", "12,5", "37,5"},
+                      {"Línea", "41", "01/01/2027", "", "", "", "", "2,5", "Collar", "3", "7,5"},
+                      // A client gone: the code alone; a date typed short, written whole.
+                      {"Venta", "42", "02/01/2027", "C07", "C07", "Débito", "-3,5", "", "", "", ""},
+                      {"Línea", "42", "02/01/2027", "", "", "", "", "-1", "Collar", "", ""},
+                      {"Línea", "42", "02/01/2027", "", "", "", "", "2 unida", "algo", "", ""},
+                      {"Venta", "43", "03/01/2027", "C02", "Peña; hijos", "Efectivo", "1E+20", "", "", "", ""},
+                  }));
+  EXPECT_EQ(summary_.sales, 3);
+  EXPECT_EQ(summary_.lines, 4);
+  EXPECT_EQ(summary_.unreadable_dates, 0);
+}
+
+TEST_F(SalesCsv, SalesWhoseDateDoesNotReadAreLeftOutAndCounted) {
+  const SalesBook book = Book({Venta("1", "ayer", "", "Efectivo", "5"), Venta("2", "03/01/2027", "", "Efectivo", "5"),
+                               Venta("3", "03/01/27", "", "Efectivo", "5")});
+  const Table rows = Export(book, {1, 1, 2000}, {31, 12, 2099});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][1], "2");
+  EXPECT_EQ(summary_.unreadable_dates, 2);
+  EXPECT_EQ(summary_.unreadable_invoices, (std::vector<std::string>{"1", "3"}));
+}
+
+TEST_F(SalesCsv, AnEmptySpanGivesTheHeadingAlone) {
+  const Table rows = Export(Book({Venta("1", "03/01/2027", "", "Efectivo", "5")}), {4, 1, 2027}, {5, 1, 2027});
+  EXPECT_EQ(rows, (Table{kHeading}));
+}
+
+struct FieldCase {
+  const char* kept;
+  bool amount;          // a number text of the files (else a name, a code)
+  const char* written;  // as the file holds it
+  const char* read;     // as a spreadsheet reads it back
+};
+
+class Fields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(Fields, KeepWhatWasTypedAndGiveNumbersADecimalComma) {
+  const std::string written = GetParam().amount ? CsvNumber(GetParam().kept) : CsvText(GetParam().kept);
+  EXPECT_EQ(written, GetParam().written);
+  std::string failure;
+  const Table back = ReadCsv(written + ";\r\n", &failure);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0], (std::vector<std::string>{GetParam().read, ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Fields,
+    ::testing::Values(FieldCase{"12.5      ", true, "12,5", "12,5"}, FieldCase{"  7 ", true, "7", "7"},
+                      FieldCase{"-2", true, "-2", "-2"}, FieldCase{"1.5E+20", true, "1,5E+20", "1,5E+20"},
+                      FieldCase{"05", true, "5", "5"}, FieldCase{"12,50     ", true, "12,50", "12,50"},
+                      FieldCase{"2 unidades", true, "2 unidades", "2 unidades"}, FieldCase{"abc", true, "abc", "abc"},
+                      FieldCase{"          ", true, "", ""}, FieldCase{"-1+2", true, "'-1+2", "'-1+2"},
+                      FieldCase{"Zúñiga", false, "Zúñiga", "Zúñiga"},
+                      FieldCase{"Peña; hijos", false, "\"Peña; hijos\"", "Peña; hijos"},
+                      FieldCase{"el \"Toby\"", false, "\"el \"\"Toby\"\"\"", "el \"Toby\""},
+                      FieldCase{"=HIPERVINCULO(\"x\")", false, "\"'=HIPERVINCULO(\"\"x\"\")\"", "'=HIPERVINCULO(\"x\")"},
+                      FieldCase{"+34 600", false, "'+34 600", "'+34 600"}, FieldCase{"-Collar", false, "'-Collar", "'-Collar"},
+                      FieldCase{"@SUMA", false, "'@SUMA", "'@SUMA"}, FieldCase{"", false, "", ""}),
+    [](const auto& p) { return "c" + std::to_string(p.index); });
+
+TEST(SalesCsvFile, AFailedWriteLeavesTheFileThatWasThere) {
+  testing_support::InMemoryFileSystem memory;
+  memory.Put("ventas.csv", {'v', 'i', 'e', 'j', 'o'});
+  testing_support::FaultInjectingFileSystem fs(memory);
+  fs.FailCall(testing_support::Call::kWrite, 1, ENOSPC);
+  {
+    storage::WholeFileWriter out(fs, "ventas.csv");
+    ASSERT_TRUE(out.Open().ok());
+    CsvSummary summary;
+    const SalesBook book = Book({Venta("1", "03/01/2027", "", "Efectivo", "5")});
+    storage::Status status = WriteSalesCsv(book, {1, 1, 2027}, {3, 1, 2027}, out, &summary);
+    if (status.ok()) status = out.Commit();
+    EXPECT_EQ(status.error_code(), ENOSPC);
+    EXPECT_EQ(status.file(), "ventas.csv.tmp");
+  }
+  EXPECT_EQ(memory.contents(), (testing_support::InMemoryFileSystem::Contents{{"ventas.csv", {'v', 'i', 'e', 'j', 'o'}}}));
+}
+
+}  // namespace
+}  // namespace invoices
