@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "csv_reader.h"
 #include "invoice_records.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/in_memory_file_system.h"
@@ -19,50 +20,8 @@ using invoices_testing::Linea;
 using invoices_testing::Producto;
 using invoices_testing::Venta;
 
-using Table = std::vector<std::vector<std::string>>;
-
-// A CSV reader as a spreadsheet's: fields between ";", a quoted field may hold ";",
-// quotes (doubled) and line breaks; rows end with CRLF.
-Table ReadCsv(const std::string& text, std::string* failure) {
-  Table rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  bool was_quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"' && field.empty() && !was_quoted) {
-      quoted = was_quoted = true;
-    } else if (c == ';') {
-      row.push_back(field);
-      field.clear();
-      was_quoted = false;
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-      was_quoted = false;
-      ++i;
-    } else if (c == '\n' || c == '\r' || c == '"') {
-      *failure = "a bare line end or quote at byte " + std::to_string(i);
-      return rows;
-    } else {
-      field += c;
-    }
-  }
-  if (quoted || !field.empty() || !row.empty()) *failure = "the last row does not end with CRLF";
-  return rows;
-}
+using invoices_testing::ReadCsv;
+using Table = invoices_testing::CsvTable;
 
 class SalesCsv : public ::testing::Test {
  protected:
