@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "server/deadlines.h"
 #include "server/server_store.h"
 #include "server/transfer.h"
 #include "storage/records.h"
@@ -26,6 +27,7 @@
 #include "support/clients_window.h"
 #include "support/comparison.h"
 #include "support/data_files.h"
+#include "support/desk_folder.h"
 #include "support/qt_bench_main.h"
 #include "support/server_database.h"
 
@@ -83,7 +85,10 @@ void BM_ServerSale(benchmark::State& state) {
     state.SkipWithError(("skipped: " + why).c_str());
     return;
   }
-  server::ServerStore desk(SalesDatabase().settings());
+  // The desks' folders, in one working folder for the whole run.
+  static const BenchDir desks_folder;
+  bench_support::DeskFolder folder(state.thread_index());
+  server::ServerStore desk(SalesDatabase().settings(), folder);
   store::Records products;
   if (!desk.ReadAll(ProductoLayout(), &products).ok()) {
     state.SkipWithError("products not read");
@@ -141,7 +146,8 @@ void BM_VerLista_Server(benchmark::State& state) {
     return;
   }
   const std::string ids = order.text(0, 0);
-  server::ServerStore data(db.settings());
+  BenchDir desk_folder;
+  server::ServerStore data(db.settings(), RealFileSystem());
   VerListaOneAppended(state, data, [&] {
     const storage::Status put_back = connection.Run(
         "UPDATE clientes AS t SET pos = v.pos FROM unnest($1::bigint[]) WITH ORDINALITY AS v(id, pos) "
@@ -158,9 +164,9 @@ BENCHMARK(BM_VerLista_Server)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 // memory of the process (which starts as the benchmark's own, the same for all three).
 
 constexpr int kPracticeSales = 1000000;
-// The statement limit of every session (server/connection.cpp); no statement of the
+// The statement limit of every session (server/deadlines.h); no statement of the
 // import may take a tenth of it.
-constexpr double kStatementLimitMs = 30000;
+constexpr double kStatementLimitMs = std::chrono::duration<double, std::milli>(server::kStatementLimit).count();
 
 // The folder of a practice with 32,767 clients, 32,767 products and a million sales with
 // their lines, written once for the run by a process of its own, so that the benchmark's

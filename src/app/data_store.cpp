@@ -28,7 +28,7 @@ std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::M
     case server::DataPlace::kFolder:
       return std::make_unique<store::FileStore>(fs);
     case server::DataPlace::kServer:
-      return std::make_unique<server::ServerStore>(choice.settings);
+      return std::make_unique<server::ServerStore>(choice.settings, fs);
     case server::DataPlace::kRefused:
       break;
   }

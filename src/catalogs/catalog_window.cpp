@@ -153,7 +153,10 @@ void CatalogWindow::cmdBajas_Click() {
   Status status = data_.Delete(*settings_.layout, settings_.temp_file, shown_[static_cast<size_t>(index)], confirm,
                                &dropped, &replaced);
   if (!status.ok() && !replaced) {
-    return ShowFailure(dropped ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
+    // A folder rewrites its file whatever the answer; a server writes only a record
+    // that was dropped, so its failures are the deletion's.
+    const bool deletion = dropped || status.from_server();
+    return ShowFailure(deletion ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
   }
   // The rewritten file is the data file now, though the disk could not make that safe:
   // the window goes on from the file as it stands.

@@ -1,6 +1,7 @@
 #include "gate/folder_gate.h"
 
 #include "messages/folder_messages.h"
+#include "messages/sale_messages.h"
 #include "messages/show_failure.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
@@ -16,9 +17,27 @@ std::string Led(const std::string& lead, const std::string& prompt) { return lea
 
 }  // namespace
 
-bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back) {
-  storage::Recovery recovery;
-  const storage::Status status = data_.Recover(&recovery);
+void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& sale, FolderGate::Undone undone) {
+  store::UnknownSale told = sale;
+  // Still not known: it matters to a sale, and is told where the sales are.
+  if (sale.outcome == store::UnknownSale::Outcome::kStillUnknown && undone == FolderGate::Undone::kQuiet) {
+    told.outcome = store::UnknownSale::Outcome::kNone;
+    told.damaged = false;
+  }
+  const std::string text = messages::UnknownSaleText(told);
+  if (!text.empty()) Tell(messages, text);
+}
+
+bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back,
+                      store::UnknownSale* unknown_sale) {
+  store::Recovery found;
+  const storage::Status status = data_.Recover(&found);
+  if (unknown_sale) {
+    *unknown_sale = found.sale;
+  } else {
+    TellUnknownSale(*messages_, found.sale, undone);
+  }
+  const storage::Recovery& recovery = found.journal;
   // What happened is told, and then what the disk reported after it, if anything.
   std::string blocked;
   if (recovery.damaged && !recovery.set_aside) {

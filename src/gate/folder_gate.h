@@ -2,8 +2,9 @@
 // The one gate that every action on the data folder passes before it reads or writes a
 // data file: a sale that a stop or a failed undo left half done (its journal is on disk)
 // is undone first, so that no action sees, sorts or writes over the files of a sale
-// that is only half there. What the gate finds is told to the user here, in one way
-// for every window.
+// that is only half there. On a server, a sale of this desk whose outcome was unknown is
+// asked about first. What the gate finds is told to the user here, in one way for every
+// window.
 
 #include <string>
 
@@ -26,12 +27,21 @@ class FolderGate {
   // then been told `failure_lead`, what stands in the way, and the system's reason.
   // With `held_back`, that last message is not shown but left there, whole, for an
   // action that tells it only once its own result is shown.
-  bool Pass(const std::string& failure_lead, Undone undone = Undone::kQuiet, std::string* held_back = nullptr);
+  //
+  // What became of a sale whose outcome was unknown is told whatever the window; that
+  // it is still not known, only with Undone::kTell (a sale waits for it, nothing else
+  // does). With `unknown_sale`, none of that is told but handed over, for an action
+  // that tells it with its own result (TellUnknownSale).
+  bool Pass(const std::string& failure_lead, Undone undone = Undone::kQuiet, std::string* held_back = nullptr,
+            store::UnknownSale* unknown_sale = nullptr);
 
  private:
   store::Store& data_;
   controls::MessageBox* messages_;
 };
+
+// Tells what the gate found of a sale whose outcome was unknown, as Pass tells it.
+void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& sale, FolderGate::Undone undone);
 
 // The sentences of the gate, for the windows that build on them.
 inline constexpr const char* kSaleNotUndoneYet = "La última venta quedó a medias y no se pudo deshacer todavía.";

@@ -144,8 +144,8 @@ std::string Reason(const Status& status) {
       return status.server_words().empty() ? "el servidor no dio la razón" : status.server_words();
     case ReasonKind::kNotConnected:
       return "no hay conexión con el servidor";
-    case ReasonKind::kTooManyRows:
-      return "la tabla " + status.table() + " tiene más registros de los que el programa puede mostrar";
+    case ReasonKind::kCatalogFull:
+      return "\"" + status.file() + "\" ya tiene " + std::to_string(status.most_records()) + " registros";
     case ReasonKind::kSalesHeld:
       return "el servidor todavía tiene reservadas las ventas";
     case ReasonKind::kNotPrepared:
@@ -212,6 +212,12 @@ const char* WhatFailedOnServer(FileOperation operation) {
 }  // namespace
 
 std::string Message(const Status& status) {
+  if (status.catalog_full()) {
+    // "clientes.dat" is the list of clients.
+    const std::string catalog = status.file().substr(0, status.file().find('.'));
+    return "La lista de " + catalog + " no puede mostrar más de " + std::to_string(status.most_records()) +
+           " registros, y " + Reason(status) + ".";
+  }
   if (status.conflict()) return "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
   if (status.busy_elsewhere()) return "Otro puesto está guardando datos. Intente otra vez en un momento.";
   if (status.outcome_unknown()) {

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "messages/sale_messages.h"
 #include "messages/show_failure.h"
 #include "storage/records.h"
 
@@ -35,12 +36,18 @@ void frmVentas::Refresh() {
   // A sale that a stop or a failed undo left half done is undone before anything reads
   // the files, so that the window never shows its invoice number as taken. One that
   // cannot be undone now is told of, and the number shown is the one its undo leaves.
-  const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell);
+  // On a server, a sale of this desk whose outcome was unknown is asked about first.
+  store::UnknownSale unknown_sale;
+  const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
+  gate::TellUnknownSale(*c_.messages, unknown_sale, gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
   // Data that cannot be had at all (a server that cannot be reached or does not answer,
   // a database not prepared for the program) is told of once: the steps after go on
   // without reading.
-  Step step = CargarClientes(Step::kDone);
+  lists_read_ = true;
+  invoice_read_ = false;
+  const bool beyond_reach = unknown_sale.why.unreachable() || unknown_sale.why.not_prepared();
+  Step step = CargarClientes(beyond_reach ? Step::kUnreachable : Step::kDone);
   c_.cmbFormapago->Clear();
   c_.cmbFormapago->InsertItem(0, "Efectivo");
   c_.cmbFormapago->InsertItem(1, "Tarjeta");
@@ -56,32 +63,35 @@ void frmVentas::Refresh() {
   if (step == Step::kDone) ProximaFactura(sale_pending);
 }
 
-bool frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
-                                store::Records* records, Step* step) {
+frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char* missing,
+                                               const char* failure, store::Records* records, Step* step) {
+  if (*step == Step::kUnreachable) {
+    lists_read_ = false;
+    return ListRead::kFailed;
+  }
   // The lists report a missing file instead of creating it, as reading would.
   bool exists = false;
   Status status = data_.Exists(layout, &exists);
   if (status.ok() && !exists) {
     Tell(*c_.messages, missing);
-    return false;
+    return ListRead::kMissing;
   }
   if (status.ok()) status = data_.ReadAll(layout, records);
-  if (!status.ok()) {
-    ShowFailure(*c_.messages, failure, status);
-    // Nor can the next steps read a server out of reach, or a database that was never
-    // prepared for the program.
-    if (status.unreachable() || status.not_prepared()) *step = Step::kUnreachable;
-  }
-  return status.ok();
+  if (status.ok()) return ListRead::kRead;
+  ShowFailure(*c_.messages, failure, status);
+  // Nor can the next steps read a server out of reach, or a database that was never
+  // prepared for the program.
+  if (status.unreachable() || status.not_prepared()) *step = Step::kUnreachable;
+  lists_read_ = false;
+  return ListRead::kFailed;
 }
 
 frmVentas::Step frmVentas::CargarClientes(Step step) {
   c_.cmbClientes->Clear();
   c_.cmbCodigoCliente->Clear();
   store::Records records;
-  if (step == Step::kUnreachable ||
-      !ReadListRecords(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
-                       "No se pudo leer la lista de clientes.", &records, &step)) {
+  if (ReadListRecords(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
+                      "No se pudo leer la lista de clientes.", &records, &step) != ListRead::kRead) {
     return step;
   }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
@@ -103,9 +113,8 @@ frmVentas::Step frmVentas::CargarProductos(Step step) {
   c_.listaProductos->Clear();
   for (auto* combo : c_.cmbProductos) combo->SetText("");
   store::Records records;
-  if (step == Step::kUnreachable ||
-      !ReadListRecords(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
-                       "No se pudo leer la lista de productos.", &records, &step)) {
+  if (ReadListRecords(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
+                      "No se pudo leer la lista de productos.", &records, &step) != ListRead::kRead) {
     return step;
   }
   std::vector<std::string> names;
@@ -124,6 +133,7 @@ void frmVentas::ProximaFactura(bool sale_pending) {
   const Status status = data_.LastSale(&venta, sale_pending);
   if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
+  invoice_read_ = true;
 }
 
 void frmVentas::cmbClientes_Click() {
@@ -132,13 +142,13 @@ void frmVentas::cmbClientes_Click() {
   c_.cmbCodigoCliente->SetSelectedIndex(c_.cmbClientes->ItemTag(index));
 }
 
-void frmVentas::cmdCalcularcosto_Click() { CalcularCosto(); }
+void frmVentas::cmdCalcularcosto_Click() { CalcularCosto("No se pudo calcular el costo."); }
 
-bool frmVentas::CalcularCosto() {
+bool frmVentas::CalcularCosto(const char* lead) {
   store::Records products;
   Status status = data_.ReadAll(storage::ProductoLayout(), &products);
   if (!status.ok()) {
-    ShowFailure(*c_.messages, "No se pudo calcular el costo.", status);
+    ShowFailure(*c_.messages, lead, status);
     return false;
   }
   // A line takes the price of the last product in the file whose trimmed name is its
@@ -166,9 +176,23 @@ bool frmVentas::CalcularCosto() {
 
 void frmVentas::cmdVender_Click() {
   // A sale left half done is undone first (its failure said so already): this sale is
-  // priced and its stock worked out from the files without that one.
-  if (!gate_.Pass("No se pudo registrar la venta.")) return;
-  if (!CalcularCosto()) return;
+  // priced and its stock worked out from the files without that one. On a server, a
+  // sale whose outcome was unknown is asked about first; what became of it is told
+  // with this sale's result.
+  const char* lead = "No se pudo registrar la venta.";
+  store::UnknownSale earlier;
+  const bool ready = gate_.Pass(lead, gate::FolderGate::Undone::kQuiet, nullptr, &earlier);
+  // Nothing is priced or sent while the server cannot tell what became of that sale.
+  if (earlier.outcome == store::UnknownSale::Outcome::kStillUnknown) {
+    return Tell(*c_.messages, messages::SaleWaitsText(earlier));
+  }
+  // What became of it is told as the gate tells it when this sale goes no further.
+  if (!ready || !lists_read_) {
+    gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
+    if (ready) Tell(*c_.messages, kListsNotRead);
+    return;
+  }
+  if (!CalcularCosto(lead)) return gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
 
   store::SaleWrite sale;
   const std::string invoice = c_.lblNumfactura->Caption();
@@ -190,40 +214,52 @@ void frmVentas::cmdVender_Click() {
   }
 
   const store::SaleResult result = data_.RecordSale(sale);
-  if (!result.earlier_unknown_sale.empty()) {
-    Tell(*c_.messages, "La venta de la factura " + result.earlier_unknown_sale +
-         (result.earlier_recorded ? ", de la que no se sabía si había quedado registrada, sí quedó registrada."
-                                  : ", de la que no se sabía si había quedado registrada, no quedó registrada: "
-                                    "hágala de nuevo si hace falta."));
-  }
+  TellSaleResult(result, earlier, storage::Trim(invoice));
+  // The invoice stays on screen, to be tried again, unless it is recorded.
+  if (result.status.ok()) Refresh();
+}
+
+void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSale earlier, const std::string& shown) {
+  using Outcome = store::UnknownSale::Outcome;
+  using Unknown = store::SaleResult::Unknown;
+  // The store asks by itself where the gate did not.
+  if (earlier.outcome == Outcome::kNone && !earlier.damaged && earlier.left_over.ok()) earlier = result.earlier;
+  // What became of an earlier sale is told first, unless this sale's own message says it:
+  // the same sale tried again, or a sale that waits for it.
+  const bool told_below = !result.already_recorded_as.empty() || result.recorded_after_not_recorded ||
+                          result.unknown == Unknown::kThisSaleStill || result.unknown == Unknown::kEarlierSale;
+  store::UnknownSale before = earlier;
+  if (told_below) before.outcome = Outcome::kNone;
+  gate::TellUnknownSale(*c_.messages, before, gate::FolderGate::Undone::kQuiet);
+
   if (result.status.outcome_unknown()) {
     // Nothing else can be said of it until the server answers; no sale goes through meanwhile.
-    ShowFailure(*c_.messages, "", result.status,
-                "Es la venta de la factura " + result.unknown_invoice +
-                    ": no se registrará otra venta hasta saber si quedó registrada, y se volverá a preguntar al "
-                    "servidor en la próxima venta.");
-    return;
+    return Tell(*c_.messages, messages::SaleNotKnownText(result, earlier));
   }
   if (!result.status.ok()) {
-    // The invoice stays on screen so that the sale can be tried again.
     const char* restored = result.status.from_server()
                                ? "Los datos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
                                : "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo.";
-    ShowFailure(*c_.messages, "No se pudo registrar la venta.", result.status,
-                result.restored ? restored
-                                : "La venta quedó a medias y se deshará por completo antes de la próxima venta o la "
-                                  "próxima vez que se abra el programa.");
-    return;
+    return ShowFailure(*c_.messages, "No se pudo registrar la venta.", result.status,
+                       result.restored ? restored
+                                       : "La venta quedó a medias y se deshará por completo antes de la próxima venta "
+                                         "o la próxima vez que se abra el programa.");
   }
-  if (result.recorded_after_lost_answer) {
-    Tell(*c_.messages, "Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
-         "registrada.");
+  const std::string recorded = result.renumbered_as.empty() ? shown : result.renumbered_as;
+  if (!result.already_recorded_as.empty()) {
+    Tell(*c_.messages, messages::AlreadyRecordedText(result.already_recorded_as));
+  } else if (result.recorded_after_not_recorded) {
+    Tell(*c_.messages, messages::RecordedNowText(recorded));
+  } else {
+    if (result.recorded_after_lost_answer) Tell(*c_.messages, messages::kRecordedAfterLostAnswer);
+    if (!result.renumbered_as.empty()) {
+      // Another desk took the number only where the window had read it from the store,
+      // and this desk's own earlier sale did not take it.
+      const bool own_earlier = earlier.outcome == Outcome::kRecorded && earlier.invoice == shown;
+      Tell(*c_.messages, messages::RenumberedText(shown, result.renumbered_as, invoice_read_ && !own_earlier));
+    }
   }
-  if (!result.renumbered_as.empty()) {
-    Tell(*c_.messages, "Otro puesto registró antes la factura " + storage::Trim(invoice) +
-         ". Esta venta quedó registrada con el número " + result.renumbered_as + ".");
-  }
-  Refresh();
+  if (!result.record_left.ok()) ShowFailure(*c_.messages, "La venta quedó registrada.", result.record_left);
 }
 
 void frmVentas::cmdFormularioClientes_Click() {

@@ -17,6 +17,11 @@ namespace sales {
 
 inline constexpr int kLines = 10;
 
+// "Efectuar venta" after a refresh that could not read the lists.
+inline constexpr const char* kListsNotRead =
+    "No se pudo registrar la venta: la lista de clientes o la de productos no se pudo leer, y la venta quedaría sin "
+    "su cliente. Pulse \"Actualizar\" para leerlas otra vez y haga la venta de nuevo.";
+
 struct VentasControls {
   controls::Label* lblNumfactura;
   controls::Label* lblFecha;
@@ -59,6 +64,8 @@ class frmVentas {
  private:
   // What a step of the refresh found: the data could not be reached at all, or it went on.
   enum class Step { kDone, kUnreachable };
+  // What reading the records behind a list found.
+  enum class ListRead { kRead, kMissing, kFailed };
 
   void Refresh();
   // Each reads nothing where an earlier step found the data out of reach.
@@ -66,17 +73,27 @@ class frmVentas {
   Step CargarProductos(Step step);
   // With a sale left half done, the number as the undo of that sale will leave it.
   void ProximaFactura(bool sale_pending);
-  // Reads the records behind a list; false, with the user told why, when it cannot.
-  bool ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
-                       store::Records* records, Step* step);
-  // Prices the ten lines from the products file; false, with the user told why, when it cannot.
-  bool CalcularCosto();
+  // Reads the records behind a list, telling the user why when it cannot.
+  ListRead ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
+                           store::Records* records, Step* step);
+  // Prices the ten lines from the products file; false, with the user told `lead` and
+  // why, when it cannot.
+  bool CalcularCosto(const char* lead);
+  // Tells the user what became of this sale, shown as invoice `shown`, and of an
+  // earlier one whose outcome was unknown (`earlier`, as the gate found it).
+  void TellSaleResult(const store::SaleResult& result, store::UnknownSale earlier, const std::string& shown);
 
   VentasControls c_;
   store::Store& data_;
   gate::FolderGate gate_;
   CatalogOpener* opener_;
   std::function<std::string()> today_;
+  // The last refresh read the client and product lists (a missing file counts as read:
+  // its list is empty, as the file is), and the invoice number shown. A sale made on
+  // lists that could not be read would be stored without its client, so it waits for a
+  // refresh that reads them; a number never read is not one that another desk took.
+  bool lists_read_ = false;
+  bool invoice_read_ = false;
 };
 
 }  // namespace sales

@@ -24,7 +24,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Milliseconds(std::chrono::milliseconds limit) { return "'" + std::to_string(limit.count()) + "ms'"; }
+// Appended piece by piece: GCC 12 takes "'" + std::string&& at -O3 for an overlapping
+// copy (-Wrestrict, a false alarm).
+std::string Milliseconds(std::chrono::milliseconds limit) {
+  std::string text = "'";
+  text += std::to_string(limit.count());
+  text += "ms'";
+  return text;
+}
 
 // How long a desk waits for another desk's lock, how long the server keeps a transaction
 // that a desk has left open (a desk that froze frees its locks then), and how long the

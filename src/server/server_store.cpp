@@ -9,6 +9,7 @@
 
 #include "server/schema.h"
 #include "server/transfer_parts.h"
+#include "storage/cp1252.h"
 #include "storage/name_sort.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
@@ -93,7 +94,8 @@ Status WhyStillUnknown(const Status& asked) {
 
 }  // namespace
 
-ServerStore::ServerStore(ConnectionSettings settings) : connection_(std::move(settings)) {}
+ServerStore::ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder)
+    : connection_(std::move(settings)), folder_(desk_folder) {}
 
 Status ServerStore::Connect() {
   if (connection_.connected()) return Status::OK();
@@ -139,11 +141,7 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
                              {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
   }
   if (status.ok()) status = body();
-  // Whoever read these tables before can tell that they changed.
-  if (status.ok() && !turns.empty()) {
-    status = connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
-                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
-  }
+  if (status.ok() && !turns.empty()) status = BumpGenerations(turns);
   if (!status.ok()) {
     // Whatever the transaction did is undone; a connection that is gone has undone it.
     if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();
@@ -155,6 +153,22 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
   if (!status.ok() && status.unreachable() && access == Access::kWrite) {
     if (answer_lost) *answer_lost = true;
     return Status::OutcomeUnknown(server(), status);
+  }
+  return status;
+}
+
+Status ServerStore::BumpGenerations(const std::string& tables) {
+  // Whoever read these tables before can tell that they changed.
+  return connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
+                         {Param::Text(tables)}, Format::kText, nullptr, FileOperation::kUpdate);
+}
+
+Status ServerStore::RoomForOneMore(const RecordLayout& layout) {
+  // Counted under the lock, so that two desks adding at once cannot pass the limit.
+  Result result;
+  Status status = connection_.Run("SELECT count(*) FROM " + TableOf(layout), {}, Format::kText, &result);
+  if (status.ok() && result.integer(0, 0) >= storage::kMostCatalogRecords) {
+    return Status::CatalogFull(layout.file_name, storage::kMostCatalogRecords);
   }
   return status;
 }
@@ -172,20 +186,42 @@ Status ServerStore::MakeExist(const RecordLayout& layout) {
                          Format::kText, nullptr, FileOperation::kUpdate);
 }
 
-Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
+Status ServerStore::Generation(const RecordLayout& layout, int64_t* generation) {
+  Result result;
+  Status status = connection_.Run("SELECT generacion FROM cerrojos WHERE tabla = $1", {Param::Text(TableOf(layout))},
+                                  Format::kText, &result);
+  if (status.ok() && result.rows() != 1) return Status::NotPrepared(server(), FileOperation::kQuery, "cerrojos");
+  if (status.ok()) *generation = result.integer(0, 0);
+  return status;
+}
+
+Status ServerStore::Make(const RecordLayout& layout) {
+  return AsReading(Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); }));
+}
+
+Status ServerStore::AsReading(const Status& status) const {
+  // Only what the action reads was at stake: no change of the user's is in doubt.
+  if (status.outcome_unknown()) return Status::ServerError(server(), FileOperation::kQuery, "08006", status);
+  return status;
+}
+
+Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records, const std::string& where,
+                                const std::vector<Param>& params) {
   const std::string table = TableOf(layout);
   Result result;
   Status status = connection_.Run(
       "SELECT coalesce(string_agg(" + RecordExpression(layout) + ", ''::bytea ORDER BY pos), ''::bytea), "
           "coalesce(string_agg(int8send(id) || int8send(version), ''::bytea ORDER BY pos), ''::bytea), count(*) FROM " +
-          table,
-      {}, Format::kBinary, &result);
+          table + where,
+      params, Format::kBinary, &result);
   if (!status.ok()) return status;
   const std::span<const uint8_t> image = result.bytes(0, 0);
   const std::span<const uint8_t> rows = result.bytes(0, 1);
   const int64_t count = result.integer(0, 2);
-  if (count > INT16_MAX || image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
-    return Status::TooManyRows(server(), table);
+  // Each field is a column of exactly its width, so this holds unless the server sent
+  // something else than what was asked.
+  if (image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
+    return Status::ServerError(server(), FileOperation::kQuery, "XX000", std::string());
   }
   records->image.assign(image.begin(), image.end());
   records->count = static_cast<int32_t>(count);
@@ -197,10 +233,49 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records) {
   return Status::OK();
 }
 
-Status ServerStore::Recover(storage::Recovery* found) {
-  // Nothing is ever left half done on the server: every action is one transaction.
-  if (found) *found = storage::Recovery{};
+Status ServerStore::Recover(store::Recovery* found) {
+  // Nothing is ever left half done on the server, every action being one transaction;
+  // only a sale whose outcome this desk does not know is settled first.
+  *found = store::Recovery{};
+  PendingSale pending;
+  found->sale = SettlePendingSale(&pending);
   return Status::OK();
+}
+
+store::UnknownSale ServerStore::SettlePendingSale(PendingSale* pending) {
+  using Outcome = store::UnknownSale::Outcome;
+  store::UnknownSale news;
+  news.record = kPendingSaleFile;
+  PendingSaleFound found;
+  const Status read = ReadPendingSale(folder_, pending, &found);
+  news.damaged = found.damaged;
+  news.set_aside = found.set_aside;
+  news.set_aside_as = found.set_aside_as;
+  if (!read.ok() && found.set_aside) news.left_over = read;  // set aside, only not for good
+  if (!read.ok() && !found.set_aside) {
+    // Not to be read, or not to be moved out of the way: no sale may write over it.
+    news.outcome = Outcome::kStillUnknown;
+    news.why = read;
+    return news;
+  }
+  if (!found.there) return news;
+  news.invoice = pending->invoice;
+  if (known_ && known_->pending.id == pending->id) {
+    // A sale of this desk whose outcome is known here; only its record was left over.
+    news.left_over = RemovePendingSale(folder_);
+    return news;
+  }
+  bool there = false;
+  const Status asked = SaleIsThere(pending->id, &there);
+  if (!asked.ok()) {
+    news.outcome = Outcome::kStillUnknown;
+    news.why = WhyStillUnknown(asked);
+    return news;
+  }
+  news.outcome = there ? Outcome::kRecorded : Outcome::kNotRecorded;
+  known_ = KnownOutcome{*pending, there, true};
+  news.left_over = RemovePendingSale(folder_);
+  return news;
 }
 
 Status ServerStore::Exists(const RecordLayout& layout, bool* exists) {
@@ -216,19 +291,30 @@ Status ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
     return s;
   });
   // Reading a file that is not there makes it, empty, as opening a data file does.
-  if (status.ok() && !exists) status = Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); });
+  if (status.ok() && !exists) status = Make(layout);
   return status;
 }
 
 Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string&, Records* records, bool* replaced) {
   *replaced = false;
-  Records sorted;
-  Status status = Transaction(Access::kWrite, {&layout}, [&] {
-    Status s = MakeExist(layout);
+  // The records are read in a snapshot, with no turn taken, however long they take to
+  // travel; the turn is taken only to write the new order, and only if nobody wrote the
+  // table since the snapshot (its generation). Otherwise it is read again.
+  for (int attempt = 0; attempt < kSortAttempts; ++attempt) {
     Records read;
-    if (s.ok()) s = ReadRecords(layout, &read);
-    if (!s.ok()) return s;
+    bool exists = false;
+    int64_t generation = 0;
+    Status status = Transaction(Access::kRead, {}, [&] {
+      Status s = Existing(layout, &exists);
+      if (s.ok()) s = Generation(layout, &generation);
+      if (s.ok() && exists) s = ReadRecords(layout, &read);
+      return s;
+    });
+    if (status.ok() && !exists) status = Make(layout);
+    if (!status.ok()) return status;
+
     const std::vector<int32_t> order = storage::NameOrder(read.image, read.count, layout);
+    Records sorted;
     sorted.count = read.count;
     sorted.image.resize(read.image.size());
     sorted.refs.resize(read.refs.size());
@@ -244,15 +330,39 @@ Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string
         moved_to.push_back(p + 1);
       }
     }
-    if (moved_rows.empty()) return s;
-    return connection_.Run("UPDATE " + TableOf(layout) +
-                               " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos) "
-                               "WHERE t.id = v.id",
-                           {Param::Text(ArrayText(moved_rows)), Param::Text(ArrayText(moved_to))}, Format::kText,
-                           nullptr, FileOperation::kUpdate);
-  });
-  if (status.ok()) *records = std::move(sorted);
-  return status;
+    bool written = moved_rows.empty();
+    if (!written) {
+      status = AsReading(Transaction(Access::kWrite, {}, [&] {
+        return MoveRows(layout, generation, moved_rows, moved_to, &written);
+      }));
+      if (!status.ok()) return status;
+    }
+    if (written) {
+      *records = std::move(sorted);
+      return Status::OK();
+    }
+  }
+  return Status::BusyElsewhere(server());
+}
+
+Status ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
+                             const std::vector<int64_t>& places, bool* moved) {
+  // One statement: its parameters, as long as the table, have all come before it takes
+  // the table's turn, so that a desk that stops while sending them holds nobody. The
+  // rows move only if the generation is still the one of the snapshot they were read in.
+  const std::string table = TableOf(layout);
+  Result result;
+  Status status = connection_.Run(
+      "WITH turno AS (SELECT generacion FROM cerrojos WHERE tabla = $3 FOR UPDATE), "
+      "movidas AS (UPDATE " + table + " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos), "
+      "turno WHERE t.id = v.id AND turno.generacion = $4 RETURNING 1) "
+      "SELECT (SELECT generacion FROM turno) = $4, (SELECT count(*) FROM movidas)",
+      {Param::Text(ArrayText(rows)), Param::Text(ArrayText(places)), Param::Text(table), Integer(generation)},
+      Format::kText, &result, FileOperation::kUpdate);
+  if (!status.ok()) return status;
+  *moved = result.text(0, 0) == "t";
+  if (!*moved) return status;  // written meanwhile: nothing was moved, the turn goes at COMMIT
+  return BumpGenerations("{" + table + "}");
 }
 
 Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
@@ -274,6 +384,7 @@ Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector
 Status ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
   return Transaction(Access::kWrite, {&layout}, [&] {
     Status s = MakeExist(layout);
+    if (s.ok() && storage::IsCatalog(layout)) s = RoomForOneMore(layout);
     if (!s.ok()) return s;
     return connection_.Run("INSERT INTO " + TableOf(layout) + " (pos, " + ColumnList(layout) +
                                ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(layout, 1) + " FROM " +
@@ -355,24 +466,47 @@ Status ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
     if (s.ok() && exists && result.rows() == 1) *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
     return s;
   });
-  if (status.ok() && !exists) status = Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); });
+  if (status.ok() && !exists) status = Make(layout);
   return status;
 }
 
 Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
-  // Under the sales' lock, which the transaction that sent the sale holds until it has
+  // After the sales' turn, which the transaction that sent the sale holds until it has
   // committed or rolled back: a COMMIT that the server has received but not yet carried
-  // out is waited for, never taken for a sale that is not there.
-  return Transaction(Access::kWrite, {&storage::VentaLayout()}, [&] {
+  // out is waited for, never taken for a sale that is not there. Shared: asking writes
+  // nothing, and two desks may ask at once.
+  return Transaction(Access::kWrite, {}, [&] {
+    Status s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = 'ventas' FOR SHARE", FileOperation::kQuery);
     Result result;
-    Status s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
-                               &result);
+    if (s.ok()) {
+      s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
+                          &result);
+    }
     if (s.ok()) *there = result.integer(0, 0) > 0;
     return s;
   });
 }
 
-Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id, store::SaleWrite* written,
+Status ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines, Records* products) {
+  std::vector<Param> names;
+  std::string placeholders;
+  for (const store::SaleLine& line : lines) {
+    // A text that the code page cannot hold names no stored product.
+    std::vector<uint8_t> bytes;
+    if (!storage::Utf8ToCp1252(storage::Trim(line.product), &bytes)) continue;
+    const Param name = Param::Bytes(bytes);
+    if (std::any_of(names.begin(), names.end(), [&](const Param& named) { return named.value == name.value; })) continue;
+    names.push_back(name);
+    placeholders += (placeholders.empty() ? "$" : ", $") + std::to_string(names.size());
+  }
+  *products = Records{};
+  if (names.empty()) return Status::OK();
+  return ReadRecords(storage::ProductoLayout(), products,
+                     " WHERE trim(both ' '::bytea from detalle) IN (" + placeholders + ")", names);
+}
+
+Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
+                              const std::function<Status(const store::SaleWrite&)>& before_commit,
                               bool* answer_lost) {
   const RecordLayout& productos = storage::ProductoLayout();
   const RecordLayout& ventas = storage::VentaLayout();
@@ -384,8 +518,10 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
         for (const RecordLayout* layout : {&productos, &ventas, &detalle}) {
           if (s.ok()) s = MakeExist(*layout);
         }
+        // Of the products, only those that the sale changes travel under the turn: the
+        // records whose name, trimmed, is a line's product text, trimmed (StockChanges).
         Records products;
-        if (s.ok()) s = ReadRecords(productos, &products);
+        if (s.ok()) s = ReadNamedProducts(sale.stock, &products);
         Result last;
         if (s.ok()) {
           s = connection_.Run("SELECT numfactura FROM ventas ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
@@ -394,23 +530,23 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
         // The number after the last sale recorded, whatever the window showed.
         storage::FixedText<10> last_number;
         if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
-        *written = sale;
-        written->venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
-        for (auto& line : written->lines) line.NumFactura = written->venta.NumFactura;
+        store::SaleWrite written = sale;
+        written.venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
+        for (auto& line : written.lines) line.NumFactura = written.venta.NumFactura;
 
-        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written->venta));
+        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written.venta));
         params.push_back(Param::Text(id));
         s = connection_.Run("INSERT INTO ventas (pos, " + ColumnList(ventas) + ", puesto_venta) SELECT coalesce(max(pos), 0) + 1, " +
                                 Placeholders(ventas, 1) + ", $" + std::to_string(params.size()) + " FROM ventas",
                             params, Format::kText, nullptr, FileOperation::kUpdate);
-        for (const auto& line : written->lines) {
+        for (const auto& line : written.lines) {
           if (!s.ok()) break;
           s = connection_.Run("INSERT INTO detalleventas (pos, " + ColumnList(detalle) +
                                   ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(detalle, 1) + " FROM detalleventas",
                               FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr,
                               FileOperation::kUpdate);
         }
-        // The stock from the products as they stand now, under the lock.
+        // The stock from the products as they stand now, under the turn.
         for (const store::ProductChange& change : store::StockChanges(products.image, sale.stock)) {
           if (!s.ok()) break;
           std::vector<Param> fields = FieldParams(productos, storage::RecordBytes(change.record));
@@ -422,51 +558,66 @@ Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& i
                                   std::to_string(fields.size()),
                               fields, Format::kText, nullptr, FileOperation::kUpdate);
         }
+        if (s.ok()) s = before_commit(written);
         return s;
       },
       answer_lost);
 }
 
 store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
+  using Outcome = store::UnknownSale::Outcome;
+  using Unknown = store::SaleResult::Unknown;
   store::SaleResult result;
-  if (unknown_sale_) {
-    // A sale whose fate is unknown comes first: no other is recorded until it is known.
-    bool there = false;
-    Status asked = SaleIsThere(unknown_sale_->id, &there);
-    if (!asked.ok()) {
-      result.status = Status::OutcomeUnknown(server(), WhyStillUnknown(asked));
-      result.unknown_invoice = unknown_sale_->invoice;
-      return result;
-    }
-    result.earlier_unknown_sale = unknown_sale_->invoice;
-    result.earlier_recorded = there;
-    unknown_sale_.reset();
+  // A sale whose outcome is unknown comes first (the gate has asked already, when the
+  // server could tell: its record is gone then).
+  PendingSale earlier;
+  const store::UnknownSale news = SettlePendingSale(&earlier);
+  result.earlier = news;
+  if (news.outcome == Outcome::kStillUnknown) {
+    result.status = Status::OutcomeUnknown(server(), news.why);
+    result.unknown = !news.damaged && SameSale(earlier.sale, sale) ? Unknown::kThisSaleStill : Unknown::kEarlierSale;
+    result.unknown_invoice = news.invoice;
+    return result;
   }
+  // The same sale again, whose outcome has just been told: recorded once, at most.
+  const bool tried_again = known_ && known_->was_unknown && SameSale(known_->pending.sale, sale);
+  if (tried_again && known_->recorded) {
+    result.already_recorded_as = known_->pending.invoice;
+    known_.reset();
+    return result;
+  }
+  result.recorded_after_not_recorded = tried_again;
 
-  const std::string id = NewSaleId();
-  store::SaleWrite written;
+  PendingSale pending{NewSaleId(), "", sale};
   bool answer_lost = false;
-  result.status = WriteSale(sale, id, &written, &answer_lost);
+  result.status = WriteSale(
+      sale, pending.id,
+      [&](const store::SaleWrite& written) {
+        pending.invoice = written.venta.NumFactura.Trimmed();
+        return WritePendingSale(folder_, pending);
+      },
+      &answer_lost);
+  bool there = result.status.ok();
   if (answer_lost) {
     // The server may have the sale: it is asked at once, and again before the next one.
-    bool there = false;
     connection_.Close();
-    Status asked = SaleIsThere(id, &there);
+    const Status asked = SaleIsThere(pending.id, &there);
     if (!asked.ok()) {
-      unknown_sale_ = UnknownSale{id, written.venta.NumFactura.Trimmed()};
-      result.unknown_invoice = unknown_sale_->invoice;
+      result.unknown = Unknown::kThisSale;
+      result.unknown_invoice = pending.invoice;
       return result;
     }
-    if (!there) {
-      // Not recorded: nothing changed, and the sale can be tried again.
-      result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
-      return result;
-    }
-    result.status = Status::OK();
-    result.recorded_after_lost_answer = true;
+    // Not recorded: nothing changed, and the sale can be tried again.
+    if (!there) result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
+    if (there) result.status = Status::OK();
+    result.recorded_after_lost_answer = there;
   }
-  if (result.status.ok() && written.venta.NumFactura.Text() != sale.venta.NumFactura.Text()) {
-    result.renumbered_as = written.venta.NumFactura.Trimmed();
+  // The outcome is known: the record goes. Should it stay, this desk still knows.
+  known_ = KnownOutcome{pending, there, false};
+  result.record_left = RemovePendingSale(folder_);
+  if (result.record_left.ok()) known_.reset();
+  if (result.status.ok() && pending.invoice != sale.venta.NumFactura.Trimmed()) {
+    result.renumbered_as = pending.invoice;
   }
   return result;
 }

@@ -87,11 +87,18 @@ bool CodePointToCp1252(char32_t code_point, uint8_t* byte) {
 }
 
 bool IsCp1252Text(std::string_view utf8) {
+  std::vector<uint8_t> bytes;
+  return Utf8ToCp1252(utf8, &bytes);
+}
+
+bool Utf8ToCp1252(std::string_view utf8, std::vector<uint8_t>* bytes) {
+  bytes->clear();
   size_t pos = 0;
   uint8_t byte;
   while (pos < utf8.size()) {
     // U+FFFD from a malformed sequence is as unstorable as a real one.
     if (!CodePointToCp1252(NextCodePoint(utf8, &pos), &byte)) return false;
+    bytes->push_back(byte);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace storage {
 
@@ -19,6 +20,10 @@ char32_t Cp1252ToCodePoint(uint8_t byte);
 bool CodePointToCp1252(char32_t code_point, uint8_t* byte);
 
 bool IsCp1252Text(std::string_view utf8);
+
+// The stored bytes of a whole text, one for each character; false when the code page
+// has no byte for one of them.
+bool Utf8ToCp1252(std::string_view utf8, std::vector<uint8_t>* bytes);
 
 std::string Cp1252ToUtf8(std::span<const uint8_t> bytes);
 

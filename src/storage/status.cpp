@@ -30,10 +30,10 @@ Status Status::NotConnected(std::string server, FileOperation operation) {
   return status;
 }
 
-Status Status::TooManyRows(std::string server, std::string table) {
-  Status status = ServerError(std::move(server), FileOperation::kQuery, "XX000", std::string());
-  status.reason_ = ReasonKind::kTooManyRows;
-  status.table_ = std::move(table);
+Status Status::CatalogFull(std::string file, int32_t most_records) {
+  Status status(std::move(file), FileOperation::kWrite, EFBIG);
+  status.reason_ = ReasonKind::kCatalogFull;
+  status.most_records_ = most_records;
   return status;
 }
 
@@ -108,6 +108,7 @@ void Status::TakeReasonOf(const Status& cause) {
   reason_ = cause.reason_;
   words_ = cause.words_;
   table_ = cause.table_;
+  most_records_ = cause.most_records_;
   waited_seconds_ = cause.waited_seconds_;
   password_ = cause.password_;
   found_version_ = cause.found_version_;
@@ -185,8 +186,8 @@ std::string Status::ToString() const {
       return text + ": " + (words_.empty() ? "(no words)" : words_);
     case ReasonKind::kNotConnected:
       return text + ": not connected";
-    case ReasonKind::kTooManyRows:
-      return text + ": too many rows in " + table_;
+    case ReasonKind::kCatalogFull:
+      return text + ": holds " + std::to_string(most_records_) + " records, the most a list shows";
     case ReasonKind::kSalesHeld:
       return text + ": the sales are still held";
     case ReasonKind::kNotPrepared:

@@ -5,6 +5,7 @@
 // caller sees them and none can be lost on the way. A status holds facts only: what the
 // user reads of it is worded by its caller (src/messages).
 
+#include <cstdint>
 #include <string>
 
 namespace storage {
@@ -34,7 +35,7 @@ enum class ReasonKind {
   kSystem,        // the system's error code (error_code())
   kServerWords,   // the server's (or libpq's) own words (server_words(); empty when it gave none)
   kNotConnected,  // there was no connection to the server to send on
-  kTooManyRows,   // a table of the server holds more records than the program can list (table())
+  kCatalogFull,   // a catalog holds the most records that its list can show (most_records())
   kSalesHeld,     // the sales were still held on the server (by the sale that is asked about, perhaps)
   kNotPrepared,   // the database lacks the program's tables, or holds them for another version (server_words())
   kNoAnswer,      // the server did not answer within the program's deadline (waited_seconds())
@@ -73,8 +74,9 @@ class Status {
   static Status ServerError(std::string server, FileOperation operation, std::string sqlstate, const Status& cause);
   // A statement that could not be sent: the connection to `server` is gone (SQLSTATE 08003).
   static Status NotConnected(std::string server, FileOperation operation);
-  // The table `table` of `server` holds more records than a list of the program can show.
-  static Status TooManyRows(std::string server, std::string table);
+  // The catalog `file` ("clientes.dat") holds `most_records` records, the most that its
+  // list can show: one more is refused before anything is written, on a server too.
+  static Status CatalogFull(std::string file, int32_t most_records);
   // The sales of `server` could not be taken to look a sale up: something still holds
   // them, perhaps that sale's own transaction (SQLSTATE 55P03).
   static Status SalesHeld(std::string server);
@@ -111,6 +113,7 @@ class Status {
   bool conflict() const { return kind_ == Kind::kChangedElsewhere; }
   bool busy_elsewhere() const { return kind_ == Kind::kBusyElsewhere; }
   bool outcome_unknown() const { return kind_ == Kind::kOutcomeUnknown; }
+  bool catalog_full() const { return reason_ == ReasonKind::kCatalogFull; }
   // The database must be prepared (again) before a desk can use it.
   bool not_prepared() const { return reason_ == ReasonKind::kNotPrepared; }
   // The server could not be reached, or the connection to it was lost (SQLSTATE class 08),
@@ -123,6 +126,7 @@ class Status {
   ReasonKind reason() const { return reason_; }
   const std::string& server_words() const { return words_; }
   const std::string& table() const { return table_; }
+  int32_t most_records() const { return most_records_; }
   int waited_seconds() const { return waited_seconds_; }
   const PasswordLookup& password() const { return password_; }
   // For a database that is not prepared: the schema version it holds (0: none), and
@@ -150,6 +154,7 @@ class Status {
   ReasonKind reason_ = ReasonKind::kSystem;
   std::string words_;  // the server's own words
   std::string table_;
+  int32_t most_records_ = 0;
   int waited_seconds_ = 0;
   PasswordLookup password_;
   int found_version_ = 0;

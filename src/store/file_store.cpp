@@ -26,7 +26,10 @@ void NumberRecords(Records* records) {
 
 }  // namespace
 
-Status FileStore::Recover(storage::Recovery* found) { return storage::RollBackInterruptedAction(fs_, kJournalFile, found); }
+Status FileStore::Recover(Recovery* found) {
+  *found = Recovery{};
+  return storage::RollBackInterruptedAction(fs_, kJournalFile, &found->journal);
+}
 
 Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
   return storage::FileExists(fs_, layout.file_name, exists);
@@ -55,7 +58,8 @@ Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<u
 }
 
 Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
-  return PutRecord(fs_, layout.file_name, record, kAppend);
+  const int32_t most = storage::IsCatalog(layout) ? storage::kMostCatalogRecords : 0;
+  return PutRecord(fs_, layout.file_name, record, kAppend, most);
 }
 
 Status FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {

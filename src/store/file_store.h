@@ -11,7 +11,7 @@ class FileStore final : public Store {
  public:
   explicit FileStore(storage::FileSystem& fs) : fs_(fs) {}
 
-  storage::Status Recover(storage::Recovery* found) override;
+  storage::Status Recover(Recovery* found) override;
   storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override;
   storage::Status ReadAll(const storage::RecordLayout& layout, Records* records) override;
   storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, Records* records,

@@ -13,7 +13,8 @@ using storage::FileSystem;
 using storage::RecordFile;
 using storage::Status;
 
-Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_t> record, int32_t number) {
+Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_t> record, int32_t number,
+                 int32_t most_records) {
   bool existed = false;
   Status status = storage::FileExists(fs, name, &existed);
   if (!status.ok()) return status;
@@ -22,6 +23,11 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
   std::optional<BeforeImage> former;
   RecordFile file(fs);
   status = file.Open(name, record.size());
+  if (status.ok() && number == kAppend && most_records > 0) {
+    int32_t count = 0;
+    status = file.Count(&count);
+    if (status.ok() && count >= most_records) status = Status::CatalogFull(name, most_records);
+  }
   if (status.ok()) status = number == kAppend ? file.Append(record, &former) : file.Write(number, record, &former);
   // On the disk itself before the user is shown the record as kept.
   if (status.ok()) status = file.Flush();

@@ -17,8 +17,9 @@ inline constexpr int32_t kAppend = 0;
 // Writes `record` over record `number` (from 1), or appends it when number is kAppend;
 // a missing file is created. On failure, even of the closing, the file is put back
 // as it was before the call: its former bytes, its former length, and no file at all
-// when there was none.
+// when there was none. With `most_records`, an append to a file that holds that many
+// records already is refused (Status::CatalogFull) before anything is written.
 storage::Status PutRecord(storage::FileSystem& fs, const std::string& name, std::span<const uint8_t> record,
-                          int32_t number);
+                          int32_t number, int32_t most_records = 0);
 
 }  // namespace store

@@ -40,6 +40,14 @@ struct Records {
   std::vector<RecordRef> refs;
 };
 
+// What the gate found before an action (Store::Recover).
+struct Recovery {
+  // In a folder: a sale that a stop or a failed undo left half done (its journal).
+  storage::Recovery journal;
+  // On a server: a sale of this desk whose outcome was unknown.
+  UnknownSale sale;
+};
+
 // What a deletion asks before it drops the record: true drops it.
 using ConfirmDeletion = std::function<bool(std::span<const uint8_t> record)>;
 
@@ -47,10 +55,12 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Settles what an earlier action left half done (in a folder: a sale that a stop or a
-  // failed undo left, see storage::RollBackInterruptedAction) and gives its facts. Every
+  // Settles what an earlier action left half done and gives its facts: in a folder, a
+  // sale that a stop or a failed undo left (see storage::RollBackInterruptedAction), whose
+  // failure to be undone is the status; on a server, a sale whose outcome was unknown,
+  // which the server is asked about (found->sale, which tells its own failures). Every
   // action passes here (gate/folder_gate.h) before its first read.
-  virtual storage::Status Recover(storage::Recovery* found) = 0;
+  virtual storage::Status Recover(Recovery* found) = 0;
 
   // Whether the records of this layout are there at all: a listing that must report a
   // missing file tests first, since reading creates it empty.
@@ -92,7 +102,9 @@ class Store {
   // `venta` as given. With `pending`, as the undo of a sale left half done will leave it.
   virtual storage::Status LastSale(storage::RegistroVenta* venta, bool pending) = 0;
 
-  // Records a sale whole, or not at all (see SaleResult).
+  // Records a sale whole, or not at all (see SaleResult). On a server, a sale whose
+  // outcome was unknown is settled first, and this one is not recorded while it cannot
+  // be; nor a second time when it is that one.
   virtual SaleResult RecordSale(const SaleWrite& sale) = 0;
 
   // The records of each of `layouts`, in that order, all as they stood at one moment: on

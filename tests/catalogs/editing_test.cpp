@@ -93,6 +93,29 @@ TEST_P(Editing, AddCreatesAMissingFile) {
   EXPECT_EQ(Files(), std::vector<std::string>{DataFile()});
 }
 
+// A catalog whose list shows the most entries it can takes none more: "Dar de alta" is
+// refused before it writes, naming the catalog and the limit, and the boxes keep what
+// was typed.
+TEST_P(Editing, AddToACatalogThatHoldsTheListsLimitIsRefused) {
+  const std::vector<uint8_t> one = Named(catalog, "1", "Abad");
+  std::vector<uint8_t> full;
+  for (int32_t k = 0; k < storage::kMostCatalogRecords; ++k) full.insert(full.end(), one.begin(), one.end());
+  WriteData(full);
+  Open(catalog);
+  ASSERT_EQ(Entries().size(), static_cast<size_t>(storage::kMostCatalogRecords));
+  const auto fields = SampleFields(catalog, "Zapata");
+  TypeAll(fields);
+
+  Press("cmdAltas");
+
+  const std::string table = DataFile().substr(0, DataFile().find('.'));
+  EXPECT_EQ(OkPrompts(), std::vector<std::string>{"No se pudo dar de alta el registro. La lista de " + table +
+                                                  " no puede mostrar más de 32767 registros, y \"" + DataFile() +
+                                                  "\" ya tiene 32767 registros."});
+  EXPECT_EQ(DataBytes(), full);
+  EXPECT_EQ(Boxes(), fields);
+}
+
 TEST_P(Editing, AddWithEveryBoxEmptyListsABlankEntryFirst) {
   WriteData(Named(catalog, "1", "Abad"));
   Open(catalog);

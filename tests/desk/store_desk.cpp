@@ -71,7 +71,8 @@ struct Line {
 
 class Desk {
  public:
-  explicit Desk(server::ConnectionSettings settings) : store_(std::move(settings)) {}
+  // Its working folder is its desk's folder.
+  explicit Desk(server::ConnectionSettings settings) : store_(std::move(settings), storage::RealFileSystem()) {}
 
   // Answers one order; false when the desk ends.
   bool Answer(const std::string& order) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "messages/sale_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "store/file_store.h"
@@ -136,6 +137,82 @@ TEST_P(FolderGateTest, HeldBackLeavesTheMessageToTheAction) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderGateTest, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A store that has a server's news of a sale whose outcome was unknown, and nothing else.
+class NewsStore final : public store::Store {
+ public:
+  explicit NewsStore(store::UnknownSale sale) : sale_(std::move(sale)) {}
+  storage::Status Recover(store::Recovery* found) override {
+    *found = store::Recovery{};
+    found->sale = sale_;
+    return {};
+  }
+  storage::Status Exists(const storage::RecordLayout&, bool*) override { return Unused(); }
+  storage::Status ReadAll(const storage::RecordLayout&, store::Records*) override { return Unused(); }
+  storage::Status SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
+    return Unused();
+  }
+  storage::Status Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
+    return Unused();
+  }
+  storage::Status Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Unused(); }
+  storage::Status Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
+    return Unused();
+  }
+  storage::Status Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
+                         const store::ConfirmDeletion&, bool*, bool*) override {
+    return Unused();
+  }
+  storage::Status Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
+                        bool*) override {
+    return Unused();
+  }
+  storage::Status LastSale(storage::RegistroVenta*, bool) override { return Unused(); }
+  store::SaleResult RecordSale(const store::SaleWrite&) override { return store::SaleResult::Failed(Unused(), true); }
+
+ private:
+  static storage::Status Unused() {
+    ADD_FAILURE() << "the gate reads nothing but what Recover gives";
+    return storage::Status::IOError("-", storage::FileOperation::kNone, EINVAL);
+  }
+  store::UnknownSale sale_;
+};
+
+// What became of a sale whose outcome was unknown is told in every window; that it is
+// still not known, only where the sales are (Undone::kTell); neither blocks the action;
+// and an action that tells it with its own result is handed it, with nothing shown.
+TEST(UnknownSaleAtTheGate, IsToldWhereItMattersAndHandedOverWhereAsked) {
+  using Outcome = store::UnknownSale::Outcome;
+  struct NewsCase {
+    Outcome outcome;
+    FolderGate::Undone undone;
+    bool told;
+  } const cases[] = {
+      {Outcome::kRecorded, FolderGate::Undone::kQuiet, true},     {Outcome::kNotRecorded, FolderGate::Undone::kQuiet, true},
+      {Outcome::kStillUnknown, FolderGate::Undone::kQuiet, false}, {Outcome::kStillUnknown, FolderGate::Undone::kTell, true},
+      {Outcome::kNone, FolderGate::Undone::kTell, false},
+  };
+  for (const NewsCase& c : cases) {
+    store::UnknownSale sale;
+    sale.outcome = c.outcome;
+    sale.invoice = "4";
+    sale.why = storage::Status::ServerError("srv", storage::FileOperation::kConnect, "08001", "refused");
+    NewsStore data(sale);
+    ScriptedMessageBox messages;
+    EXPECT_TRUE(FolderGate(data, &messages).Pass("No se pudo hacer esto.", c.undone));
+    EXPECT_EQ(messages.shown.size(), c.told ? 1u : 0u) << static_cast<int>(c.outcome);
+    if (c.told) {
+      EXPECT_EQ(messages.shown[0].prompt, messages::UnknownSaleText(sale));
+    }
+
+    ScriptedMessageBox quiet;
+    store::UnknownSale handed;
+    EXPECT_TRUE(FolderGate(data, &quiet).Pass("No se pudo hacer esto.", c.undone, nullptr, &handed));
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_EQ(handed.outcome, c.outcome);
+    EXPECT_EQ(handed.invoice, "4");
+  }
+}
 
 }  // namespace
 }  // namespace gate

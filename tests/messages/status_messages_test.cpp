@@ -85,9 +85,9 @@ const SentenceCase kSentences[] = {
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no dio la razón."},
     {"no connection to send on", Status::NotConnected("srv", FileOperation::kUpdate),
      "No se pudieron guardar los datos en el servidor \"srv\": no hay conexión con el servidor."},
-    {"a table too long to list", Status::TooManyRows("srv", "clientes"),
-     "No se pudieron leer los datos del servidor \"srv\": la tabla clientes tiene más registros de los que el programa "
-     "puede mostrar."},
+    {"a catalog that its list cannot show one more of", Status::CatalogFull("proveedores.dat", 32767),
+     "La lista de proveedores no puede mostrar más de 32767 registros, y \"proveedores.dat\" ya tiene 32767 "
+     "registros."},
     {"a sale's outcome still unknown: the sales held",
      Status::OutcomeUnknown("srv", Status::SalesHeld("srv")),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "

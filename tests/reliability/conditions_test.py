@@ -229,7 +229,7 @@ def case_folder_instead_of_file(s):
     s.click("Ventas", "cmdCalcularcosto")
     expect_failure_message(s, "productos.dat", "en su lugar hay una carpeta, no un archivo", "No se pudo calcular el costo.")
     s.click("Ventas", "cmdVender")
-    expect_failure_message(s, "productos.dat", "en su lugar hay una carpeta, no un archivo", "No se pudo calcular el costo.")
+    expect_failure_message(s, "productos.dat", "en su lugar hay una carpeta, no un archivo", "No se pudo registrar la venta.")
     s.click("Ventas", "cmdFormularioProd")
     expect_failure_message(s, "productos.dat", "en su lugar hay una carpeta, no un archivo", "No se pudo mostrar la lista.")
     s.wait_window("Productos")

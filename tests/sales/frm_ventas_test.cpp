@@ -8,6 +8,7 @@
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/in_memory_file_system.h"
 #include "ventas_fixture.h"
 
 #if QUELVARO_SERVER_TESTS
@@ -447,7 +448,8 @@ TEST_P(UnusableServerAtTheLoad, IsToldOnce) {
   testing_support::TestDatabase db(GetParam().made);
   const server::ServerChoice choice = server::SettingsFromText(db.conninfo() + " " + GetParam().more_settings);
   ASSERT_EQ(choice.place, server::DataPlace::kServer);
-  server::ServerStore data(choice.settings);
+  testing_support::InMemoryFileSystem folder;
+  server::ServerStore data(choice.settings, folder);
   testing_support::ScriptedMessageBox box;
   ui::VentasForm form(data, box, nullptr, [] { return std::string(kToday); });
   form.show();

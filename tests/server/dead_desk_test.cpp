@@ -15,6 +15,7 @@
 #include "server/connection.h"
 #include "server/server_store.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "vaccine_sales.h"
@@ -128,8 +129,10 @@ class DeskDiesHoldingALock : public ::testing::TestWithParam<DeathCase> {
   }
 
   testing_support::TestDatabase db_;
-  server::ServerStore seller_{db_.settings()};
-  server::ServerStore clerk_{db_.settings()};
+  testing_support::InMemoryFileSystem seller_folder_;
+  testing_support::InMemoryFileSystem clerk_folder_;
+  server::ServerStore seller_{db_.settings(), seller_folder_};
+  server::ServerStore clerk_{db_.settings(), clerk_folder_};
 };
 
 TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo) {

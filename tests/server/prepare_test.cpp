@@ -14,6 +14,7 @@
 #include "messages/status_messages.h"
 #include "server/schema.h"
 #include "server/server_store.h"
+#include "support/in_memory_file_system.h"
 #include "support/own_cluster.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -56,7 +57,8 @@ std::string VersionOneDump() {
 
 // A desk's first action on the database.
 Status FirstReadOfADesk(const TestDatabase& db) {
-  ServerStore desk(db.settings());
+  testing_support::InMemoryFileSystem folder;
+  ServerStore desk(db.settings(), folder);
   storage::RegistroVenta last;
   return desk.LastSale(&last, false);
 }

@@ -17,6 +17,7 @@
 #include "messages/status_messages.h"
 #include "server/server_store.h"
 #include "storage/numbers.h"
+#include "support/in_memory_file_system.h"
 #include "support/own_cluster.h"
 #include "support/pg_session.h"
 #include "vaccine_sales.h"
@@ -69,8 +70,12 @@ TEST(ServerStoppedDead, LeavesEverySaleToldRecordedAndNoneHalfThereAndTheNextSal
   testing_support::Import(db, DataBefore());
   ActionTrap trap(db, "detalleventas", ActionTrap::When::kOnInsert);
 
+  // Each desk with a folder of its own.
+  std::vector<testing_support::InMemoryFileSystem> folders(kSellers + 1);
   std::vector<std::unique_ptr<server::ServerStore>> desks;
-  for (int k = 0; k <= kSellers; ++k) desks.push_back(std::make_unique<server::ServerStore>(db.settings()));
+  for (int k = 0; k <= kSellers; ++k) {
+    desks.push_back(std::make_unique<server::ServerStore>(db.settings(), folders[static_cast<size_t>(k)]));
+  }
   server::ServerStore& idle = *desks.back();
   storage::RegistroVenta last;
   ASSERT_TRUE(idle.LastSale(&last, false).ok());  // connected, then idle until after the restart

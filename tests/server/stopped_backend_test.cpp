@@ -16,6 +16,7 @@
 #include "messages/status_messages.h"
 #include "server/server_store.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "support/server_files.h"
@@ -79,7 +80,8 @@ class DeskOfAStoppedServerProcess : public ::testing::TestWithParam<StopCase> {
   }
 
   testing_support::TestDatabase db_;
-  server::ServerStore desk_{Impatient(db_)};
+  testing_support::InMemoryFileSystem folder_;
+  server::ServerStore desk_{Impatient(db_), folder_};
 };
 
 TEST_P(DeskOfAStoppedServerProcess, IsToldTheServerDoesNotAnswerAndWorksOnceItGoesOn) {

@@ -21,9 +21,13 @@
 #include "action_trap.h"
 #include "messages/status_messages.h"
 #include "server/server_store.h"
+#include "storage/record_file.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
+#include "support/record_builder.h"
 #include "support/scratch_dir.h"
+#include "support/server_files.h"
 #include "vaccine_sales.h"
 
 extern char** environ;
@@ -110,17 +114,23 @@ const StopCase kStops[] = {
     {"stopped", SIGSTOP},
 };
 
-class DeskStoppedMidSale : public ::testing::TestWithParam<StopCase> {
+// The stopped desk's folder and database, a session that watches the server, and
+// another desk beside it, in a folder of its own.
+class BesideAStoppedDesk {
+ protected:
+  testing_support::ScratchDir scratch_;
+  testing_support::TestDatabase db_;
+  testing_support::PgSession watcher_{db_.owner_conninfo()};
+  testing_support::InMemoryFileSystem other_folder_;
+  server::ServerStore other_{db_.settings(), other_folder_};
+};
+
+class DeskStoppedMidSale : public ::testing::TestWithParam<StopCase>, protected BesideAStoppedDesk {
  protected:
   void SetUp() override {
     if (HasFatalFailure()) return;
     testing_support::Import(db_, DataBefore());
   }
-
-  testing_support::ScratchDir scratch_;
-  testing_support::TestDatabase db_;
-  testing_support::PgSession watcher_{db_.owner_conninfo()};
-  server::ServerStore other_{db_.settings()};
 };
 
 TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere) {
@@ -168,6 +178,116 @@ TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeskStoppedMidSale, ::testing::ValuesIn(kStops),
                          [](const ::testing::TestParamInfo<StopCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
+                         });
+
+// A desk's program frozen (SIGSTOP, as a machine that hangs stops it) in the middle of
+// an action on large tables: where records travel to it (the server's process then
+// waits to write them, and none of the server's limits fires: only holding no turn
+// keeps the others free), or where it holds a table's turn (its transaction then waits
+// idle, which the server's limit on an idle transaction ends). Another desk's action
+// that needs the same turn goes through at once in the first case; in the second it
+// is told after the lock time limit that another desk is busy, and goes through once
+// the server has let the frozen desk go.
+struct FreezeCase {
+  const char* what;
+  const char* table;  // where the desk is caught
+  ActionTrap::When when;
+  std::vector<std::string> action;  // the frozen desk's (desk_process.cpp)
+  bool holds_turn;
+  std::function<storage::Status(server::ServerStore& other)> other;
+  friend void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.what; }
+};
+
+std::vector<uint8_t> Client(const std::string& surname) {
+  return testing_support::Record(storage::ClienteLayout(), {"1", "Ana", surname, "Gato"});
+}
+
+// Another desk adds a client and lists them: both take the clients' turn.
+storage::Status AddAndList(server::ServerStore& other) {
+  storage::Status status = other.Append(storage::ClienteLayout(), Client("Alfa"));
+  store::Records listed;
+  bool replaced = false;
+  if (status.ok()) status = other.SortAndReadAll(storage::ClienteLayout(), "temp.tmp", &listed, &replaced);
+  if (status.ok()) {
+    EXPECT_EQ(listed.count, storage::kMostCatalogRecords);
+    EXPECT_EQ(storage::RecordOfImage(listed.image, 1, storage::ClienteLayout().length), Client("Alfa"));
+  }
+  return status;
+}
+
+const FreezeCase kFreezes[] = {
+    {"while its list travels", "clientes", ActionTrap::When::kOnRead, {"listar"}, false, AddAndList},
+    {"while it writes the order of its list", "clientes", ActionTrap::When::kOnUpdate, {"listar"}, true, AddAndList},
+    // Only the products that it sells travel under the turns; a whole table would leave
+    // the server's process waiting to write it, never idle.
+    {"while the products of its sale travel", "productos", ActionTrap::When::kOnReadWhileWriting, {"2", "A", "2"}, true,
+     [](server::ServerStore& other) { return other.RecordSale(VaccineSale("2", "B", 3)).status; }},
+};
+
+class DeskFrozen : public ::testing::TestWithParam<FreezeCase>, protected BesideAStoppedDesk {
+ protected:
+  void SetUp() override {
+    if (HasFatalFailure()) return;
+    // As many clients and products as a list shows, far more than the connection holds
+    // on its way; the clients in reverse name order, so that every one moves in a sort.
+    std::vector<std::vector<uint8_t>> clients;
+    for (int k = storage::kMostCatalogRecords - 1; k > 0; --k) clients.push_back(Client("Cliente " + Padded(k)));
+    testing_support::DataFiles data = DataBefore();
+    for (int k = 2; k < storage::kMostCatalogRecords; ++k) {
+      const auto other = testing_support::Record(storage::ProductoLayout(), {"9", "Producto " + Padded(k), "1", "5"});
+      data["productos.dat"].insert(data["productos.dat"].end(), other.begin(), other.end());
+    }
+    data["clientes.dat"] = testing_support::Join(clients);
+    testing_support::Import(db_, data);
+  }
+  static std::string Padded(int k) {
+    std::string digits = std::to_string(k);
+    return std::string(5 - digits.size(), '0') + digits;
+  }
+  // The turns of the five tables that nobody holds.
+  std::string FreeTurns() {
+    return watcher_.Value("SELECT count(*) FROM (SELECT FROM cerrojos FOR UPDATE SKIP LOCKED) AS libres");
+  }
+};
+
+TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
+  const FreezeCase& c = GetParam();
+  ActionTrap trap(db_, c.table, c.when, "congelado");
+  trap.Set();
+  std::vector<std::string> args = {db_.conninfo() + " application_name=congelado"};
+  args.insert(args.end(), c.action.begin(), c.action.end());
+  DeskProcess desk(args, (scratch_.path() / "told.txt").string());
+  ASSERT_TRUE(desk.running());
+  const int backend = trap.WaitForCatch();
+  ASSERT_NE(backend, 0);
+  desk.Stop(SIGSTOP);
+  trap.Release();
+  // The server's process goes on until it waits for the frozen desk: to take the rest
+  // of the records, or to send its next statement.
+  const std::string pid = std::to_string(backend);
+  const std::string state = "(SELECT CASE WHEN state = 'idle in transaction' THEN 'idle' WHEN wait_event = 'ClientWrite' "
+                            "THEN 'writing' END FROM pg_stat_activity WHERE pid = " + pid + ")";
+  ASSERT_TRUE(watcher_.WaitUntil(state + " IS NOT NULL"));
+  // Idle where it holds a turn: the server's limit then ends it.
+  EXPECT_EQ(watcher_.Value("SELECT " + state), c.holds_turn ? "idle" : "writing");
+  EXPECT_EQ(FreeTurns() != "5", c.holds_turn);
+
+  const storage::Status meanwhile = c.other(other_);
+  if (!c.holds_turn) {
+    EXPECT_TRUE(meanwhile.ok()) << messages::Message(meanwhile);
+    // The frozen desk still waits to be sent the rest, holding nothing that others need.
+    EXPECT_EQ(watcher_.Value("SELECT wait_event FROM pg_stat_activity WHERE pid = " + pid), "ClientWrite");
+    return;
+  }
+  EXPECT_EQ(messages::Message(meanwhile), kBusyElsewhere);
+  ASSERT_TRUE(watcher_.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + pid + ")"));
+  const storage::Status afterwards = c.other(other_);
+  EXPECT_TRUE(afterwards.ok()) << messages::Message(afterwards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeskFrozen, ::testing::ValuesIn(kFreezes),
+                         [](const ::testing::TestParamInfo<FreezeCase>& p) {
                            return testing_support::CaseName(p.index, p.param.what);
                          });
 

@@ -13,6 +13,7 @@
 #include "server/server_store.h"
 #include "storage/records.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "vaccine_sales.h"
@@ -88,7 +89,8 @@ class TerminatedBackend : public ::testing::TestWithParam<TerminationCase> {
 
   testing_support::TestDatabase db_;
   testing_support::PgSession admin_{db_.owner_conninfo()};
-  server::ServerStore desk_{db_.settings()};
+  testing_support::InMemoryFileSystem folder_;
+  server::ServerStore desk_{db_.settings(), folder_};
 };
 
 TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain) {

@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
+#include "action_trap.h"
+#include "server/server_settings.h"
 #include "server/server_store.h"
 #include "messages/status_messages.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "support/case_name.h"
+#include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "support/server_files.h"
@@ -58,8 +64,10 @@ class TwoDesks : public ::testing::Test {
   DataFiles Data() { return testing_support::Exported(db_); }
 
   testing_support::TestDatabase db_;
-  ServerStore a_{db_.settings()};
-  ServerStore b_{db_.settings()};
+  testing_support::InMemoryFileSystem folder_a_;
+  testing_support::InMemoryFileSystem folder_b_;
+  ServerStore a_{db_.settings(), folder_a_};
+  ServerStore b_{db_.settings(), folder_b_};
 };
 
 // What desk B does after both desks listed the catalog, and what that leaves of desk
@@ -273,6 +281,169 @@ TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
   EXPECT_EQ(Data().at("ventas.dat"), Record(storage::VentaLayout(), {"1"}));
 }
 
+// A turn held for a moment by another desk is waited for, and the action then goes
+// through: the holder lets go once the desk is seen waiting for it on the server.
+struct BriefCase {
+  const char* what;
+  const char* table;  // the turn held
+  std::function<Status(ServerStore& a, const Records& listed)> act;
+  friend void PrintTo(const BriefCase& c, std::ostream* os) { *os << c.what; }
+};
+
+store::SaleWrite OneCollar() {
+  store::SaleWrite sale;
+  sale.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(storage::VentaLayout(), {"1"}));
+  sale.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(
+      Record(storage::DetalleVentaLayout(), {"1", "Collar", "1"})));
+  sale.stock.push_back({"Collar", "1"});
+  return sale;
+}
+
+const BriefCase kBriefCases[] = {
+    {"an addition", "clientes", [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")); }},
+    {"a change", "clientes",
+     [](ServerStore& a, const Records& listed) {
+       RecordRef ref = listed.refs[1];
+       return a.Overwrite(Clientes(), &ref, Client("2", "Alfa"));
+     }},
+    {"a deletion", "clientes",
+     [](ServerStore& a, const Records& listed) {
+       bool dropped = false, replaced = false;
+       return a.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced);
+     }},
+    {"a sale", "detalleventas", [](ServerStore& a, const Records&) { return a.RecordSale(OneCollar()).status; }},
+};
+
+// Returns once a desk but `besides` (a backend's pid) is seen waiting for a lock on the
+// server, or once `action` has ended, without waiting for a lock, or given up on one:
+// what it returns then says so.
+template <typename T>
+void UntilSeenWaiting(const testing_support::TestDatabase& db, const std::future<T>& action, const std::string& besides) {
+  testing_support::PgSession watcher(db.owner_conninfo());
+  ASSERT_TRUE(watcher.connected()) << watcher.error();
+  while (action.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+         watcher.Value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                       "wait_event_type = 'Lock' AND pid <> " + besides) == "0") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+class HeldBriefly : public HeldTable, public ::testing::WithParamInterface<BriefCase> {};
+
+TEST_P(HeldBriefly, TheDeskWaitsForTheTurnAndThenActs) {
+  const BriefCase& c = GetParam();
+  const Records listed = List(a_);
+  const std::string holder = (Hold(c.table), holder_.Value("SELECT pg_backend_pid()"));
+  auto action = std::async(std::launch::async, [&] { return c.act(a_, listed); });
+  UntilSeenWaiting(db_, action, holder);
+  LetGo();
+  const Status done = action.get();
+  EXPECT_TRUE(done.ok()) << messages::Message(done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldBriefly, ::testing::ValuesIn(kBriefCases),
+                         [](const ::testing::TestParamInfo<BriefCase>& p) {
+                           return testing_support::CaseName(p.index, p.param.what);
+                         });
+
+// A listing reads its catalog in a snapshot, with no turn, and takes the turn only to
+// write the new order, and only while nobody has written the catalog since it read it:
+// otherwise it reads it again, so that nothing another desk wrote meanwhile is lost;
+// a few times, after which it says that another desk is busy.
+class ListingMeanwhile : public TwoDesks {
+ protected:
+  ListingMeanwhile() : slow_(SlowSettings(db_), folder_slow_) {}
+  static server::ConnectionSettings SlowSettings(const testing_support::TestDatabase& db) {
+    const ServerChoice choice = SettingsFromText(db.conninfo() + " application_name=lento");
+    EXPECT_EQ(choice.place, DataPlace::kServer);
+    return choice.settings;
+  }
+  void SetUp() override {
+    // Not in name order: the listing must write the order.
+    testing_support::Import(db_, {{"clientes.dat", Join({Client("3", "Foxtrot"), Client("1", "Bravo")})}});
+  }
+
+  testing_support::InMemoryFileSystem folder_slow_;
+  ServerStore slow_;
+};
+
+TEST_F(ListingMeanwhile, ReadsAgainWhenAnotherDeskWroteBetweenItsReadingAndItsWriting) {
+  server_testing::ActionTrap trap(db_, "clientes", server_testing::ActionTrap::When::kOnRead, "lento");
+  trap.Set();
+  auto listing = std::async(std::launch::async, [&] {
+    Records records;
+    bool replaced = false;
+    const Status status = slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    return std::make_pair(status, records);
+  });
+  ASSERT_NE(trap.WaitForCatch(), 0);
+  // Another desk adds a client meanwhile: at once, since the listing holds no turn.
+  Expect(b_.Append(Clientes(), Client("2", "Delta")));
+  trap.Release();
+  const auto [status, records] = listing.get();
+  ASSERT_TRUE(status.ok()) << messages::Message(status);
+  EXPECT_EQ(records.image, Join(Listed()));
+  EXPECT_EQ(Data().at("clientes.dat"), Join(Listed()));
+}
+
+TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
+  // Caught while it reads, and again before it takes the turn, each trap set before the
+  // other lets it go, so that the listing never runs ahead of the test.
+  server_testing::ActionTrap reading(db_, "clientes", server_testing::ActionTrap::When::kOnRead, "lento");
+  server_testing::ActionTrap turn(db_, "cerrojos", server_testing::ActionTrap::When::kOnReadWhileWriting, "lento");
+  reading.Set();
+  auto listing = std::async(std::launch::async, [&] {
+    Records records;
+    bool replaced = false;
+    return slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+  });
+  testing_support::PgSession owner(db_.owner_conninfo());
+  for (int attempt = 0; attempt < ServerStore::kSortAttempts; ++attempt) {
+    ASSERT_NE(reading.WaitForCatch(), 0) << "reading " << attempt;
+    turn.Set();
+    reading.Release();
+    ASSERT_NE(turn.WaitForCatch(), 0) << "writing " << attempt;
+    // Written meanwhile, by another desk's transaction.
+    ASSERT_TRUE(owner.Exec("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'clientes'")) << owner.error();
+    if (attempt + 1 < ServerStore::kSortAttempts) reading.Set();
+    turn.Release();
+  }
+  const Status status = listing.get();
+  EXPECT_EQ(messages::Message(status), kBusyElsewhere);
+  EXPECT_EQ(Data().at("clientes.dat"), Join({Client("3", "Foxtrot"), Client("1", "Bravo")}));
+}
+
+// The limit of a catalog is counted under its turn: of two desks that add the last
+// record the list can show at once, one adds it and the other is refused.
+TEST(TwoDesksAdding, TheLastRecordOfACatalogIsAddedOnce) {
+  testing_support::TestDatabase db;
+  Bytes image;
+  for (int32_t k = 1; k < storage::kMostCatalogRecords; ++k) {
+    const Bytes client = Client("1", "Alfa");
+    image.insert(image.end(), client.begin(), client.end());
+  }
+  testing_support::Import(db, {{"clientes.dat", image}});
+  const ServerChoice slow = SettingsFromText(db.conninfo() + " application_name=lento");
+  testing_support::InMemoryFileSystem folder_a, folder_b;
+  ServerStore a(slow.settings, folder_a);
+  ServerStore b(db.settings(), folder_b);
+  server_testing::ActionTrap trap(db, "clientes", server_testing::ActionTrap::When::kOnInsert, "lento");
+  trap.Set();
+  auto by_a = std::async(std::launch::async, [&] { return a.Append(Clientes(), Client("2", "Zulu")); });
+  const int caught = trap.WaitForCatch();
+  ASSERT_NE(caught, 0);
+  // A holds the turn with its record written; B comes, waits for the turn, then counts.
+  auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")); });
+  UntilSeenWaiting(db, by_b, std::to_string(caught));
+  trap.Release();
+  const Status added = by_a.get();
+  const Status refused = by_b.get();
+  EXPECT_TRUE(added.ok()) << messages::Message(added);
+  EXPECT_TRUE(refused.catalog_full()) << messages::Message(refused);
+  EXPECT_EQ(testing_support::Exported(db).at("clientes.dat").size(),
+            static_cast<size_t>(storage::kMostCatalogRecords) * Clientes().length);
+}
+
 // Desk A shows invoice 2 (the last sale is 1); desk B then records invoice 2. A's sale
 // takes number 3, says so, and its lines carry it; the stock is taken off from the
 // products as both sales leave them.
@@ -285,8 +456,10 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
                                {"productos.dat", Join({Record(productos, {"1", "Vacuna", "3", "10"}),
                                                        Record(productos, {"2", "Collar", "5", "4"})})},
                                {"detalleventas.dat", {}}});
-  ServerStore a(db.settings());
-  ServerStore b(db.settings());
+  testing_support::InMemoryFileSystem folder_a;
+  testing_support::InMemoryFileSystem folder_b;
+  ServerStore a(db.settings(), folder_a);
+  ServerStore b(db.settings(), folder_b);
   auto next_shown = [](ServerStore& desk) {
     storage::RegistroVenta last;
     Expect(desk.LastSale(&last, false));

@@ -10,6 +10,7 @@
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "storage/records.h"
+#include "support/in_memory_file_system.h"
 #include "support/record_builder.h"
 #include "workload_records.h"
 
@@ -43,7 +44,7 @@ server::ConnectionSettings DeskSettings(const testing_support::TestDatabase& db,
 class Desk {
  public:
   Desk(const testing_support::TestDatabase& db, int number, uint64_t seed)
-      : number_(number), store_(DeskSettings(db, number)), marks_(db.owner_conninfo()) {
+      : number_(number), store_(DeskSettings(db, number), folder_), marks_(db.owner_conninfo()) {
     std::seed_seq seeds{seed, static_cast<uint64_t>(number)};
     random_.seed(seeds);
   }
@@ -108,7 +109,7 @@ class Desk {
     if (result.status.ok()) action->invoice = result.renumbered_as.empty() ? shown : result.renumbered_as;
     action->renumbered = !result.renumbered_as.empty();
     if (!result.restored || result.recorded_after_lost_answer || !result.unknown_invoice.empty() ||
-        !result.earlier_unknown_sale.empty()) {
+        result.earlier.outcome != store::UnknownSale::Outcome::kNone) {
       action->outcome = Outcome::kUnexpected;
       action->message = "a sale said it was half done or of unknown outcome: " + messages::Message(result.status);
     }
@@ -148,10 +149,16 @@ class Desk {
     return {};
   }
 
+  // Whether the list holds no entry to act on (the others' deletions can empty it).
+  static bool Empty(Action* action, const store::Records& listed) {
+    if (listed.count == 0) action->outcome = Outcome::kNoRecord;
+    return listed.count == 0;
+  }
+
   // "Modificar": list, pick an entry, read its record, write it over with a new name.
   void ChangeClient(Action* action) {
     store::Records listed;
-    if (!List(action, &listed) || listed.count == 0) return;
+    if (!List(action, &listed) || Empty(action, listed)) return;
     store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
     std::vector<uint8_t> record;
@@ -171,7 +178,7 @@ class Desk {
   // "Dar de baja": list, pick an entry, confirm the record as it now is.
   void DeleteClient(Action* action) {
     store::Records listed;
-    if (!List(action, &listed) || listed.count == 0) return;
+    if (!List(action, &listed) || Empty(action, listed)) return;
     const store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
     bool dropped = false;
@@ -208,6 +215,8 @@ class Desk {
   }
 
   const int number_;
+  // Each desk has a folder of its own.
+  testing_support::InMemoryFileSystem folder_;
   server::ServerStore store_;
   testing_support::PgSession marks_;
   std::mt19937_64 random_;

@@ -29,6 +29,8 @@ enum class Outcome {
   kDone,
   kConflict,    // another desk changed, moved or deleted the record
   kBusy,        // another desk held the tables for longer than the lock time limit
+  kNoRecord,    // the list was empty: there was no record to change or delete (the window
+                // would ask for an entry to be selected)
   kUnexpected,  // anything else: a fault (`message` says what)
 };
 

@@ -11,12 +11,14 @@
 #include <random>
 
 #include "sample_sale.h"
+#include "server/schema.h"
 #include "server/server_store.h"
 #include "storage/name_sort.h"
 #include "storage/record_file.h"
 #include "store/file_store.h"
 #include "support/exchange_loop.h"
 #include "support/in_memory_file_system.h"
+#include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/server_files.h"
@@ -66,10 +68,12 @@ class ServerBench final : public Bench {
   Store& store() override { return store_; }
   void Seed(const DataFiles& files) override { testing_support::Import(db_, files); }
   DataFiles Data() override { return testing_support::Exported(db_); }
+  const testing_support::TestDatabase& database() const { return db_; }
 
  private:
   testing_support::TestDatabase db_;
-  server::ServerStore store_{db_.settings()};
+  testing_support::InMemoryFileSystem folder_;
+  server::ServerStore store_{db_.settings(), folder_};
 };
 
 enum class Kind { kFolder, kServer };
@@ -216,6 +220,43 @@ TEST_P(StoreContract, AppendAddsTheRecordLastAndMakesAMissingFile) {
   ASSERT_OK(store().Append(Clientes(), Client("3", "Zúñiga")));
   ExpectListed(Clientes(), ThreeClients());
   EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", Join(ThreeClients())}, {"detalleventas.dat", line}}));
+}
+
+// A catalog takes records up to the most that its list can show, and one more is refused
+// before anything is written; the sales and their lines, never listed whole, take more.
+TEST_P(StoreContract, ACatalogTakesNoMoreRecordsThanItsListCanShow) {
+  const int32_t most = storage::kMostCatalogRecords;
+  struct Case {
+    const RecordLayout& layout;
+    bool limited;
+  } const cases[] = {{Clientes(), true}, {Productos(), true}, {Proveedores(), true}, {Ventas(), false}};
+  DataFiles seed;
+  for (const Case& c : cases) {
+    Bytes one = Record(c.layout, {"1", "Alfa"});
+    Bytes image;
+    for (int32_t k = 1; k < most; ++k) image.insert(image.end(), one.begin(), one.end());
+    seed[c.layout.file_name] = image;
+  }
+  bench_->Seed(seed);
+  DataFiles expected = seed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.file_name);
+    const Bytes last = Record(c.layout, {"2", "Zulu"});
+    Bytes& file = expected[c.layout.file_name];
+    ASSERT_OK(store().Append(c.layout, last));
+    file.insert(file.end(), last.begin(), last.end());
+    const Status refused = store().Append(c.layout, last);
+    if (!c.limited) {
+      ASSERT_OK(refused);
+      file.insert(file.end(), last.begin(), last.end());
+      continue;
+    }
+    EXPECT_TRUE(refused.catalog_full()) << refused.ToString();
+    EXPECT_EQ(refused.file(), c.layout.file_name);
+    EXPECT_EQ(refused.most_records(), most);
+    EXPECT_EQ(ReadAll(c.layout).count, most);
+  }
+  EXPECT_EQ(bench_->Data(), expected);
 }
 
 TEST_P(StoreContract, OverwriteReplacesTheRecordOfItsRefAndTheRefThenStandsForTheNewOne) {
@@ -452,6 +493,58 @@ TEST_F(BothStores, TheFirstSaleOfAllMakesTheSalesFiles) {
     ASSERT_TRUE(result.status.ok()) << result.status.ToString();
   }
   ExpectSameData("after the first sale");
+}
+
+// A catalog that holds more records than a list can show (brought in before the limit
+// was kept, or written by another program) is listed, sorted, sold from and deleted
+// from on the server exactly as in the folder, whose record files count in 32 bits.
+TEST_F(BothStores, ACatalogPastTheListsLimitIsUsedAsTheFolderUsesIt) {
+  const int32_t most = storage::kMostCatalogRecords;
+  const RecordLayout& layout = Productos();
+  std::vector<Bytes> products;
+  for (int32_t k = 1; k <= most; ++k) {
+    products.push_back(Record(layout, {std::to_string(k), k % 2 ? "Vacuna" : "Collar", "3", "10"}));
+  }
+  Seed({{"productos.dat", Join(products)}});
+  // Three records more, past the limit: in the folder appended to the file, on the
+  // server copied in by its owner as rows after the last.
+  const int32_t past = 3;
+  std::vector<Bytes> more(products.begin(), products.begin() + past);
+  Bytes grown = Join(products);
+  for (const Bytes& record : more) grown.insert(grown.end(), record.begin(), record.end());
+  testing_support::WriteBytes("productos.dat", grown);
+  std::string columns;
+  for (const std::string& column : server::ColumnsOf(layout)) columns += ", " + column;
+  testing_support::PgSession owner(server_.database().owner_conninfo());
+  ASSERT_TRUE(owner.Exec("INSERT INTO productos (pos" + columns + ") SELECT pos + " + std::to_string(most) + columns +
+                         " FROM productos WHERE pos <= " + std::to_string(past)))
+      << owner.error();
+  ExpectSameData("grown past the limit");
+
+  for (Bench* bench : benches_) {
+    Store& s = bench->store();
+    Records records;
+    ASSERT_OK(s.ReadAll(layout, &records));
+    EXPECT_EQ(records.count, most + past);
+    bool replaced = false;
+    ASSERT_OK(s.SortAndReadAll(layout, "tempo.tmp", &records, &replaced));
+    ASSERT_EQ(records.count, most + past);
+    SaleWrite sale;
+    sale.venta.NumFactura.Assign("1");
+    sale.stock.push_back({"Vacuna", "1"});
+    const SaleResult sold = s.RecordSale(sale);
+    ASSERT_TRUE(sold.status.ok()) << sold.status.ToString();
+    bool dropped = false;
+    ASSERT_OK(s.Delete(layout, "tempo.tmp", records.refs.back(), [](auto) { return true; }, &dropped, &replaced));
+    EXPECT_TRUE(dropped);
+    int32_t visited = 0;
+    bool shown = false;
+    ASSERT_OK(s.Visit(layout, [&](std::span<const uint8_t>) { ++visited; }, &shown));
+    EXPECT_EQ(visited, most + past - 1);
+    // Still past the limit: no record more.
+    EXPECT_TRUE(s.Append(layout, products.front()).catalog_full());
+  }
+  ExpectSameData("after a listing, a sale and a deletion");
 }
 
 // A seeded random run of what the catalog windows do (add, change, delete with either

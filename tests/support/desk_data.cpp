@@ -41,7 +41,7 @@ DeskData::DeskData(StoreKind kind, storage::FileSystem& fs) : kind_(kind) {
   db_ = std::make_unique<TestDatabase>();
   // As a new folder starts: with no files, so that a window meets the same data on both.
   Clear(*db_);
-  store_ = std::make_unique<server::ServerStore>(db_->settings());
+  store_ = std::make_unique<server::ServerStore>(db_->settings(), fs);
   folder_ = std::filesystem::current_path().string();
 #else
   throw std::logic_error("this build has no test cluster");

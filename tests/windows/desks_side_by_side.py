@@ -47,7 +47,11 @@ class Desk:
         self.name = name
         self.stderr_path = os.path.join(folder, f"{name}.stderr")
         self.stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen(command + ["puesto", conninfo], stdin=subprocess.PIPE,
+        # Each desk in a folder of its own, as each desk has: there it keeps a sale whose
+        # outcome it does not know yet.
+        desk_folder = os.path.join(folder, name)
+        os.makedirs(desk_folder)
+        self.process = subprocess.Popen(command + ["puesto", conninfo], stdin=subprocess.PIPE, cwd=desk_folder,
                                         stdout=subprocess.PIPE, stderr=self.stderr, text=True, bufsize=1)
         self.answers = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)

@@ -12,6 +12,7 @@
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/fake_controls.h"
+#include "support/fake_ventas.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
@@ -104,49 +105,28 @@ TEST_F(ClientesWindowTest, ADeletionWhileAnotherProgramHoldsTheFileChangesNothin
 
 class VentasWindowTest : public ::testing::Test {
  protected:
-  VentasWindowTest() {
-    sales::VentasControls c{&numero_, &fecha_, &clientes_, &codigos_, &formapago_, {}, {}, &lista_, {}, {},
-                            &total_, &messages_};
-    for (int i = 0; i < sales::kLines; ++i) {
-      c.txtCantidad[i] = &cantidades_[i];
-      c.cmbProductos[i] = &productos_[i];
-      c.lblUnitario[i] = &unitarios_[i];
-      c.lblSubtotal[i] = &subtotales_[i];
-    }
-    controls_ = c;
-  }
-
   ScratchDir dir_;
-  FakeLabel numero_, fecha_, total_;
-  FakeComboBox clientes_, codigos_{false}, formapago_{false};
-  FakeTextBox cantidades_[sales::kLines];
-  FakeComboBox productos_[sales::kLines];
-  testing_support::FakeSharedComboList lista_{{&productos_[0], &productos_[1], &productos_[2], &productos_[3],
-                                              &productos_[4], &productos_[5], &productos_[6], &productos_[7],
-                                              &productos_[8], &productos_[9]}};
-  FakeLabel unitarios_[sales::kLines], subtotales_[sales::kLines];
-  ScriptedMessageBox messages_;
-  sales::VentasControls controls_;
+  testing_support::FakeVentas window_;
 };
 
 TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
   WriteBytes("clientes.dat", Join({Cliente("C1", "Zuniga"), Cliente("C2", "Benitez")}));
   WriteBytes("productos.dat", Join({Producto("Vacuna", "12.5", "10"), Producto("Collar", "3.75", "20")}));
   store::FileStore data(storage::RealFileSystem());
-  sales::frmVentas form(controls_, data, nullptr, [] { return std::string("22/12/2026"); });
+  sales::frmVentas form(window_.controls, data, nullptr, [] { return std::string("22/12/2026"); });
   form.Form_Load();
-  ASSERT_TRUE(clientes_.Pick("Zuniga"));
+  ASSERT_TRUE(window_.cmbClientes.Pick("Zuniga"));
   form.cmbClientes_Click();
-  ASSERT_TRUE(productos_[0].Pick("Vacuna"));
-  cantidades_[0].SetText("3");
-  ASSERT_TRUE(productos_[1].Pick("Collar"));
-  cantidades_[1].SetText("2");
+  ASSERT_TRUE(window_.cmbProductos[0].Pick("Vacuna"));
+  window_.txtCantidad[0].SetText("3");
+  ASSERT_TRUE(window_.cmbProductos[1].Pick("Collar"));
+  window_.txtCantidad[1].SetText("2");
   form.cmdCalcularcosto_Click();
-  EXPECT_EQ(total_.Caption(), "45");
+  EXPECT_EQ(window_.lblTotal.Caption(), "45");
   form.cmdVender_Click();
 
-  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{});
-  EXPECT_EQ(numero_.Caption(), "2");
+  EXPECT_EQ(window_.messages.prompts(), std::vector<std::string>{});
+  EXPECT_EQ(window_.lblNumfactura.Caption(), "2");
   EXPECT_EQ(ReadBytes("ventas.dat"), Record(storage::VentaLayout(), {"1", "22/12/2026", "C1", "Efectivo", "45"}));
   EXPECT_EQ(ReadBytes("detalleventas.dat"), Join({Record(storage::DetalleVentaLayout(), {"1", "Vacuna", "3"}),
                                                   Record(storage::DetalleVentaLayout(), {"1", "Collar", "2"})}));

@@ -1,4 +1,4 @@
-#include "commit_cutting_proxy.h"
+#include "support/commit_cutting_proxy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
-namespace server_testing {
+#include "messages/server_messages.h"
+#include "server/server_settings.h"
+
+namespace testing_support {
 namespace {
 
 // The requests that come before a startup message, in the same untyped framing
@@ -35,6 +38,14 @@ bool SendAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(sent);
   }
   return true;
+}
+
+// A value of a test database's connection string: the host is the folder of the
+// server's socket.
+std::string ConninfoValue(const TestDatabase& db, const std::string& keyword) {
+  const std::string& conninfo = db.conninfo();
+  const size_t value = conninfo.find(keyword + "=") + keyword.size() + 1;
+  return conninfo.substr(value, conninfo.find(' ', value) - value);
 }
 
 sockaddr_un Address(const std::string& path) {
@@ -65,6 +76,19 @@ CommitCuttingProxy::CommitCuttingProxy(std::string server_dir, std::string port)
   acceptor_ = std::thread([this] { Accept(); });
 }
 
+CommitCuttingProxy::CommitCuttingProxy(const TestDatabase& db)
+    : CommitCuttingProxy(ConninfoValue(db, "host"), ConninfoValue(db, "port")) {}
+
+server::ConnectionSettings CommitCuttingProxy::SettingsFor(const TestDatabase& db, const std::string& more) const {
+  std::string conninfo = db.conninfo();
+  const std::string server_dir = ConninfoValue(db, "host");
+  conninfo.replace(conninfo.find(server_dir), server_dir.size(), dir_);
+  if (!more.empty()) conninfo += " " + more;
+  const server::ServerChoice choice = server::SettingsFromText(conninfo);
+  EXPECT_EQ(choice.place, server::DataPlace::kServer) << messages::SettingsRefusalText(choice);
+  return choice.settings;
+}
+
 CommitCuttingProxy::~CommitCuttingProxy() {
   if (wake_[1] >= 0) {
     const char stop = 'x';
@@ -82,10 +106,11 @@ CommitCuttingProxy::~CommitCuttingProxy() {
   }
 }
 
-void CommitCuttingProxy::CutAtNextSaleCommit(Commit commit) {
+void CommitCuttingProxy::CutAtNextCommitAfter(const std::string& marker, Commit commit) {
   std::lock_guard<std::mutex> lock(mutex_);
   armed_ = true;
-  sale_seen_ = false;
+  marker_ = marker;
+  marker_seen_ = false;
   commit_ = commit;
   cut_ = false;
 }
@@ -114,9 +139,9 @@ bool CommitCuttingProxy::CutsAt(const std::string& message, bool* reaches_server
   if (!armed_) return false;
   const char type = message[0];
   const std::string body = message.substr(5);
-  // The sale's statements go as Parse messages (with parameters), COMMIT as a Query.
-  if ((type == 'P' || type == 'Q') && body.find("INSERT INTO ventas") != std::string::npos) sale_seen_ = true;
-  if (!sale_seen_ || type != 'Q' || body != std::string("COMMIT", 7)) return false;
+  // The statements go as Parse messages (with parameters) or Queries, COMMIT as a Query.
+  if ((type == 'P' || type == 'Q') && body.find(marker_) != std::string::npos) marker_seen_ = true;
+  if (!marker_seen_ || type != 'Q' || body != std::string("COMMIT", 7)) return false;
   armed_ = false;
   *reaches_server = commit_ == Commit::kReachesServer;
   return true;
@@ -178,4 +203,4 @@ void CommitCuttingProxy::Pass(int client) {
   close(client);
 }
 
-}  // namespace server_testing
+}  // namespace testing_support

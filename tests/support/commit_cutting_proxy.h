@@ -1,10 +1,11 @@
 #pragma once
 // A stand-in for the test cluster's socket, between a desk and the server, so that a
-// test can lose the answer to a sale's COMMIT as a network that fails at that moment
-// loses it. It passes every message both ways as it is. Told to, it cuts the desk's
-// connection at the next COMMIT that follows an insert into the sales: with that COMMIT
-// passed on to the server first, or lost on the way; no answer reaches the desk either
-// way. It can also refuse every connection, as a server that cannot be reached.
+// test can lose the answer to a COMMIT as a network that fails at that moment loses it.
+// It passes every message both ways as it is. Told to, it cuts the desk's connection at
+// the next COMMIT that follows a statement of a kind (an insert into the sales, say):
+// with that COMMIT passed on to the server first, or lost on the way; no answer reaches
+// the desk either way. It can also refuse every connection, as a server that cannot be
+// reached.
 //
 // It listens on a Unix socket of its own (the server listens on no network address),
 // named as libpq names a server's, so that a desk reaches it with host=dir().
@@ -15,7 +16,10 @@
 #include <thread>
 #include <vector>
 
-namespace server_testing {
+#include "server/connection.h"
+#include "support/test_database.h"
+
+namespace testing_support {
 
 class CommitCuttingProxy {
  public:
@@ -23,14 +27,21 @@ class CommitCuttingProxy {
 
   // For the server whose socket is in the folder `server_dir`, on `port`.
   CommitCuttingProxy(std::string server_dir, std::string port);
+  // For the server of the test database `db`.
+  explicit CommitCuttingProxy(const TestDatabase& db);
   ~CommitCuttingProxy();
   CommitCuttingProxy(const CommitCuttingProxy&) = delete;
   CommitCuttingProxy& operator=(const CommitCuttingProxy&) = delete;
 
   // The folder of its socket; empty (with a test failure) when it could not listen.
   const std::string& dir() const { return dir_; }
+  // A desk's settings for `db` that reach its server through the proxy; `more` is added
+  // to its connection string ("application_name=...").
+  server::ConnectionSettings SettingsFor(const TestDatabase& db, const std::string& more = "") const;
 
-  void CutAtNextSaleCommit(Commit commit);
+  // At the COMMIT after the next statement that holds `marker`.
+  void CutAtNextCommitAfter(const std::string& marker, Commit commit);
+  void CutAtNextSaleCommit(Commit commit) { CutAtNextCommitAfter("INSERT INTO ventas", commit); }
   // Whether that cut has taken place.
   bool cut() const { return cut_; }
   // Refused connections are closed as soon as they come.
@@ -51,10 +62,11 @@ class CommitCuttingProxy {
   std::mutex mutex_;  // the connections' threads and the cut's arming
   std::vector<std::thread> connections_;
   bool armed_ = false;
-  bool sale_seen_ = false;
+  std::string marker_;
+  bool marker_seen_ = false;
   Commit commit_ = Commit::kLost;
   std::atomic<bool> cut_{false};
   std::atomic<bool> refuse_{false};
 };
 
-}  // namespace server_testing
+}  // namespace testing_support
