@@ -53,8 +53,8 @@ TEST(FacturasOnAServer, ListsOneSnapshotThatNoOtherDeskWaitsFor) {
                                 &txtHasta, &messages, &printer, &save_dialog},
                                reader, desk_folder, "", [] { return std::string("03/01/2027"); }, &reminders);
 
-  // Caught with the sales read, at the first line it reads.
-  server_testing::ActionTrap trap(db, "detalleventas", server_testing::ActionTrap::When::kOnRead, "lento");
+  // Caught at the first sale it reads, before it has read the lines.
+  server_testing::ActionTrap trap(db, "ventas", server_testing::ActionTrap::When::kOnRead, "lento");
   trap.Set();
   auto opened = std::async(std::launch::async, [&] { window.Form_Load(); });
   ASSERT_NE(trap.WaitForCatch(), 0);
