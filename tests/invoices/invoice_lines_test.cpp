@@ -121,7 +121,7 @@ TEST(InvoiceLines, SalesThatShareANumberShareTheirLinesAndAreNotPriced) {
   EXPECT_EQ(lines.sales_numbered, 2);
   EXPECT_FALSE(lines.priced);
   EXPECT_EQ(lines.lines.size(), 2u);
-  EXPECT_EQ(LinesNote(lines).rfind("Hay 2 ventas con este número de factura", 0), 0u) << LinesNote(lines);
+  EXPECT_EQ(LinesNote(lines).rfind("Hay 2 ventas con este número: sus líneas van juntas.", 0), 0u) << LinesNote(lines);
 }
 
 }  // namespace
