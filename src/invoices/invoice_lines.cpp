@@ -52,12 +52,10 @@ InvoiceLines PricedLines(const SalesBook& book, int32_t sale, const std::vector<
 std::string LinesNote(const InvoiceLines& lines) {
   std::string note;
   if (lines.sales_numbered > 1) {
-    note = "Hay " + std::to_string(lines.sales_numbered) +
-           " ventas con este número de factura: las líneas son las de todas ellas. ";
+    note = "Hay " + std::to_string(lines.sales_numbered) + " ventas con este número: sus líneas van juntas. ";
   }
   if (!lines.priced && !lines.lines.empty()) {
-    note += "Los precios de las líneas no se guardan con la venta, y los de los productos de hoy no dan su total: "
-            "se muestra el total guardado.";
+    note += "Los precios no se guardan con la venta y los de hoy no dan su total: vale el total guardado.";
   }
   if (!note.empty() && note.back() == ' ') note.pop_back();
   return note;
