@@ -13,25 +13,18 @@
 #include "support/comparison.h"
 #include "support/data_files.h"
 #include "support/qt_bench_main.h"
+#include "support/silent_messages.h"
 #include "support/record_builder.h"
 #include "ui/facturas_form.h"
 
 namespace {
 
 using bench_support::BenchDir;
+using bench_support::SilentMessages;
 using namespace storage;
 
 constexpr int kSales = 1000000;
 constexpr int kClients = 32767;
-
-class SilentMessages : public controls::MessageBox {
- public:
-  controls::MessageAnswer Show(const std::string&, const std::string&, controls::MessageButtons) override {
-    ++shown;
-    return controls::MessageAnswer::kNo;
-  }
-  int shown = 0;
-};
 
 class NoPrinter : public controls::Printer {
  public:

@@ -14,8 +14,7 @@
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/desk_data.h"
-#include "support/fake_controls.h"
-#include "support/fake_printer.h"
+#include "support/fake_facturas.h"
 #include "support/in_memory_file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
@@ -55,9 +54,6 @@ class FacturasTest : public ::testing::TestWithParam<StoreKind> {
   FacturasTest() : desk_(GetParam()) {}
 
   void Open() {
-    controls_ = {&txtBuscar, &lstFacturas, &lstLineas, &lblLineas, &cmbPapel, &txtFecha, &lstCierre, &lblCierre,
-                 &txtDias, &lstVencimientos, &lblVencimientos, &lstSinFecha, &txtDesde, &txtHasta, &messages,
-                 &printer, &save_dialog};
     window_ = std::make_unique<frmFacturas>(controls_, desk_.store(), folder_, "/home/recepcion/Quelvaro",
                                             [] { return std::string(kToday); }, &reminders_);
     window_->Form_Load();
@@ -86,15 +82,20 @@ class FacturasTest : public ::testing::TestWithParam<StoreKind> {
   testing_support::DeskData desk_;
   // The data folder's other files (the header) and the files the user exports to.
   testing_support::InMemoryFileSystem folder_;
-  testing_support::FakeTextBox txtBuscar, txtFecha, txtDias, txtDesde, txtHasta;
-  testing_support::FakeTable lstFacturas, lstLineas, lstCierre, lstVencimientos, lstSinFecha;
-  testing_support::FakeLabel lblLineas, lblCierre, lblVencimientos;
-  testing_support::FakeComboBox cmbPapel{false};
-  testing_support::ScriptedMessageBox messages;
-  testing_support::FakePrinter printer;
-  testing_support::FakeSaveFileDialog save_dialog;
+  testing_support::FakeFacturas fake_;
+  testing_support::FakeTextBox &txtBuscar = fake_.txtBuscar, &txtFecha = fake_.txtFecha, &txtDias = fake_.txtDias,
+                               &txtDesde = fake_.txtDesde, &txtHasta = fake_.txtHasta;
+  testing_support::FakeTable &lstFacturas = fake_.lstFacturas, &lstLineas = fake_.lstLineas,
+                             &lstCierre = fake_.lstCierre, &lstVencimientos = fake_.lstVencimientos,
+                             &lstSinFecha = fake_.lstSinFecha;
+  testing_support::FakeLabel &lblLineas = fake_.lblLineas, &lblCierre = fake_.lblCierre,
+                             &lblVencimientos = fake_.lblVencimientos;
+  testing_support::FakeComboBox& cmbPapel = fake_.cmbPapel;
+  testing_support::ScriptedMessageBox& messages = fake_.messages;
+  testing_support::FakePrinter& printer = fake_.printer;
+  testing_support::FakeSaveFileDialog& save_dialog = fake_.save_dialog;
+  const FacturasControls& controls_ = fake_.controls;
   Reminders reminders_;
-  FacturasControls controls_;
   std::unique_ptr<frmFacturas> window_;
 };
 

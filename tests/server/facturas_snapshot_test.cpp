@@ -10,11 +10,9 @@
 #include "invoices/frm_facturas.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
-#include "support/fake_controls.h"
-#include "support/fake_printer.h"
+#include "support/fake_facturas.h"
 #include "support/in_memory_file_system.h"
 #include "support/record_builder.h"
-#include "support/scripted_message_box.h"
 #include "support/server_files.h"
 
 namespace {
@@ -40,18 +38,10 @@ TEST(FacturasOnAServer, ListsOneSnapshotThatNoOtherDeskWaitsFor) {
   server::ServerStore reader(slow.settings, desk_folder);
   server::ServerStore other_desk(db.settings(), other_folder);
 
-  testing_support::FakeTextBox txtBuscar, txtFecha, txtDias, txtDesde, txtHasta;
-  testing_support::FakeTable lstFacturas, lstLineas, lstCierre, lstVencimientos, lstSinFecha;
-  testing_support::FakeLabel lblLineas, lblCierre, lblVencimientos;
-  testing_support::FakeComboBox cmbPapel{false};
-  testing_support::ScriptedMessageBox messages;
-  testing_support::FakePrinter printer;
-  testing_support::FakeSaveFileDialog save_dialog;
+  testing_support::FakeFacturas fake;
   invoices::Reminders reminders;
-  invoices::frmFacturas window({&txtBuscar, &lstFacturas, &lstLineas, &lblLineas, &cmbPapel, &txtFecha, &lstCierre,
-                                &lblCierre, &txtDias, &lstVencimientos, &lblVencimientos, &lstSinFecha, &txtDesde,
-                                &txtHasta, &messages, &printer, &save_dialog},
-                               reader, desk_folder, "", [] { return std::string("03/01/2027"); }, &reminders);
+  invoices::frmFacturas window(fake.controls, reader, desk_folder, "", [] { return std::string("03/01/2027"); },
+                               &reminders);
 
   // Caught at the first sale it reads, before it has read the lines.
   server_testing::ActionTrap trap(db, "ventas", server_testing::ActionTrap::When::kOnRead, "lento");
@@ -69,17 +59,17 @@ TEST(FacturasOnAServer, ListsOneSnapshotThatNoOtherDeskWaitsFor) {
   opened.get();
 
   // Neither is in what the window shows: it read every table as it stood when it began.
-  EXPECT_EQ(lstFacturas.Rows(5), (Rows{{"1", "03/01/2027", "Zúñiga", "Efectivo", "6"}}));
-  lstFacturas.SetSelectedIndex(0);
+  EXPECT_EQ(fake.lstFacturas.Rows(5), (Rows{{"1", "03/01/2027", "Zúñiga", "Efectivo", "6"}}));
+  fake.lstFacturas.SetSelectedIndex(0);
   window.lstFacturas_Click();
-  EXPECT_EQ(lstLineas.Rows(2), (Rows{{"2", "Collar"}}));
-  EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.prompts());
+  EXPECT_EQ(fake.lstLineas.Rows(2), (Rows{{"2", "Collar"}}));
+  EXPECT_TRUE(fake.messages.shown.empty()) << ::testing::PrintToString(fake.messages.prompts());
 
   window.cmdActualizar_Click();
-  EXPECT_EQ(lstFacturas.Rows(1), (Rows{{"2"}, {"1"}}));
-  lstFacturas.SetSelectedIndex(1);
+  EXPECT_EQ(fake.lstFacturas.Rows(1), (Rows{{"2"}, {"1"}}));
+  fake.lstFacturas.SetSelectedIndex(1);
   window.lstFacturas_Click();
-  EXPECT_EQ(lstLineas.Rows(2), (Rows{{"2", "Collar"}, {"5", "Pipeta"}}));
+  EXPECT_EQ(fake.lstLineas.Rows(2), (Rows{{"2", "Collar"}, {"5", "Pipeta"}}));
 }
 
 }  // namespace
