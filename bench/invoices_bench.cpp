@@ -65,14 +65,14 @@ void WriteFiles() {
   bench_support::WriteFile("detalleventas.dat", bench_support::SaleLines(kSales));
 }
 
-// A folder written once for every benchmark of the run.
+// A folder written once for every benchmark of the run, and removed when the run ends.
 struct Folder {
   Folder() { WriteFiles(); }
   BenchDir dir;
 };
 Folder& Files() {
-  static Folder* folder = new Folder;
-  return *folder;
+  static Folder folder;
+  return folder;
 }
 
 ui::FacturasPlace Place(invoices::Reminders* reminders) {
