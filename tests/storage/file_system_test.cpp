@@ -74,7 +74,9 @@ TEST(CreateNew, NeverFollowsALinkUnderTheName) {
 
 // A name changed in another folder than the working one (a file the user chose) is
 // made durable in that folder: its flush fails where that folder is not there, and
-// works where it is.
+// works where it is. (Windows has no flush of a folder: a rename there is written
+// through.)
+#ifndef _WIN32
 TEST(SyncFolder, FlushesTheFolderThatHoldsTheName) {
   ScratchDir dir;
   std::filesystem::create_directory("exportes");
@@ -87,6 +89,7 @@ TEST(SyncFolder, FlushesTheFolderThatHoldsTheName) {
   EXPECT_EQ(missing.file(), "no-hay/ventas.csv");
   EXPECT_EQ(missing.operation(), FileOperation::kSyncFolder);
 }
+#endif
 
 }  // namespace
 }  // namespace storage
