@@ -317,7 +317,7 @@ TEST_P(FacturasTest, TheSalesOfASpanOfDatesAreExportedAsCsv) {
   save_dialog.save_as = "/home/recepcion/ventas.csv";
   window_->cmdExportar_Click();
   ASSERT_EQ(folder_.contents().size(), 1u);
-  const std::vector<uint8_t>& bytes = folder_.contents().at("/home/recepcion/ventas.csv");
+  const std::vector<uint8_t> bytes = folder_.contents().at("/home/recepcion/ventas.csv");
   std::string failure;
   const auto rows = invoices_testing::ReadCsv(std::string(bytes.begin() + 3, bytes.end()), &failure);
   EXPECT_EQ(failure, "");
