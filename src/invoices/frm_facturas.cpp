@@ -4,12 +4,12 @@
 
 #include "invoices/documents.h"
 #include "invoices/invoice_lines.h"
-#include "invoices/practice_header.h"
 #include "invoices/sales_csv.h"
 #include "invoices/text_rows.h"
 #include "messages/show_failure.h"
+#include "storage/practice_header.h"
+#include "storage/replace_by_rewrite.h"
 #include "storage/text.h"
-#include "storage/whole_file.h"
 
 namespace invoices {
 
@@ -26,7 +26,7 @@ constexpr const char* kCsvLead = "No se pudo exportar el archivo CSV.";
 constexpr const char* kWriteCloseDate = "Escriba la fecha del cierre como dd/mm/aaaa, por ejemplo 03/01/2027.";
 constexpr const char* kWriteDays = "Escriba en «Días» un número entero de días, de 0 a 3660.";
 
-// The papers in the order cmbPapel offers them, each entry tagged with its place here.
+// The papers in the order cmbPapel offers them, by the names it gives them.
 constexpr controls::Paper kPapers[] = {controls::Paper::kA4, controls::Paper::kA5, controls::Paper::kRoll80mm};
 constexpr const char* kPaperNames[] = {"A4", "A5", "Rollo de 80 mm"};
 
@@ -110,7 +110,7 @@ frmFacturas::frmFacturas(const FacturasControls& controls, store::Store& data, s
 
 void frmFacturas::Form_Load() {
   c_.cmbPapel->Clear();
-  for (int32_t k = 0; k < static_cast<int32_t>(std::size(kPaperNames)); ++k) c_.cmbPapel->AddItem(kPaperNames[k], k);
+  for (const char* paper : kPaperNames) c_.cmbPapel->AddItem(paper);
   c_.cmbPapel->SetSelectedIndex(0);
   const std::string today = today_();
   c_.txtFecha->SetText(today);
@@ -294,40 +294,50 @@ void frmFacturas::cmdCierre_Click() {
 void frmFacturas::cmdVencimientos_Click() { FreshExpiry(); }
 
 bool frmFacturas::Header(std::vector<std::string>* lines) {
-  bool exists = false;
-  const Status status = ReadPracticeHeader(folder_, lines, &exists);
+  storage::PracticeHeader header;
+  const Status status = storage::ReadPracticeHeader(folder_, &header);
   if (!status.ok()) {
     ShowFailure(*c_.messages, "No se pudo leer el encabezado de la clínica.", status,
                 "Corrija el archivo, o bórrelo para imprimir sin encabezado.");
     return false;
   }
-  if (!exists && !reminders_->header_told) {
+  if (!header.present && !reminders_->header_told) {
     reminders_->header_told = true;
     Tell(*c_.messages, std::string("Las hojas salen sin el encabezado de la clínica. Para ponerlo, escriba su nombre, "
                                    "su dirección, su número fiscal y su teléfono, uno por línea, en un archivo de "
                                    "texto llamado ") +
-                           kHeaderFile + ", guardado en UTF-8, en la carpeta de datos (" + folder_name_ + ").");
+                           storage::kPracticeHeaderFile + ", guardado en UTF-8, en la carpeta de datos (" +
+                           folder_name_ + ").");
   }
+  *lines = std::move(header.lines);
   return true;
 }
 
-controls::Paper frmFacturas::ChosenPaper() const {
-  const int32_t index = c_.cmbPapel->SelectedIndex();
-  const int32_t tag = index < 0 ? 0 : c_.cmbPapel->ItemTag(index);
-  return tag >= 0 && tag < static_cast<int32_t>(std::size(kPapers)) ? kPapers[tag] : controls::Paper::kA4;
+std::optional<controls::Paper> frmFacturas::ChosenPaper() {
+  // The paper picked from the list, or typed as the list names it.
+  const std::string text = storage::Trim(c_.cmbPapel->Text());
+  for (size_t k = 0; k < std::size(kPaperNames); ++k) {
+    if (text == kPaperNames[k]) return kPapers[k];
+  }
+  Tell(*c_.messages, "Elija en «Papel» A4, A5 o Rollo de 80 mm.");
+  return std::nullopt;
 }
 
 void frmFacturas::Print(const controls::PrintDocument& page, const std::string& lead) {
+  const std::optional<controls::Paper> paper = ChosenPaper();
+  if (!paper) return;
   bool printed = false;
-  const Status status = c_.printer->Print(page, ChosenPaper(), &printed);
+  const Status status = c_.printer->Print(page, *paper, &printed);
   if (!status.ok()) ShowFailure(*c_.messages, lead, status);
 }
 
 void frmFacturas::SavePdf(const controls::PrintDocument& page, const std::string& suggested_name,
                           const std::string& lead) {
+  const std::optional<controls::Paper> paper = ChosenPaper();
+  if (!paper) return;
   std::string path;
   if (!c_.printer->ChooseSaveFile(suggested_name, &path)) return;
-  const Status status = c_.printer->WritePdf(page, ChosenPaper(), path);
+  const Status status = c_.printer->WritePdf(page, *paper, path);
   if (!status.ok()) return ShowFailure(*c_.messages, lead, status);
   Tell(*c_.messages, "El PDF quedó guardado en «" + path + "».");
 }
@@ -390,12 +400,13 @@ void frmFacturas::cmdExportar_Click() {
   std::vector<store::Records> read;
   if (!Read(kCsvLead, BookLayouts(), &read)) return;
   const SalesBook book(std::move(read));
-  storage::WholeFileWriter out(folder_, path);
   CsvSummary summary;
-  Status status = out.Open();
-  if (status.ok()) status = WriteSalesCsv(book, *from, *to, out, &summary);
+  const std::string file = SalesCsv(book, *from, *to, &summary);
   bool replaced = false;
-  if (status.ok()) status = out.Commit(&replaced);
+  Status status = storage::ReplaceWithNewImage(
+      folder_, path, std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &replaced);
+  // The user knows the file by the name chosen, not by that of the temporary file beside it.
+  if (!status.ok()) status = Status::IOError(path, status.operation(), status.error_code());
   if (!status.ok() && !replaced) return ShowFailure(*c_.messages, kCsvLead, status, "No se escribió nada.");
   std::string done = "Se exportaron " + Counted(summary.sales, "venta", "ventas") + " con " +
                      Counted(summary.lines, "línea", "líneas") + ", del " + FormatDate(*from) + " al " +

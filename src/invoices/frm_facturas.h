@@ -63,7 +63,8 @@ struct Reminders {
 
 class frmFacturas {
  public:
-  // `folder` is the data folder, where the practice's header is; `folder_name` is how the
+  // `folder` is the data folder, where the practice's header is, and the file system of
+  // the files the user exports to; `folder_name` is how the
   // user knows it, for the message that says how to add one. `today` gives TodayText.
   frmFacturas(const FacturasControls& controls, store::Store& data, storage::FileSystem& folder,
               std::string folder_name, std::function<std::string()> today, Reminders* reminders);
@@ -106,7 +107,8 @@ class frmFacturas {
   // The practice's header for a page; false, with the user told why, when the file is
   // there and cannot be read. Says once in the program's life how to add one.
   bool Header(std::vector<std::string>* lines);
-  controls::Paper ChosenPaper() const;
+  // The paper that cmbPapel names; nothing, with the user told, when it names none.
+  std::optional<controls::Paper> ChosenPaper();
   void Print(const controls::PrintDocument& page, const std::string& lead);
   void SavePdf(const controls::PrintDocument& page, const std::string& suggested_name, const std::string& lead);
 

@@ -54,8 +54,7 @@ std::string CsvNumber(std::string_view kept) {
   return number;
 }
 
-storage::Status WriteSalesCsv(const SalesBook& book, const Date& from, const Date& to, storage::WholeFileWriter& out,
-                              CsvSummary* summary) {
+std::string SalesCsv(const SalesBook& book, const Date& from, const Date& to, CsvSummary* summary) {
   *summary = {};
   const int64_t first = DayNumber(from);
   const int64_t last = DayNumber(to);
@@ -84,30 +83,25 @@ storage::Status WriteSalesCsv(const SalesBook& book, const Date& from, const Dat
     if (found != lines_of.end()) found->second.push_back(k);
   }
 
-  storage::Status status = out.Write(kByteOrderMark);
-  if (status.ok()) {
-    status = out.Write(Row({"Registro", "Factura", "Fecha", "Código cliente", "Cliente", "Forma de pago", "Total",
-                            "Cantidad", "Producto", "Precio unit.", "Subtotal"}));
-  }
+  std::string file(kByteOrderMark);
+  file += Row({"Registro", "Factura", "Fecha", "Código cliente", "Cliente", "Forma de pago", "Total", "Cantidad",
+               "Producto", "Precio unit.", "Subtotal"});
   for (int32_t k : chosen) {
-    if (!status.ok()) break;
     const storage::RegistroVenta& venta = book.Sale(k);
     const std::string_view number = Bytes(venta.NumFactura);
     const std::string invoice = CsvNumber(venta.NumFactura.Text());
     const std::string date = FormatDate(DateOfDay(*book.SaleDay(k)));
-    status = out.Write(Row({"Venta", invoice, date, CsvText(book.ClientCode(k)), CsvText(book.ClientText(k)),
-                            CsvText(venta.FormaPago.Trimmed()), CsvNumber(venta.Total.Text()), "", "", "", ""}));
+    file += Row({"Venta", invoice, date, CsvText(book.ClientCode(k)), CsvText(book.ClientText(k)),
+                 CsvText(venta.FormaPago.Trimmed()), CsvNumber(venta.Total.Text()), "", "", "", ""});
     const InvoiceLines lines = PricedLines(book, k, lines_of[number], sales_of[number]);
     for (const InvoiceLine& line : lines.lines) {
-      if (!status.ok()) break;
-      status = out.Write(Row({"Línea", invoice, date, "", "", "", "", CsvNumber(line.cantidad), CsvText(line.producto),
-                              line.precio.empty() ? "" : CsvNumber(line.precio),
-                              line.subtotal.empty() ? "" : CsvNumber(line.subtotal)}));
+      file += Row({"Línea", invoice, date, "", "", "", "", CsvNumber(line.cantidad), CsvText(line.producto),
+                   line.precio.empty() ? "" : CsvNumber(line.precio), line.subtotal.empty() ? "" : CsvNumber(line.subtotal)});
     }
     ++summary->sales;
     summary->lines += static_cast<int32_t>(lines.lines.size());
   }
-  return status;
+  return file;
 }
 
 }  // namespace invoices

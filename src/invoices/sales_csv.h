@@ -17,8 +17,6 @@
 
 #include "invoices/dates.h"
 #include "invoices/sales_book.h"
-#include "storage/status.h"
-#include "storage/whole_file.h"
 
 namespace invoices {
 
@@ -30,9 +28,8 @@ struct CsvSummary {
   std::vector<std::string> unreadable_invoices;  // the first few
 };
 
-// The sales whose date is from `from` to `to`, both included, in file order.
-storage::Status WriteSalesCsv(const SalesBook& book, const Date& from, const Date& to, storage::WholeFileWriter& out,
-                              CsvSummary* summary);
+// The file of the sales whose date is from `from` to `to`, both included, in file order.
+std::string SalesCsv(const SalesBook& book, const Date& from, const Date& to, CsvSummary* summary);
 
 // A text field: quoted where it holds ";", a quote or a line break, and after an
 // apostrophe where a spreadsheet would take it for a formula (=, +, -, @ first).

@@ -27,7 +27,7 @@ WindowDesign Build() {
       ButtonRow("cmdGuardarPdf", "Guardar PDF", 2040, 9000, 1695, 375),
       // The paper of every page printed or saved.
       LabelRow("Label2", "Papel:", 7440, 300, 615, 255),
-      ComboBoxRow("cmbPapel", "Papel", ComboStyle::kLocked, 8160, 240, 1935, 315),
+      ComboBoxRow("cmbPapel", "Papel", ComboStyle::kUnsorted, 8160, 240, 1935, 315),
       // The close of a day.
       LabelRow("Label3", "Fecha:", 7440, 780, 615, 255),
       TextBoxRow("txtFecha", "Fecha del cierre", 8160, 720, 1335, 315),

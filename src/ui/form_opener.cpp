@@ -4,14 +4,17 @@
 
 #include "storage/today.h"
 #include "ui/bring_to_front.h"
-#include "ui/window_printer.h"
+#include "ui/qt_printer.h"
 
 namespace ui {
 
 FormOpener::FormOpener(store::Store& data, controls::MessageBox& messages)
     : FormOpener(data, messages,
                  FacturasPlace{&storage::RealFileSystem(), QDir::toNativeSeparators(QDir::currentPath()).toStdString(),
-                               [] { return storage::TodayText(); }, nullptr, MakeWindowPrinter}) {}
+                               [] { return storage::TodayText(); }, nullptr,
+                               [](QWidget* window) -> std::unique_ptr<controls::Printer> {
+                                 return std::make_unique<QtPrinter>(window);
+                               }}) {}
 
 FormOpener::FormOpener(store::Store& data, controls::MessageBox& messages, FacturasPlace place)
     : data_(data), messages_(messages), place_(std::move(place)) {

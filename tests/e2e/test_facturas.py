@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The invoices window of the running program, reached from the sales window's button
 "Facturas": the sales listed newest first, an invoice found by typing part of its
-client's surname, its lines, the day's takings and the products running out of date,
-the sales exported as a CSV file through the system's dialog, and no data file touched."""
+client's surname, its lines, saved as a PDF under the practice's header, the day's
+takings and the products running out of date, the sales exported as a CSV file through
+the system's dialog, and no data file touched."""
 
 import datetime
 import os
+import subprocess
 
 import e2e_support
 import quelvaro_driver as qd
@@ -24,6 +26,15 @@ PRODUCTS = [("V001", "Vacuna triple felina", "12.5", "7", "8", day(10), "PR01"),
 SALES = [("1", day(-1), "C02", "Efectivo", "7.5"), ("2", day(0), "C01", "Tarjeta", "45"),
          ("3", day(0), "C09", "Efectivo", "4")]
 LINES = [("1", "Champú ant", "2"), ("2", "Vacuna tri", "3"), ("2", "Champú ant", "2"), ("3", "Desparasit", "1")]
+HEADER = "Clínica Veterinaria Peñalba\r\nAv. Sáenz 1234, Rosario\r\n"
+
+
+def save_through_dialog(s, title, path):
+    """Names the file in the system's dialog for a file to save, as the user types it."""
+    s.wait_window(title)
+    s.press("ctrl+a")
+    s.type_text(path)
+    s.press("Return")
 
 
 class Facturas(unittest.TestCase):
@@ -32,12 +43,13 @@ class Facturas(unittest.TestCase):
             for name, rows in (("clientes.dat", CLIENTS), ("productos.dat", PRODUCTS), ("ventas.dat", SALES),
                                ("detalleventas.dat", LINES)):
                 qd.write_data_file(s.workdir, name, rows)
+            with open(os.path.join(s.workdir, "quelvaro.encabezado"), "wb") as f:
+                f.write(HEADER.encode("utf-8"))
             before = {name: qd.read_data_file(s.workdir, name) for name in os.listdir(s.workdir)}
             s.launch()
             s.wait_window("Ventas")
             s.click("Ventas", "cmdFacturas")
             s.wait_window("Facturas")
-            # No header file: the window does not ask for one until it prints.
             self.assertEqual(s.table_rows("Facturas", "lstFacturas"),
                              [["3", day(0), "C09", "Efectivo", "4"], ["2", day(0), "Zúñiga", "Tarjeta", "45"],
                               ["1", day(-1), "Benítez", "Efectivo", "7.5"]])
@@ -59,14 +71,23 @@ class Facturas(unittest.TestCase):
                              [["3", "Vacuna tri", "12.5", "37.5"], ["2", "Champú ant", "3.75", "7.5"]])
             self.assertEqual(s.text("Facturas", "lblLineas"), "")
 
+            # Saved as a PDF on an 80 mm roll, under the practice's header, as the dialog offers it.
+            s.pick("Facturas", "cmbPapel", "Rollo de 80 mm")
+            s.click("Facturas", "cmdGuardarPdf")
+            pdf = os.path.join(s.scratch, "factura-2.pdf")
+            save_through_dialog(s, "Guardar PDF", pdf)
+            s.answer_message(f"El PDF quedó guardado en «{pdf}».")
+            text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True,
+                                  text=True).stdout
+            for shown in ("Clínica Veterinaria Peñalba", "Av. Sáenz 1234, Rosario", "Factura Nº 2", "Zúñiga (C01)",
+                          "Tarjeta", "Vacuna tri", "37.5", "Champú ant", "45"):
+                self.assertIn(shown, text)
+
             # The sales of yesterday and today, through the system's dialog for a file.
             s.type_into("Facturas", "txtDesde", day(-1), replace=True)
             s.click("Facturas", "cmdExportar")
-            s.wait_window("Exportar CSV")
             path = os.path.join(s.scratch, "ventas.csv")
-            s.press("ctrl+a")
-            s.type_text(path)
-            s.press("Return")
+            save_through_dialog(s, "Exportar CSV", path)
             s.answer_message(f"Se exportaron 3 ventas con 4 líneas, del {day(-1)} al {day(0)}, a «{path}».")
             with open(path, "rb") as f:
                 data = f.read()

@@ -84,21 +84,19 @@ class Layout(unittest.TestCase):
     def test_captions_and_spanish_names_are_announced(self):
         # Labels and buttons by their captions, boxes, lists and combos by their names.
         # A combo that holds a text is announced by that text on Linux (Qt's rule), so
-        # the payment method, which the load sets to "Efectivo", is emptied first.
-        # The paper of the invoices window is a locked combo that cannot be emptied: it is
-        # announced by the paper that the load chose.
+        # the payment method, which the load sets to "Efectivo", is emptied first, and so
+        # is the invoices window's paper, which its load sets to "A4".
         s = self.session
         s.type_into("Ventas", "cmbFormapago", "", replace=True)
-        by_entry = {("Facturas", "cmbPapel"): "A4"}
+        s.type_into("Facturas", "cmbPapel", "", replace=True)
         for title, design in qd.DESIGNS.items():
             found = s.controls(title)
             for c in design.controls:
                 if c.text is None:
                     continue
                 with self.subTest(window=title, control=c.name):
-                    entry = by_entry.get((title, c.name))
-                    self.assertEqual(found[c.name].identified_by, "place" if entry else "name")
-                    self.assertEqual(found[c.name].name, entry or c.text)
+                    self.assertEqual(found[c.name].identified_by, "name")
+                    self.assertEqual(found[c.name].name, c.text)
 
     def test_tables_show_their_columns_titles(self):
         s = self.session

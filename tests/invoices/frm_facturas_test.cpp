@@ -10,11 +10,12 @@
 
 #include "csv_reader.h"
 #include "invoice_records.h"
-#include "invoices/practice_header.h"
+#include "storage/practice_header.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/desk_data.h"
 #include "support/fake_facturas.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/in_memory_file_system.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
@@ -54,7 +55,7 @@ class FacturasTest : public ::testing::TestWithParam<StoreKind> {
   FacturasTest() : desk_(GetParam()) {}
 
   void Open() {
-    window_ = std::make_unique<frmFacturas>(controls_, desk_.store(), folder_, "/home/recepcion/Quelvaro",
+    window_ = std::make_unique<frmFacturas>(controls_, desk_.store(), folder_faults_, "/home/recepcion/Quelvaro",
                                             [] { return std::string(kToday); }, &reminders_);
     window_->Form_Load();
   }
@@ -80,8 +81,10 @@ class FacturasTest : public ::testing::TestWithParam<StoreKind> {
 
   testing_support::ScratchDir dir_;
   testing_support::DeskData desk_;
-  // The data folder's other files (the header) and the files the user exports to.
+  // The data folder's other files (the header) and the files the user exports to, whose
+  // calls a test may make fail.
   testing_support::InMemoryFileSystem folder_;
+  testing_support::FaultInjectingFileSystem folder_faults_{folder_};
   testing_support::FakeFacturas fake_;
   testing_support::FakeTextBox &txtBuscar = fake_.txtBuscar, &txtFecha = fake_.txtFecha, &txtDias = fake_.txtDias,
                                &txtDesde = fake_.txtDesde, &txtHasta = fake_.txtHasta;
@@ -241,12 +244,21 @@ TEST_P(FacturasTest, AnInvoiceIsPrintedOnThePaperChosenWithItsLinesAndTotal) {
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(printer.pages.size(), 3u);
   EXPECT_EQ(printer.pages[2].paper, controls::Paper::kA4);
+  // A paper typed as the list names it is that paper; another is none.
+  cmbPapel.SetText("A5");
+  window_->cmdImprimir_Click();
+  ASSERT_EQ(printer.pages.size(), 4u);
+  EXPECT_EQ(printer.pages[3].paper, controls::Paper::kA5);
+  cmbPapel.SetText("Carta");
+  window_->cmdImprimir_Click();
+  EXPECT_EQ(printer.pages.size(), 4u);
+  EXPECT_EQ(messages.prompts().back(), "Elija en «Papel» A4, A5 o Rollo de 80 mm.");
 }
 
 TEST_P(FacturasTest, ThePracticesHeaderHeadsEveryPage) {
   PutClinic(desk_);
   const std::string header = "\xEF\xBB\xBF" "Clínica Veterinaria Peñalba\r\n  Av. Sáenz 12\r\n\r\nNIF B-1234567\r\n";
-  folder_.Put(kHeaderFile, std::vector<uint8_t>(header.begin(), header.end()));
+  folder_.Put(storage::kPracticeHeaderFile, std::vector<uint8_t>(header.begin(), header.end()));
   Open();
   Choose(3);
   window_->cmdImprimir_Click();
@@ -268,7 +280,7 @@ TEST_P(FacturasTest, ThePracticesHeaderHeadsEveryPage) {
 
 TEST_P(FacturasTest, APdfIsOfferedUnderTheInvoicesNumberAndItsFailureIsTold) {
   PutClinic(desk_);
-  folder_.Put(kHeaderFile, {'P'});
+  folder_.Put(storage::kPracticeHeaderFile, {'P'});
   Open();
   Choose(1);
   window_->cmdGuardarPdf_Click();  // cancelled
@@ -295,14 +307,14 @@ TEST_P(FacturasTest, APdfIsOfferedUnderTheInvoicesNumberAndItsFailureIsTold) {
 
 TEST_P(FacturasTest, AHeaderThatCannotBeReadStopsThePrintingAndSaysWhy) {
   PutClinic(desk_);
-  folder_.Put(kHeaderFile, std::vector<uint8_t>(kMostHeaderBytes + 1, 'x'));
+  folder_.Put(storage::kPracticeHeaderFile, std::vector<uint8_t>(storage::kPracticeHeaderMostBytes + 1, 'x'));
   Open();
   Choose(0);
   window_->cmdImprimir_Click();
   EXPECT_TRUE(printer.pages.empty());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].prompt.rfind("No se pudo leer el encabezado de la clínica.", 0), 0u);
-  EXPECT_NE(messages.shown[0].prompt.find(kHeaderFile), std::string::npos);
+  EXPECT_NE(messages.shown[0].prompt.find(storage::kPracticeHeaderFile), std::string::npos);
 }
 
 TEST_P(FacturasTest, TheSalesOfASpanOfDatesAreExportedAsCsv) {
@@ -326,6 +338,15 @@ TEST_P(FacturasTest, TheSalesOfASpanOfDatesAreExportedAsCsv) {
   EXPECT_EQ(rows[7], (std::vector<std::string>{"Línea", "42", "03/01/2027", "", "", "", "", "3", "Desparasit", "", ""}));
   EXPECT_EQ(messages.prompts().back(),
             "Se exportaron 3 ventas con 4 líneas, del 03/01/2027 al 03/01/2027, a «/home/recepcion/ventas.csv».");
+  // A disk that is full: the file that was there stays as it was, and the user is told.
+  folder_faults_.FailCall(testing_support::Call::kWrite, 1, ENOSPC);
+  window_->cmdExportar_Click();
+  const std::string told = messages.prompts().back();
+  EXPECT_EQ(told.rfind("No se pudo exportar el archivo CSV.", 0), 0u) << told;
+  EXPECT_NE(told.find("/home/recepcion/ventas.csv"), std::string::npos) << told;
+  EXPECT_NE(told.find("no queda espacio en el disco"), std::string::npos) << told;
+  EXPECT_EQ(folder_.contents().at("/home/recepcion/ventas.csv"), bytes);
+  EXPECT_EQ(folder_.contents().size(), 1u);
   txtHasta.SetText("02/01/2027");
   window_->cmdExportar_Click();
   EXPECT_EQ(messages.prompts().back(), "La fecha «Desde» es posterior a la fecha «Hasta».");

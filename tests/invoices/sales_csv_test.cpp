@@ -8,8 +8,6 @@
 
 #include "csv_reader.h"
 #include "invoice_records.h"
-#include "support/fault_injecting_file_system.h"
-#include "support/in_memory_file_system.h"
 
 namespace invoices {
 namespace {
@@ -23,33 +21,25 @@ using invoices_testing::Venta;
 using invoices_testing::ReadCsv;
 using Table = invoices_testing::CsvTable;
 
-class SalesCsv : public ::testing::Test {
+class SalesCsvTest : public ::testing::Test {
  protected:
-  // Writes the file and reads it back without its byte order mark, which must be there.
+  // The file read back without its byte order mark, which must be there.
   Table Export(const SalesBook& book, const Date& from, const Date& to) {
-    storage::WholeFileWriter out(fs_, "ventas.csv");
-    EXPECT_TRUE(out.Open().ok());
-    const storage::Status written = WriteSalesCsv(book, from, to, out, &summary_);
-    EXPECT_TRUE(written.ok()) << written.ToString();
-    EXPECT_TRUE(out.Commit().ok());
-    const std::vector<uint8_t> bytes = fs_.contents().at("ventas.csv");
-    std::string text(bytes.begin(), bytes.end());
+    const std::string text = SalesCsv(book, from, to, &summary_);
     EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     std::string failure;
     Table rows = ReadCsv(text.substr(3), &failure);
     EXPECT_EQ(failure, "");
-    EXPECT_EQ(fs_.contents().size(), 1u) << "a temporary file was left";
     return rows;
   }
 
-  testing_support::InMemoryFileSystem fs_;
   CsvSummary summary_;
 };
 
 const std::vector<std::string> kHeading = {"Registro", "Factura",  "Fecha",    "Código cliente", "Cliente", "Forma de pago",
                                            "Total",    "Cantidad", "Producto", "Precio unit.",  "Subtotal"};
 
-TEST_F(SalesCsv, HoldsEachSaleOfTheSpanAndThenItsLines) {
+TEST_F(SalesCsvTest, HoldsEachSaleOfTheSpanAndThenItsLines) {
   const SalesBook book = Book(
       {Venta("40", "31/12/2026", "C01", "Efectivo", "5"), Venta("41", "01/01/2027", "C01", "Tarjeta", "45"),
        Venta("42", "2/1/2027", "C07", "Débito", "-3.5"), Venta("43", "03/01/2027", "C02", "Efectivo", "1E+20"),
@@ -75,7 +65,7 @@ TEST_F(SalesCsv, HoldsEachSaleOfTheSpanAndThenItsLines) {
   EXPECT_EQ(summary_.unreadable_dates, 0);
 }
 
-TEST_F(SalesCsv, SalesWhoseDateDoesNotReadAreLeftOutAndCounted) {
+TEST_F(SalesCsvTest, SalesWhoseDateDoesNotReadAreLeftOutAndCounted) {
   const SalesBook book = Book({Venta("1", "ayer", "", "Efectivo", "5"), Venta("2", "03/01/2027", "", "Efectivo", "5"),
                                Venta("3", "03/01/27", "", "Efectivo", "5")});
   const Table rows = Export(book, {1, 1, 2000}, {31, 12, 2099});
@@ -85,7 +75,7 @@ TEST_F(SalesCsv, SalesWhoseDateDoesNotReadAreLeftOutAndCounted) {
   EXPECT_EQ(summary_.unreadable_invoices, (std::vector<std::string>{"1", "3"}));
 }
 
-TEST_F(SalesCsv, AnEmptySpanGivesTheHeadingAlone) {
+TEST_F(SalesCsvTest, AnEmptySpanGivesTheHeadingAlone) {
   const Table rows = Export(Book({Venta("1", "03/01/2027", "", "Efectivo", "5")}), {4, 1, 2027}, {5, 1, 2027});
   EXPECT_EQ(rows, (Table{kHeading}));
 }
@@ -123,24 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"+34 600", false, "'+34 600", "'+34 600"}, FieldCase{"-Collar", false, "'-Collar", "'-Collar"},
                       FieldCase{"@SUMA", false, "'@SUMA", "'@SUMA"}, FieldCase{"", false, "", ""}),
     [](const auto& p) { return "c" + std::to_string(p.index); });
-
-TEST(SalesCsvFile, AFailedWriteLeavesTheFileThatWasThere) {
-  testing_support::InMemoryFileSystem memory;
-  memory.Put("ventas.csv", {'v', 'i', 'e', 'j', 'o'});
-  testing_support::FaultInjectingFileSystem fs(memory);
-  fs.FailCall(testing_support::Call::kWrite, 1, ENOSPC);
-  {
-    storage::WholeFileWriter out(fs, "ventas.csv");
-    ASSERT_TRUE(out.Open().ok());
-    CsvSummary summary;
-    const SalesBook book = Book({Venta("1", "03/01/2027", "", "Efectivo", "5")});
-    storage::Status status = WriteSalesCsv(book, {1, 1, 2027}, {3, 1, 2027}, out, &summary);
-    if (status.ok()) status = out.Commit();
-    EXPECT_EQ(status.error_code(), ENOSPC);
-    EXPECT_EQ(status.file(), "ventas.csv.tmp");
-  }
-  EXPECT_EQ(memory.contents(), (testing_support::InMemoryFileSystem::Contents{{"ventas.csv", {'v', 'i', 'e', 'j', 'o'}}}));
-}
 
 }  // namespace
 }  // namespace invoices

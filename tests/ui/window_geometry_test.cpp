@@ -162,7 +162,7 @@ TEST(ComboStyleTest, CombosAreSortedLockedOrInArrivalOrder) {
   EXPECT_EQ(window.ComboBox("cmbFormapago").combo_style(), ui::ComboStyle::kUnsorted);
   EXPECT_FALSE(window.ComboBox("cmbClientes").ShowsSharedList());
   ui::BuiltWindow facturas(ui::FacturasDesign());
-  EXPECT_EQ(facturas.ComboBox("cmbPapel").combo_style(), ui::ComboStyle::kLocked);
+  EXPECT_EQ(facturas.ComboBox("cmbPapel").combo_style(), ui::ComboStyle::kUnsorted);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(window.ComboBox("cmbProductos", i).combo_style(), ui::ComboStyle::kSorted) << i;
     EXPECT_TRUE(window.ComboBox("cmbProductos", i).ShowsSharedList()) << i;
