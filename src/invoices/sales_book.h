@@ -50,7 +50,10 @@ class SalesBook {
   // given twice; their lines cannot be told apart).
   int32_t SalesNumbered(int32_t sale) const;
 
-  // The sales that a search finds, newest first (see Find below).
+  // The sales that a search finds, newest first, as the user types it: those whose
+  // invoice number begins with the text, whose date begins with it or is the date that
+  // it reads as, or whose client (surname, or code where no client has it) holds it
+  // anywhere, without regard to case or accents. An empty text finds every sale.
   std::vector<int32_t> Find(std::string_view query) const;
 
   // The unit price that the sales window would give the line from the products as they
@@ -82,11 +85,6 @@ class SalesBook {
   };
   std::unordered_map<std::string, Price> price_of_;
 };
-
-// A search, as the user types it: the sales whose invoice number begins with the text,
-// whose date begins with it or is the date that it reads as, or whose client (surname,
-// or code where no client has it) holds it anywhere, without regard to case or
-// accents. An empty text finds every sale.
 
 // The text of a stored field without case or accents, as the search compares it
 // (Windows-1252 bytes in, the same out).
