@@ -42,7 +42,7 @@ void WriteFiles() {
   const std::vector<std::string> surnames = bench_support::Surnames(3000);
   std::vector<uint8_t> clients;
   for (int k = 0; k < kClients; ++k) {
-    const auto record = testing_support::Record(ClienteLayout(), {"C" + std::to_string(k), "Ana",
+    const auto record = testing_support::Record(ClienteLayout(), {std::string("C").append(std::to_string(k)), "Ana",
                                                                   surnames[static_cast<size_t>(k) % surnames.size()]});
     clients.insert(clients.end(), record.begin(), record.end());
   }
@@ -58,7 +58,7 @@ void WriteFiles() {
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", day % 28 + 1, day / 28 % 12 + 1, 2024 + day / 336);
     const auto record = testing_support::Record(
-        VentaLayout(), {std::to_string(i), date, "C" + std::to_string(client(random)), methods[i % 3], "34.5"});
+        VentaLayout(), {std::to_string(i), date, std::string("C").append(std::to_string(client(random))), methods[i % 3], "34.5"});
     sales.insert(sales.end(), record.begin(), record.end());
   }
   bench_support::WriteFile("ventas.dat", sales);

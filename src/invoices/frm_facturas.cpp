@@ -251,8 +251,11 @@ void frmFacturas::ShowExpiry(const Expiry& expiry) {
                                                  " hasta el " + until + " (" +
                                                  Counted(expiry.past, "ya vencido", "ya vencidos") + ").";
   if (!expiry.unreadable.empty()) {
-    caption += " " + Counted(static_cast<int32_t>(expiry.unreadable.size()), "fecha no se lee", "fechas no se leen") +
-               ": abajo.";
+    // Appended piece by piece: GCC 12 at -O3 takes " " + std::string&& for an overlapping
+    // copy (-Wrestrict, a false alarm).
+    caption += " ";
+    caption += Counted(static_cast<int32_t>(expiry.unreadable.size()), "fecha no se lee", "fechas no se leen");
+    caption += ": abajo.";
   }
   c_.lblVencimientos->SetCaption(caption);
 }
