@@ -25,7 +25,6 @@ class FakePrinter : public controls::Printer {
     if (during) during();
     *printed = false;
     if (!fail_with.ok()) return fail_with;
-    if (cancel_print) return storage::Status::OK();
     pages.push_back({document, paper, ""});
     *printed = true;
     return storage::Status::OK();
@@ -47,7 +46,6 @@ class FakePrinter : public controls::Printer {
   std::vector<Page> pages;
   std::vector<std::string> offered;  // the names the save dialog offered
   std::string save_as;               // the dialog's answer; empty: cancelled
-  bool cancel_print = false;
   storage::Status fail_with;
   std::function<void()> during;
 };
