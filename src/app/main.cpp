@@ -18,7 +18,7 @@
 #include "ui/application_font.h"
 #include "ui/application_style.h"
 #include "ui/bring_to_front.h"
-#include "ui/catalog_form_opener.h"
+#include "ui/form_opener.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
 #include "ui/ventas_form.h"
@@ -75,12 +75,12 @@ int main(int argc, char** argv) {
   // The folder's copies, made by themselves: at a start whose last copy is old, and at the end.
   app::FolderCopies copies(fs, folder_files && guard.held(), messages);
   data = copies.Watch(std::move(data));
-  ui::CatalogFormOpener catalogs(*data, messages);
-  ui::VentasForm ventas(*data, messages, &catalogs, [] { return storage::TodayText(); });
+  ui::FormOpener windows(*data, messages);
+  ui::VentasForm ventas(*data, messages, &windows, [] { return storage::TodayText(); });
   // A second start on this folder brings forward the sales window, or, once that one is
-  // closed, a catalog window still open.
-  app::HandOverServer hand_over([&ventas, &catalogs] {
-    QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : catalogs.AnyOpen();
+  // closed, another window still open.
+  app::HandOverServer hand_over([&ventas, &windows] {
+    QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : windows.AnyOpen();
     if (window) ui::BringToFront(*window);
     return window != nullptr;
   });

@@ -59,6 +59,10 @@ class TurnTakingStore final : public store::Store {
     turn_.Claim();
     return folder_->RecordSale(sale);
   }
+  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                               std::vector<store::Records>* records) override {
+    return folder_->ReadTogether(layouts, records);
+  }
 
  private:
   std::unique_ptr<store::Store> folder_;

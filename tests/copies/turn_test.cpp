@@ -172,6 +172,10 @@ class CountingStore : public store::Store {
     (void)Note("RecordSale");
     return store::SaleResult();
   }
+  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>&,
+                               std::vector<store::Records>*) override {
+    return Note("ReadTogether");
+  }
   std::atomic<int> calls{0};
 
  private:
@@ -196,6 +200,7 @@ const Action kReads[] = {
     {"Read", [](store::Store& s) { store::RecordRef ref; std::vector<uint8_t> r; (void)s.Read(Clients(), &ref, &r); }},
     {"Visit", [](store::Store& s) { bool shown; (void)s.Visit(Clients(), [](auto) {}, &shown); }},
     {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v, true); }},
+    {"ReadTogether", [](store::Store& s) { std::vector<store::Records> r; (void)s.ReadTogether({&Clients()}, &r); }},
     {"Recover without a journal", [](store::Store& s) { store::Recovery r; (void)s.Recover(&r); }},
 };
 

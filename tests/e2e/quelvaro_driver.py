@@ -76,7 +76,10 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
             type_into(title, name, text, replace=False);
             pick(title, combo_name, entry_text); select_item(title, list_name, index);
             text(title, name) -> str (caption of a label or button, text of a box or
-            combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names);
+            combo); list_items(title, name) -> [str]; table_rows(title, name) -> [[str]]
+            (the rows of a table in view, each its cells' texts); table_columns(title,
+            name) -> [str]; select_row(title, table_name, index); press(keys...) (xdotool
+            key names);
             type_text(text, delay_ms=15) (typed into the focused window, nothing waited for).
             A control is found among the window's children in the accessibility tree by
             its role and its name (caption, or Spanish name of a box, list or combo);
@@ -118,7 +121,7 @@ Double clicks (module data): DoubleClickRule(interval, distance, platform), the 
   Qt 6.4's QGuiApplicationPrivate::processMouseEvent; DOUBLE_CLICK_MARGIN (seconds).
 
 Designs (module data): DESIGNS[title] -> Design (window name, client size in twips,
-  controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length),
+  controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length, columns),
   in twips, data file, tab order); `text` is the fixed caption of a label or button, or
   the Spanish accessible name of a box, list or combo; None for captions set at run time.
   DATA_FILES and DESIGNS come from the C++ sources through tests/support/test_facts,

@@ -158,5 +158,24 @@ TEST(ListFolder, TakesNoLinkForTheFolderItPointsTo) {
 }
 #endif
 
+// A name changed in another folder than the working one (a file the user chose) is
+// made durable in that folder: its flush fails where that folder is not there, and
+// works where it is. (Windows has no flush of a folder: a rename there is written
+// through.)
+#ifndef _WIN32
+TEST(SyncFolder, FlushesTheFolderThatHoldsTheName) {
+  ScratchDir dir;
+  std::filesystem::create_directory("exportes");
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_TRUE(RealFileSystem().SyncFolder("ventas.csv").ok());
+  EXPECT_TRUE(RealFileSystem().SyncFolder("exportes/ventas.csv").ok());
+  EXPECT_TRUE(RealFileSystem().SyncFolder(here + "/exportes/ventas.csv").ok());
+  const Status missing = RealFileSystem().SyncFolder("no-hay/ventas.csv");
+  EXPECT_EQ(missing.error_code(), ENOENT) << missing.ToString();
+  EXPECT_EQ(missing.file(), "no-hay/ventas.csv");
+  EXPECT_EQ(missing.operation(), FileOperation::kSyncFolder);
+}
+#endif
+
 }  // namespace
 }  // namespace storage

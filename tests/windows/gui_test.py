@@ -329,6 +329,15 @@ class InstalledProgram(unittest.TestCase):
                     self.assertEqual(qd.read_data_file(self.data_dir, file_name), wanted)
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the sale")
 
+            # The invoices window opens from its button and reads the sales, telling nothing.
+            s.click("Ventas", "cmdFacturas")
+            s.wait_window("Facturas")
+            s.screenshot("Facturas", os.path.join(e2e_support.OPTIONS.pictures, "facturas-windows.png"))
+            self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box from the invoices window")
+            s.close_window("Facturas")
+            self.assertEqual({name: qd.read_data_file(self.data_dir, name) for name in expected},
+                             {name: b"".join(qd.record(name, *row) for row in rows) for name, rows in expected.items()})
+
             # A second start from the same entry hands over to the first (a named pipe on
             # Windows) and ends, opening nothing and writing nothing.
             ventas = s.minimize("Ventas")
@@ -354,7 +363,7 @@ class InstalledProgram(unittest.TestCase):
             log = s.program_log()
         self.assertEqual(code, 0, log[-6000:])
         self.assertIn("[  PASSED  ]", log)
-        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Ventas/RunTimeCaptionTest",
+        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Windows/RunTimeCaptionTest",
                       "Titles/MessageBoxTitleTest"):
             self.assertIn(f" from {suite} (", log, f"no test of {suite} ran")
 
