@@ -8,6 +8,7 @@
 #include "storage/closing.h"
 #include "storage/durable_names.h"
 #include "storage/own_files.h"
+#include "storage/whole_file.h"
 #include "storage/replace_by_rewrite.h"
 
 namespace storage {
@@ -112,7 +113,7 @@ Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name
 
   std::vector<uint8_t> bytes;
   bool too_long = false;
-  status = ReadOwnFile(fs, journal_name, kLargestJournal, &bytes, &too_long);
+  status = ReadWholeFile(fs, journal_name, kLargestJournal, &bytes, &too_long);
   if (!status.ok()) return status;
   RollbackJournal journal;
   if (too_long || !RollbackJournal::Parse(bytes, journal_name, &journal)) {
@@ -132,7 +133,7 @@ bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, Rollbac
   if (!fs.Exists(journal_name, &exists).ok() || !exists) return false;
   std::vector<uint8_t> bytes;
   bool too_long = false;
-  if (!ReadOwnFile(fs, journal_name, kLargestJournal, &bytes, &too_long).ok() || too_long) return false;
+  if (!ReadWholeFile(fs, journal_name, kLargestJournal, &bytes, &too_long).ok() || too_long) return false;
   return RollbackJournal::Parse(bytes, journal_name, journal);
 }
 
