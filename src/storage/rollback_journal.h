@@ -4,7 +4,8 @@
 // bytes it is about to overwrite, before_image.h). The journal is on disk, complete,
 // before the first data file changes, and is removed once every change is on disk. If
 // the program stops in between, the next start finds the journal and puts every file
-// back as it was.
+// back as it was. Its bytes, the order of its writes and flushes, and what recovery
+// relies on are written down at the top of rollback_journal.cpp.
 
 #include <cstdint>
 #include <string>

@@ -191,6 +191,43 @@ TEST_F(RollbackJournalTest, SerializedJournalParsesBackToTheSameStates) {
   EXPECT_EQ(parsed.files()[2].regions()[1].bytes, Bytes("89"));
 }
 
+// The bytes on disk, built here field by field as the top of rollback_journal.cpp
+// describes them: a journal left by an older run must still read, and one that a
+// newer run writes must still read here.
+TEST_F(RollbackJournalTest, ItsBytesAreAsTheTopOfItsSourceSays) {
+  std::vector<uint8_t> expected = Bytes("QVJOURN1");
+  const auto number = [&](uint64_t value) {
+    for (int i = 0; i < 8; ++i) expected.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  const auto text = [&](const std::string& bytes) { expected.insert(expected.end(), bytes.begin(), bytes.end()); };
+  number(3);
+  number(5), text("a.dat"), number(1), number(4), number(0);
+  number(5), text("b.dat"), number(0), number(0), number(0);
+  number(5), text("c.dat"), number(1), number(10), number(2);
+  number(2), number(2), text("23");
+  number(8), number(2), text("89");
+  uint32_t hash = 2166136261u;
+  for (uint8_t byte : expected) hash = (hash ^ byte) * 16777619u;
+  number(hash);
+  EXPECT_EQ(journal_.Serialize(), expected);
+  ASSERT_TRUE(journal_.Write(RealFileSystem(), kJournalFile).ok());
+  EXPECT_EQ(ReadBytes(kJournalFile), expected);
+
+  // The hash is a 32-bit one kept in 8 bytes: anything in the upper four is damage.
+  std::vector<uint8_t> upper = expected;
+  upper[upper.size() - 1] = 1;
+  RollbackJournal parsed;
+  EXPECT_FALSE(RollbackJournal::Parse(upper, kJournalFile, &parsed));
+  // A journal longer than any action writes is not read, and is set aside whole.
+  std::vector<uint8_t> longest = expected;
+  longest.resize(static_cast<size_t>(kLargestJournal) + 1);
+  WriteBytes(kJournalFile, longest);
+  Recovery recovery;
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery).ok());
+  EXPECT_TRUE(recovery.damaged);
+  EXPECT_EQ(ReadBytes("ventas.jnl.danado-1"), longest);
+}
+
 TEST_F(RollbackJournalTest, AFailedJournalWriteLeavesNoJournal) {
   for (int64_t k = 1;; ++k) {
     FaultInjectingFileSystem fs;
