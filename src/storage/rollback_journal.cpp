@@ -96,19 +96,6 @@ bool IsBareName(const std::string& name) {
 
 }  // namespace
 
-void RollbackJournal::RememberFile(const std::string& name, bool existed, int64_t length) {
-  files_.emplace_back(name, existed, length);
-}
-
-void RollbackJournal::RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes) {
-  for (auto& file : files_) {
-    if (file.name() == name) {
-      file.AddRegion(offset, std::move(bytes));
-      return;
-    }
-  }
-}
-
 std::vector<uint8_t> RollbackJournal::Serialize() const {
   SealedWriter w(kJournalKind);
   w.Number(files_.size());

@@ -21,10 +21,6 @@ class RollbackJournal {
  public:
   // Adds the before-image of one file the action changes.
   void Add(BeforeImage image) { files_.push_back(std::move(image)); }
-  // The same, piece by piece: a file's state before the action (once per file, before
-  // RememberBytes), then bytes of it that the action will overwrite.
-  void RememberFile(const std::string& name, bool existed, int64_t length);
-  void RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes);
 
   // Puts the journal on disk, as `journal_name` in the working folder, in one atomic,
   // durable step. The caller's action names its journal; storage knows none.

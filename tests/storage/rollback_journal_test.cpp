@@ -29,11 +29,12 @@ class RollbackJournalTest : public ::testing::Test {
   void SetUp() override {
     WriteBytes("a.dat", Bytes("AAAA"));
     WriteBytes("c.dat", Bytes("0123456789"));
-    journal_.RememberFile("a.dat", true, 4);
-    journal_.RememberFile("b.dat", false, 0);
-    journal_.RememberFile("c.dat", true, 10);
-    journal_.RememberBytes("c.dat", 2, Bytes("23"));
-    journal_.RememberBytes("c.dat", 8, Bytes("89"));
+    journal_.Add(BeforeImage("a.dat", true, 4));
+    journal_.Add(BeforeImage("b.dat", false, 0));
+    BeforeImage c("c.dat", true, 10);
+    c.AddRegion(2, Bytes("23"));
+    c.AddRegion(8, Bytes("89"));
+    journal_.Add(std::move(c));
   }
   void Change() {
     WriteBytes("a.dat", Bytes("AAAAnew"));
@@ -92,27 +93,29 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
     std::function<void(RollbackJournal&)> fill;
   };
   const std::vector<Case> cases = {
-      {"a path", [](RollbackJournal& j) { j.RememberFile("../a.dat", true, 4); }},
-      {"a folder's name", [](RollbackJournal& j) { j.RememberFile("..", true, 4); }},
-      {"an empty name", [](RollbackJournal& j) { j.RememberFile("", true, 4); }},
-      {"the journal itself", [](RollbackJournal& j) { j.RememberFile(kJournalFile, false, 0); }},
-      {"a NUL in the name", [](RollbackJournal& j) { j.RememberFile(std::string("a\0b", 3), true, 4); }},
+      {"a path", [](RollbackJournal& j) { j.Add(BeforeImage("../a.dat", true, 4)); }},
+      {"a folder's name", [](RollbackJournal& j) { j.Add(BeforeImage("..", true, 4)); }},
+      {"an empty name", [](RollbackJournal& j) { j.Add(BeforeImage("", true, 4)); }},
+      {"the journal itself", [](RollbackJournal& j) { j.Add(BeforeImage(kJournalFile, false, 0)); }},
+      {"a NUL in the name", [](RollbackJournal& j) { j.Add(BeforeImage(std::string("a\0b", 3), true, 4)); }},
       {"a name twice",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberFile("a.dat", true, 8);
+         j.Add(BeforeImage("a.dat", true, 4));
+         j.Add(BeforeImage("a.dat", true, 8));
        }},
       {"bytes past the length",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberBytes("a.dat", 3, Bytes("xy"));
+         BeforeImage a("a.dat", true, 4);
+         a.AddRegion(3, Bytes("xy"));
+         j.Add(std::move(a));
        }},
       {"bytes far past the length",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberBytes("a.dat", int64_t{1} << 62, Bytes("x"));
+         BeforeImage a("a.dat", true, 4);
+         a.AddRegion(int64_t{1} << 62, Bytes("x"));
+         j.Add(std::move(a));
        }},
-      {"a negative length", [](RollbackJournal& j) { j.RememberFile("a.dat", true, -1); }},
+      {"a negative length", [](RollbackJournal& j) { j.Add(BeforeImage("a.dat", true, -1)); }},
   };
   for (const auto& c : cases) {
     RollbackJournal journal;
@@ -121,8 +124,9 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
     EXPECT_FALSE(RollbackJournal::Parse(journal.Serialize(), kJournalFile, &parsed)) << c.what;
   }
   RollbackJournal edge;
-  edge.RememberFile("a.dat", true, 4);
-  edge.RememberBytes("a.dat", 2, Bytes("xy"));
+  BeforeImage a("a.dat", true, 4);
+  a.AddRegion(2, Bytes("xy"));
+  edge.Add(std::move(a));
   RollbackJournal parsed;
   EXPECT_TRUE(RollbackJournal::Parse(edge.Serialize(), kJournalFile, &parsed)) << "bytes up to the length";
 }
