@@ -40,11 +40,7 @@ class Watched : public storage::FileSystemWrapper {
     return status;
   }
   std::atomic<bool> closed{false};
-  // Reads of the watched file begun, once the hook has run, while `waiting` is true. The
-  // other thread of the copy goes on reading it until an action waits, which under load
-  // may take several pieces: those are no wait of the action's.
-  std::atomic<int> reads_after{0};
-  std::function<bool()> waiting = [] { return true; };
+  std::atomic<int> reads_after{0};  // of the watched file, once the hook has run
   std::function<void()> on_manifest;
   std::function<void()> on_read_back;
 
@@ -54,7 +50,7 @@ class Watched : public storage::FileSystemWrapper {
     File(std::unique_ptr<storage::File> file, Watched& fs) : file_(std::move(file)), fs_(fs) {}
     storage::Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
       if (fs_.hooked_.exchange(true)) {
-        if (fs_.waiting()) ++fs_.reads_after;
+        ++fs_.reads_after;
       } else {
         fs_.hook_();
       }
@@ -104,7 +100,6 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
     watched->reads_after = 0;
   });
   watched = &fs;
-  fs.waiting = [&] { return turn.Wanted(); };
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
   action.join();
   EXPECT_EQ(outcome.result, CopyOutcome::Result::kGivenUp);
