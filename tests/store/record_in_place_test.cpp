@@ -42,8 +42,8 @@ TEST(PutRecord, AFailureAtAnyCallLeavesTheFolderAsItWas) {
       {"an overwrite of the second of two records", true, 2, Bytes("AAAAANNNNN")},
   };
   for (const auto& c : cases) {
-    for (FaultKind kind : {FaultKind::kFailOnce, FaultKind::kShortWrite, FaultKind::kDoneThenFail,
-                           FaultKind::kDiskFull}) {
+    for (FaultKind kind :
+         {FaultKind::kFailOnce, FaultKind::kShortWrite, FaultKind::kDoneThenFail, FaultKind::kDiskFull}) {
       int failures = 0;
       for (int64_t k = 1;; ++k) {
         ScratchDir dir;
