@@ -263,19 +263,19 @@ void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSa
 }
 
 void frmVentas::cmdFormularioClientes_Click() {
-  if (opener_) opener_->ShowClientes();
+  if (opener_) opener_->Show("frmClientes");
 }
 
 void frmVentas::cmdFormularioProd_Click() {
-  if (opener_) opener_->ShowProductos();
+  if (opener_) opener_->Show("frmProductos");
 }
 
 void frmVentas::cmdProveedores_Click() {
-  if (opener_) opener_->ShowProveedores();
+  if (opener_) opener_->Show("frmProveedores");
 }
 
 void frmVentas::cmdFacturas_Click() {
-  if (opener_) opener_->ShowFacturas();
+  if (opener_) opener_->Show("frmFacturas");
 }
 
 }  // namespace sales

@@ -126,7 +126,7 @@ TEST_P(DiskTrouble, AnAdditionWhileAnUndoableSaleIsPendingKeepsTheNewRecord) {
   EXPECT_EQ(FilesHere(), std::vector<std::string>{w.DataFile()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, DiskTrouble, testing::ValuesIn(kAllCatalogs), ParamName);
+INSTANTIATE_TEST_SUITE_P(Catalogs, DiskTrouble, testing::ValuesIn(AllCatalogs()), ParamName);
 
 // A sale that cannot be undone now makes a listing show the file unsorted, and says so;
 // where the file is missing there is no list to speak of, and only that is told.

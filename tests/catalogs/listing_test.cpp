@@ -68,7 +68,7 @@ QUELVARO_ON_EACH_STORE(ListingOrder,
                        [](const auto& p) {
                          return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what;
                        },
-                       testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases));
+                       testing::ValuesIn(AllCatalogs()), testing::ValuesIn(kOrderCases));
 
 class Listing : public CatalogTest {};
 
@@ -128,7 +128,7 @@ TEST_P(Listing, ListingAgainShowsRecordsAppendedMeanwhileInTheirPlace) {
   EXPECT_EQ(Selected(), -1);
 }
 
-QUELVARO_ON_EACH_STORE(Listing, CatalogName, testing::ValuesIn(kAllCatalogs));
+QUELVARO_ON_EACH_STORE(Listing, CatalogName, testing::ValuesIn(AllCatalogs()));
 
 // Only in a folder, since they need a sale's journal on disk, and a disk that fails.
 
@@ -217,7 +217,7 @@ TEST_P(DamagedJournal, IsSetAsideAndToldOnceAndTheWindowGoesOn) {
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), "ventas.jnl.danado-1"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, DamagedJournal, testing::ValuesIn(kAllCatalogs), ParamName);
+INSTANTIATE_TEST_SUITE_P(Catalogs, DamagedJournal, testing::ValuesIn(AllCatalogs()), ParamName);
 
 }  // namespace
 }  // namespace catalog_testing

@@ -180,18 +180,18 @@ class World {
         ventas->show();
         ventas->Load();
         return;
-      case Window::kClientes: return windows->ShowClientes();
-      case Window::kProductos: return windows->ShowProductos();
-      case Window::kProveedores: return windows->ShowProveedores();
+      case Window::kClientes: return windows->Show("frmClientes");
+      case Window::kProductos: return windows->Show("frmProductos");
+      case Window::kProveedores: return windows->Show("frmProveedores");
     }
   }
 
   ui::BuiltWindow& form() const {
     switch (window) {
       case Window::kVentas: return *ventas;
-      case Window::kClientes: return *windows->clientes();
-      case Window::kProductos: return *windows->productos();
-      case Window::kProveedores: return *windows->proveedores();
+      case Window::kClientes: return *windows->Catalog("frmClientes");
+      case Window::kProductos: return *windows->Catalog("frmProductos");
+      case Window::kProveedores: return *windows->Catalog("frmProveedores");
     }
     throw std::logic_error("window");
   }
