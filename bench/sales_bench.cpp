@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <algorithm>
 
+#include "storage/layouts.h"
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/comparison.h"
@@ -21,7 +22,7 @@ using bench_support::BenchDir;
 using bench_support::SilentMessages;
 using namespace storage;
 
-constexpr int kLarge = 32767;
+constexpr int kLarge = storage::kMostCatalogRecords;  // the fullest catalog
 
 void WriteCatalogs() {
   bench_support::WriteFile("clientes.dat", bench_support::RandomClients(kLarge, 3000));

@@ -2,6 +2,8 @@
 
 namespace catalogs {
 
+using storage::FieldIndex;
+
 const CatalogSettings& ClientesSettings() {
   static const CatalogSettings settings{
       .window_name = "frmClientes",
@@ -11,7 +13,8 @@ const CatalogSettings& ClientesSettings() {
       .temp_file = "temp.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = true,
-      .delete_prompt_fields = {2, 1},  // Apellido, Nombre
+      .delete_prompt_fields = {FieldIndex(storage::ClienteLayout(), "Apellido"),
+                               FieldIndex(storage::ClienteLayout(), "Nombre")},
       .delete_title = "Confirmación para eliminar cliente",
       .stock_check = std::nullopt,
   };
@@ -27,9 +30,11 @@ const CatalogSettings& ProductosSettings() {
       .temp_file = "tempo.tmp",
       .lists_only_existing_file = false,
       .modify_lists_again = false,
-      .delete_prompt_fields = {1},  // Detalle
+      .delete_prompt_fields = {FieldIndex(storage::ProductoLayout(), "Detalle")},
       .delete_title = "Confirmación para eliminar producto",
-      .stock_check = StockCheckFields{.name = 1, .stock = 3, .minimum = 4},  // Detalle, Stock, StockMinimo
+      .stock_check = StockCheckFields{.name = FieldIndex(storage::ProductoLayout(), "Detalle"),
+                                      .stock = FieldIndex(storage::ProductoLayout(), "Stock"),
+                                      .minimum = FieldIndex(storage::ProductoLayout(), "StockMinimo")},
   };
   return settings;
 }
@@ -43,7 +48,7 @@ const CatalogSettings& ProveedoresSettings() {
       .temp_file = "temporal.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = false,
-      .delete_prompt_fields = {2},  // ApellidoCompania
+      .delete_prompt_fields = {FieldIndex(storage::ProveedorLayout(), "ApellidoCompania")},
       .delete_title = "Confirmación para eliminar proveedor",
       .stock_check = std::nullopt,
   };
