@@ -1,5 +1,7 @@
 #include "catalogs/catalog_settings.h"
 
+#include "messages/catalog_texts.h"
+
 namespace catalogs {
 
 using storage::FieldIndex;
@@ -15,7 +17,7 @@ const CatalogSettings& ClientesSettings() {
       .modify_lists_again = true,
       .delete_prompt_fields = {FieldIndex(storage::ClienteLayout(), "Apellido"),
                                FieldIndex(storage::ClienteLayout(), "Nombre")},
-      .delete_title = "Confirmación para eliminar cliente",
+      .delete_title = messages::kDeleteClienteTitle,
       .stock_check = std::nullopt,
   };
   return settings;
@@ -31,7 +33,7 @@ const CatalogSettings& ProductosSettings() {
       .lists_only_existing_file = false,
       .modify_lists_again = false,
       .delete_prompt_fields = {FieldIndex(storage::ProductoLayout(), "Detalle")},
-      .delete_title = "Confirmación para eliminar producto",
+      .delete_title = messages::kDeleteProductoTitle,
       .stock_check = StockCheckFields{.name = FieldIndex(storage::ProductoLayout(), "Detalle"),
                                       .stock = FieldIndex(storage::ProductoLayout(), "Stock"),
                                       .minimum = FieldIndex(storage::ProductoLayout(), "StockMinimo")},
@@ -49,7 +51,7 @@ const CatalogSettings& ProveedoresSettings() {
       .lists_only_existing_file = true,
       .modify_lists_again = false,
       .delete_prompt_fields = {FieldIndex(storage::ProveedorLayout(), "ApellidoCompania")},
-      .delete_title = "Confirmación para eliminar proveedor",
+      .delete_title = messages::kDeleteProveedorTitle,
       .stock_check = std::nullopt,
   };
   return settings;

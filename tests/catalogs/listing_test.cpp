@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "catalog_fixture.h"
+#include "messages/catalog_texts.h"
 #include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
@@ -175,7 +176,7 @@ TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingAc
   EXPECT_EQ(f.DataBytes(), half_sale);
   EXPECT_EQ(f.Entries(), (std::vector<std::string>{Padded("Zeta", 25), Padded("Alfa", 25)}));
   ASSERT_EQ(f.OkPrompts().size(), 1u);
-  EXPECT_EQ(f.OkPrompts()[0].rfind(catalogs::kUnsortedListing, 0), 0u) << f.OkPrompts()[0];
+  EXPECT_EQ(f.OkPrompts()[0].rfind(messages::kUnsortedListing, 0), 0u) << f.OkPrompts()[0];
   EXPECT_NE(f.OkPrompts()[0].find("\"productos.dat\""), std::string::npos) << f.OkPrompts()[0];
 
   f.ClickEntry(1);
