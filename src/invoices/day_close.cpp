@@ -1,5 +1,6 @@
 #include "invoices/day_close.h"
 
+#include "messages/ventas_texts.h"
 #include "storage/numbers.h"
 
 namespace invoices {
@@ -11,7 +12,7 @@ using storage::ParseNumber;
 DayClose CloseOfDay(const SalesBook& book, const Date& date) {
   DayClose close;
   close.date = date;
-  for (const char* method : {"Efectivo", "Tarjeta", "Débito"}) close.methods.push_back({method, 0, ""});
+  for (const char* method : messages::kPaymentMethods) close.methods.push_back({method, 0, ""});
   std::vector<double> sums(close.methods.size(), 0.0);
   const int64_t day = DayNumber(date);
   for (int32_t k = 0; k < book.sales(); ++k) {

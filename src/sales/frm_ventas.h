@@ -16,12 +16,8 @@
 
 namespace sales {
 
+// The product lines of a sale, the window's rows (its design draws as many).
 inline constexpr int kLines = 10;
-
-// "Efectuar venta" after a refresh that could not read the lists.
-inline constexpr const char* kListsNotRead =
-    "No se pudo registrar la venta: la lista de clientes o la de productos no se pudo leer, y la venta quedaría sin "
-    "su cliente. Pulse \"Actualizar\" para leerlas otra vez y haga la venta de nuevo.";
 
 struct VentasControls {
   controls::Label* lblNumfactura;
