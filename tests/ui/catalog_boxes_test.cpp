@@ -68,7 +68,7 @@ TEST_P(CatalogBoxTest, EachBoxTakesAsManyCharactersAsItsFieldKeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, CatalogBoxTest,
-                         testing::Values(ui::ClientesDesign, ui::ProductosDesign, ui::ProveedoresDesign),
+                         testing::ValuesIn(ui_testing::CatalogDesigns()),
                          ui_testing::DesignName);
 
 TEST(SalesBoxTest, QuantityBoxesHaveNoLimitOfTheirOwn) {
