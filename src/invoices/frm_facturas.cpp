@@ -375,10 +375,11 @@ void frmFacturas::cmdExportar_Click() {
       folder_, path, std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &replaced);
   // The user knows the file by the name chosen, not by that of the temporary file beside it.
   if (!status.ok()) status = Status::IOError(path, status.operation(), status.error_code());
-  if (!status.ok() && !replaced) return ShowFailure(*c_.messages, messages::kCsvNotExported, status, messages::kCsvNothingWritten);
-  const std::string done =
-      messages::CsvDoneText(summary.sales, summary.lines, FormatDate(*from), FormatDate(*to), path,
-                            summary.unreadable_dates, NamedInvoices(summary.unreadable_invoices, summary.unreadable_dates));
+  if (!status.ok() && !replaced)
+    return ShowFailure(*c_.messages, messages::kCsvNotExported, status, messages::kCsvNothingWritten);
+  const std::string done = messages::CsvDoneText(summary.sales, summary.lines, FormatDate(*from), FormatDate(*to), path,
+                                                 summary.unreadable_dates,
+                                                 NamedInvoices(summary.unreadable_invoices, summary.unreadable_dates));
   if (!status.ok()) return ShowFailure(*c_.messages, done, status, messages::kCsvWrittenNotSafe);
   Tell(*c_.messages, done);
 }

@@ -32,7 +32,8 @@ inline constexpr const char* kRecordNotModified = "No se pudo modificar el regis
 inline constexpr const char* kModifiedListNotUpdated = "El registro se modificó, pero no se pudo actualizar la lista.";
 inline constexpr const char* kRecordNotDeleted = "No se pudo dar de baja el registro.";
 inline constexpr const char* kFileNotRewritten = "No se pudo reescribir el archivo.";
-inline constexpr const char* kDeletedListNotUpdated = "El registro se dio de baja, pero no se pudo actualizar la lista.";
+inline constexpr const char* kDeletedListNotUpdated =
+    "El registro se dio de baja, pero no se pudo actualizar la lista.";
 inline constexpr const char* kListNotUpdated = "No se pudo actualizar la lista.";
 inline constexpr const char* kStockNotChecked = "No se pudo comprobar el stock.";
 

@@ -20,8 +20,8 @@ std::string PdfSavedText(const std::string& path) { return "El PDF quedó guarda
 
 std::string CsvDoneText(int32_t sales, int32_t lines, const std::string& from, const std::string& to,
                         const std::string& path, int32_t unreadable_dates, const std::string& named) {
-  std::string done = "Se exportaron " + Counted(sales, "venta", "ventas") + " con " + Counted(lines, "línea", "líneas") +
-                     ", del " + from + " al " + to + ", a «" + path + "».";
+  std::string done = "Se exportaron " + Counted(sales, "venta", "ventas") + " con " +
+                     Counted(lines, "línea", "líneas") + ", del " + from + " al " + to + ", a «" + path + "».";
   if (unreadable_dates > 0) {
     done += " No entraron " + Counted(unreadable_dates, "venta", "ventas") +
             " cuya fecha no se lee como dd/mm/aaaa: factura" + (unreadable_dates == 1 ? " " : "s ");

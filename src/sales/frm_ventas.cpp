@@ -92,7 +92,8 @@ frmVentas::Step frmVentas::CargarClientes(Step step) {
   c_.cmbClientes->Clear();
   c_.cmbCodigoCliente->Clear();
   store::Records records;
-  if (ReadListRecords(storage::ClienteLayout(), messages::kClientesMissing, messages::kClientesNotRead, &records, &step) != ListRead::kRead) {
+  if (ReadListRecords(storage::ClienteLayout(), messages::kClientesMissing, messages::kClientesNotRead, &records,
+                      &step) != ListRead::kRead) {
     return step;
   }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
@@ -114,7 +115,8 @@ frmVentas::Step frmVentas::CargarProductos(Step step) {
   c_.listaProductos->Clear();
   for (auto* combo : c_.cmbProductos) combo->SetText("");
   store::Records records;
-  if (ReadListRecords(storage::ProductoLayout(), messages::kProductosMissing, messages::kProductosNotRead, &records, &step) != ListRead::kRead) {
+  if (ReadListRecords(storage::ProductoLayout(), messages::kProductosMissing, messages::kProductosNotRead, &records,
+                      &step) != ListRead::kRead) {
     return step;
   }
   std::vector<std::string> names;

@@ -92,6 +92,13 @@ const std::vector<const RecordLayout*>& DataFileLayouts() {
   return layouts;
 }
 
+bool IsDataFile(std::string_view name) {
+  for (const RecordLayout* layout : DataFileLayouts()) {
+    if (name == layout->file_name) return true;
+  }
+  return false;
+}
+
 size_t FieldIndex(const RecordLayout& layout, std::string_view name) {
   for (size_t i = 0; i < layout.fields.size(); ++i) {
     if (layout.fields[i].name == name) return i;

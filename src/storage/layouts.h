@@ -90,6 +90,8 @@ const RecordLayout& VentaLayout();
 const RecordLayout& DetalleVentaLayout();
 // The five, in this order: clients, products, suppliers, sales, sale lines.
 const std::vector<const RecordLayout*>& DataFileLayouts();
+// Whether `name` is the name of one of them ("clientes.dat").
+bool IsDataFile(std::string_view name);
 
 // The clients, products and suppliers: the files that a window lists whole.
 inline bool IsCatalog(const RecordLayout& layout) { return layout.catalog; }

@@ -88,7 +88,8 @@ TEST(FormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
   f.windows.Show("frmClientes");
   f.windows.Show("frmProductos");
   f.windows.Show("frmProveedores");
-  ASSERT_TRUE(f.windows.Catalog("frmClientes") && f.windows.Catalog("frmProductos") && f.windows.Catalog("frmProveedores"));
+  ASSERT_TRUE(f.windows.Catalog("frmClientes") && f.windows.Catalog("frmProductos") &&
+              f.windows.Catalog("frmProveedores"));
   EXPECT_EQ(f.windows.Catalog("frmClientes")->windowTitle(), "Clientes");
   EXPECT_EQ(f.windows.Catalog("frmClientes")->settings().data_file, "clientes.dat");
   EXPECT_EQ(f.windows.Catalog("frmProductos")->windowTitle(), "Productos");

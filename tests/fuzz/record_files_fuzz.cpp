@@ -117,7 +117,8 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   Check(after.count(s.temp_file) == 0, "the sort left its temporary file");
   if (!bytes && s.lists_only_existing_file) {
     Check(data == after.end(), "listing a missing file created it");
-    Check(!messages.shown.empty() && messages.shown[0].prompt == messages::kMissingFileMessage, "a missing file was not told");
+    Check(!messages.shown.empty() && messages.shown[0].prompt == messages::kMissingFileMessage,
+          "a missing file was not told");
     return;
   }
   Check(data != after.end() && data->second == sorted, "the listing left the file otherwise than the exchange loop");

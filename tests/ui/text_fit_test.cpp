@@ -242,7 +242,8 @@ TEST_P(TextFitTest, EveryControlLiesInsideTheClientArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextFitTest,
-                         testing::Combine(testing::ValuesIn(AllWindows()), testing::ValuesIn(ui::ApplicationFontChoices())),
+                         testing::Combine(testing::ValuesIn(AllWindows()),
+                                          testing::ValuesIn(ui::ApplicationFontChoices())),
                          [](const testing::TestParamInfo<TextFitTest::ParamType>& p) {
                            return std::string(std::get<0>(p.param).window) + "_" + FontName(std::get<1>(p.param));
                          });
