@@ -12,8 +12,8 @@
 #include "store/file_store.h"
 #include "support/clients_window.h"
 #include "support/comparison.h"
-#include "support/qt_bench_main.h"
 #include "support/data_files.h"
+#include "support/qt_bench_main.h"
 #include "ui/catalog_form.h"
 
 namespace {

@@ -163,8 +163,7 @@ void CatalogWindow::cmdBajas_Click() {
   // the window goes on from the file as it stands.
   if (!status.ok()) ShowFailure(dropped ? messages::kDeletedButNotSafe : messages::kRewrittenButNotSafe, status);
 
-  const Listing listing = VerLista(dropped ? messages::kDeletedListNotUpdated
-                                           : messages::kListNotUpdated);
+  const Listing listing = VerLista(dropped ? messages::kDeletedListNotUpdated : messages::kListNotUpdated);
   // The entries after the deleted one would each point one record too far.
   if (dropped && listing != Listing::kListed) RemoveListEntry(index);
   if (listing == Listing::kFailed) return;

@@ -105,13 +105,11 @@ int RestoreCopy(storage::FileSystem& fs, const std::string& asked) {
     case storage::GuardOutcome::kTaken:
       break;
     case storage::GuardOutcome::kInUse:
-      Complain(messages::InUseMessage(guard.holder(), HereText()) +
-               messages::kCloseTheProgramNothingRestored);
+      Complain(messages::InUseMessage(guard.holder(), HereText()) + messages::kCloseTheProgramNothingRestored);
       return kFailed;
     case storage::GuardOutcome::kNoPermission:
     case storage::GuardOutcome::kNoLocks:
-      Complain(messages::UnguardedMessage(guard.failure(), HereText()) +
-               messages::kUnguardedNothingRestored);
+      Complain(messages::UnguardedMessage(guard.failure(), HereText()) + messages::kUnguardedNothingRestored);
       return kFailed;
   }
   // A sale left half done is undone first, as the program's start undoes it.

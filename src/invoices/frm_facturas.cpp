@@ -215,7 +215,7 @@ void frmFacturas::ShowClose(const DayClose& close) {
   rows.push_back({messages::kTotalRow, std::to_string(close.sales), close.total});
   c_.lstCierre->ShowRows(Rows(std::move(rows)));
   c_.lblCierre->SetCaption(messages::CloseCaption(close.sales, FormatDate(close.date), close.first_invoice,
-                                                   close.last_invoice, !CloseNotes(close).empty()));
+                                                  close.last_invoice, !CloseNotes(close).empty()));
 }
 
 void frmFacturas::ShowExpiry(const Expiry& expiry) {
@@ -322,8 +322,7 @@ void frmFacturas::cmdGuardarPdf_Click() {
   std::vector<std::string> header;
   if (!sale || !Header(&header)) return;
   SavePdf(InvoiceDocument(*book_, *sale, LinesOfInvoice(*book_, *sale), header),
-          "factura-" + FileNamePart(book_->Sale(*sale).NumFactura.Trimmed()) + ".pdf",
-          messages::kInvoicePdfNotSaved);
+          "factura-" + FileNamePart(book_->Sale(*sale).NumFactura.Trimmed()) + ".pdf", messages::kInvoicePdfNotSaved);
 }
 
 void frmFacturas::cmdImprimirCierre_Click() {

@@ -10,8 +10,8 @@ namespace messages {
 
 // On standard error, when the program is started without a display.
 inline constexpr const char* kNoDisplay =
-    "No hay pantalla gráfica (DISPLAY está vacío): abra el programa desde el escritorio, o sin pantalla con xvfb-run -a "
-    "quelvaro.\n";
+    "No hay pantalla gráfica (DISPLAY está vacío): abra el programa desde el escritorio, o sin pantalla con "
+    "xvfb-run -a quelvaro.\n";
 
 // None of the windows' fonts (`families`, joined by ", ") could be loaded.
 inline std::string MissingFontsText(const std::string& families) {

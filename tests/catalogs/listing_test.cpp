@@ -65,11 +65,9 @@ TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
   }
 }
 
-QUELVARO_ON_EACH_STORE(ListingOrder,
-                       [](const auto& p) {
-                         return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what;
-                       },
-                       testing::ValuesIn(AllCatalogs()), testing::ValuesIn(kOrderCases));
+QUELVARO_ON_EACH_STORE(
+    ListingOrder, [](const auto& p) { return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what; },
+    testing::ValuesIn(AllCatalogs()), testing::ValuesIn(kOrderCases));
 
 class Listing : public CatalogTest {};
 

@@ -181,18 +181,24 @@ class World {
         ventas->show();
         ventas->Load();
         return;
-      case Window::kClientes: return windows->Show("frmClientes");
-      case Window::kProductos: return windows->Show("frmProductos");
-      case Window::kProveedores: return windows->Show("frmProveedores");
+      case Window::kClientes:
+        return windows->Show("frmClientes");
+      case Window::kProductos:
+        return windows->Show("frmProductos");
+      case Window::kProveedores:
+        return windows->Show("frmProveedores");
     }
   }
 
   ui::BuiltWindow& form() const {
     switch (window) {
       case Window::kVentas: return *ventas;
-      case Window::kClientes: return *windows->Catalog("frmClientes");
-      case Window::kProductos: return *windows->Catalog("frmProductos");
-      case Window::kProveedores: return *windows->Catalog("frmProveedores");
+      case Window::kClientes:
+        return *windows->Catalog("frmClientes");
+      case Window::kProductos:
+        return *windows->Catalog("frmProductos");
+      case Window::kProveedores:
+        return *windows->Catalog("frmProveedores");
     }
     throw std::logic_error("window");
   }

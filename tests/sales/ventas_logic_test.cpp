@@ -20,8 +20,8 @@
 #include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
-#include "support/unknown_sale_cases.h"
 #include "support/server_files.h"
+#include "support/unknown_sale_cases.h"
 
 namespace sales {
 namespace {

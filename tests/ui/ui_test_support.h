@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
