@@ -1,6 +1,7 @@
 #pragma once
-// What sets one catalog window apart from the other two. The behaviour itself is one
-// class, CatalogWindow; a catalog is nothing but a value of these settings.
+// What sets one catalog window apart from the others. The behaviour itself is one
+// class, CatalogWindow; a catalog is nothing but a value of these settings, registered
+// with its design in ui/window_registry.cpp.
 
 #include <cstddef>
 #include <optional>
