@@ -31,7 +31,7 @@ void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& s
 bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back,
                       store::UnknownSale* unknown_sale) {
   store::Recovery found;
-  const storage::Status status = data_.Recover(&found);
+  const store::Outcome status = data_.Recover(&found);
   if (unknown_sale) {
     *unknown_sale = found.sale;
   } else {

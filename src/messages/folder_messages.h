@@ -8,6 +8,7 @@
 #include "storage/holder_note.h"
 #include "storage/rollback_journal.h"
 #include "storage/status.h"
+#include "store/outcome.h"
 
 namespace messages {
 
@@ -15,8 +16,7 @@ namespace messages {
 std::string SetAsideMessage(const std::string& journal, const std::string& set_aside_as);
 // A damaged journal that could not be renamed: nothing of it can be undone, and it stays
 // in the journal's place; `status` is why.
-std::string NotSetAsideMessage(const std::string& journal, const storage::Recovery& recovery,
-                               const storage::Status& status);
+std::string NotSetAsideMessage(const std::string& journal, const storage::Recovery& recovery, const store::Outcome& status);
 
 // "22/12/2026 a las 07:15", in local time.
 std::string SinceText(std::time_t moment);

@@ -13,7 +13,7 @@ using messages::Tell;
 using storage::FormatNumber;
 using storage::LimitToFinite;
 using storage::ParseNumber;
-using storage::Status;
+using store::Outcome;
 
 namespace {
 
@@ -71,7 +71,7 @@ frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layo
   }
   // The lists report a missing file instead of creating it, as reading would.
   bool exists = false;
-  Status status = data_.Exists(layout, &exists);
+  Outcome status = data_.Exists(layout, &exists);
   if (status.ok() && !exists) {
     Tell(*c_.messages, missing);
     return ListRead::kMissing;
@@ -130,7 +130,7 @@ void frmVentas::ProximaFactura(bool sale_pending) {
   // The number follows the last record; a file without records leaves NUL characters,
   // which read as 0.
   storage::RegistroVenta venta;
-  const Status status = data_.LastSale(&venta, sale_pending);
+  const Outcome status = data_.LastSale(&venta, sale_pending);
   if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
   invoice_read_ = true;
@@ -146,7 +146,7 @@ void frmVentas::cmdCalcularcosto_Click() { CalcularCosto("No se pudo calcular el
 
 bool frmVentas::CalcularCosto(const char* lead) {
   store::Records products;
-  Status status = data_.ReadAll(storage::ProductoLayout(), &products);
+  Outcome status = data_.ReadAll(storage::ProductoLayout(), &products);
   if (!status.ok()) {
     ShowFailure(*c_.messages, lead, status);
     return false;

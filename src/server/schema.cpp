@@ -1,4 +1,5 @@
 #include "server/schema.h"
+#include "store/sqlstate.h"
 
 #include <cctype>
 
@@ -232,19 +233,19 @@ std::string GrantsSql() {
   return sql;
 }
 
-storage::Status CheckSchema(Connection& connection) {
+store::Outcome CheckSchema(Connection& connection) {
   Result result;
-  storage::Status status =
-      connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result, storage::FileOperation::kQuery);
+  store::Outcome status =
+      connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result, store::ServerStep::kQuery);
   if (!status.ok()) {
-    if (status.sqlstate() == "42P01") {
-      return storage::Status::NotPrepared(connection.server(), storage::FileOperation::kQuery, status.server_words());
+    if (status.sqlstate() == store::sqlstate::kUndefinedTable) {
+      return store::Outcome::NotPrepared(connection.server(), store::ServerStep::kQuery, status.server_words());
     }
     return status;
   }
   const std::string found = result.rows() == 1 ? result.text(0, 0) : std::string();
   const int version = found.empty() ? 0 : std::stoi(found);
-  if (version != kSchemaVersion) return storage::Status::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
+  if (version != kSchemaVersion) return store::Outcome::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
   return status;
 }
 

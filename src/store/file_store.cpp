@@ -26,30 +26,30 @@ void NumberRecords(Records* records) {
 
 }  // namespace
 
-Status FileStore::Recover(Recovery* found) {
+Outcome FileStore::Recover(Recovery* found) {
   *found = Recovery{};
   return storage::RollBackInterruptedAction(fs_, kJournalFile, &found->journal);
 }
 
-Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
+Outcome FileStore::Exists(const RecordLayout& layout, bool* exists) {
   return storage::FileExists(fs_, layout.file_name, exists);
 }
 
-Status FileStore::ReadAll(const RecordLayout& layout, Records* records) {
+Outcome FileStore::ReadAll(const RecordLayout& layout, Records* records) {
   Status status = storage::ReadImage(fs_, layout.file_name, layout.length, &records->image, &records->count);
   NumberRecords(records);
   return status;
 }
 
-Status FileStore::SortAndReadAll(const RecordLayout& layout, const std::string& temp_file, Records* records,
-                                 bool* replaced) {
+Outcome FileStore::SortAndReadAll(const RecordLayout& layout, const std::string& temp_file, Records* records,
+                                  bool* replaced) {
   Status status =
       storage::OrdenarArchivo(fs_, layout.file_name, temp_file, layout, &records->image, &records->count, replaced);
   NumberRecords(records);
   return status;
 }
 
-Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
+Outcome FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
   record->assign(layout.length, 0);
   RecordFile file(fs_);
   Status status = file.Open(layout.file_name, layout.length);
@@ -57,17 +57,17 @@ Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<u
   return storage::CloseKeepingFirstError(file, std::move(status));
 }
 
-Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
+Outcome FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
   const int32_t most = storage::IsCatalog(layout) ? storage::kMostCatalogRecords : 0;
   return PutRecord(fs_, layout.file_name, record, kAppend, most);
 }
 
-Status FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
+Outcome FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
   return PutRecord(fs_, layout.file_name, record, ref->number);
 }
 
-Status FileStore::Delete(const RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
-                         const ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
+Outcome FileStore::Delete(const RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
+                          const ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
   // The question comes when the copy reaches the record, with both files open.
   *dropped = false;
   auto decide = [&](int32_t number, std::span<const uint8_t> record) {
@@ -78,8 +78,8 @@ Status FileStore::Delete(const RecordLayout& layout, const std::string& temp_fil
   return storage::ReplaceByRewrite(fs_, layout.file_name, temp_file, layout.length, decide, replaced);
 }
 
-Status FileStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
-                        bool* shown) {
+Outcome FileStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
+                         bool* shown) {
   *shown = false;
   RecordFile file(fs_);
   std::vector<uint8_t> image;
@@ -96,13 +96,13 @@ Status FileStore::Visit(const RecordLayout& layout, const std::function<void(std
   return file.Close();
 }
 
-Status FileStore::LastSale(storage::RegistroVenta* venta, bool pending) {
+Outcome FileStore::LastSale(storage::RegistroVenta* venta, bool pending) {
   return pending ? LastSaleBeforePendingSale(fs_, venta) : store::LastSale(fs_, venta);
 }
 
 SaleResult FileStore::RecordSale(const SaleWrite& sale) { return store::RecordSale(fs_, sale); }
 
-Status FileStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
+Outcome FileStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
   records->assign(layouts.size(), Records{});
   for (size_t i = 0; i < layouts.size(); ++i) {
     Records& read = (*records)[i];

@@ -17,7 +17,7 @@
 
 #include "storage/layouts.h"
 #include "storage/rollback_journal.h"
-#include "storage/status.h"
+#include "store/outcome.h"
 #include "store/sale.h"
 
 namespace store {
@@ -60,47 +60,45 @@ class Store {
   // failure to be undone is the status; on a server, a sale whose outcome was unknown,
   // which the server is asked about (found->sale, which tells its own failures). Every
   // action passes here (gate/folder_gate.h) before its first read.
-  virtual storage::Status Recover(Recovery* found) = 0;
+  virtual Outcome Recover(Recovery* found) = 0;
 
   // Whether the records of this layout are there at all: a listing that must report a
   // missing file tests first, since reading creates it empty.
-  virtual storage::Status Exists(const storage::RecordLayout& layout, bool* exists) = 0;
+  virtual Outcome Exists(const storage::RecordLayout& layout, bool* exists) = 0;
 
   // Every record (created empty when missing).
-  virtual storage::Status ReadAll(const storage::RecordLayout& layout, Records* records) = 0;
+  virtual Outcome ReadAll(const storage::RecordLayout& layout, Records* records) = 0;
 
   // Puts a catalog in the order of its name field, as the exchange sort leaves it, then
   // reads it (created empty when missing). *replaced tells, after a failure, that the
   // new order took effect and only making it safe failed; `records` then holds it.
-  virtual storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file,
-                                         Records* records, bool* replaced) = 0;
+  virtual Outcome SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, Records* records,
+                                 bool* replaced) = 0;
 
   // The record that `ref` stands for; `ref` then stands for it as read.
-  virtual storage::Status Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) = 0;
+  virtual Outcome Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) = 0;
 
   // Appends a record (the records created when missing). On failure nothing changed.
-  virtual storage::Status Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) = 0;
+  virtual Outcome Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) = 0;
 
   // Writes a record over the one that `ref` stands for; `ref` then stands for it as
   // written. On failure nothing changed.
-  virtual storage::Status Overwrite(const storage::RecordLayout& layout, RecordRef* ref,
-                                    std::span<const uint8_t> record) = 0;
+  virtual Outcome Overwrite(const storage::RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) = 0;
 
   // Deletes the record that `ref` stands for, once `confirm` has seen it and said yes.
   // *dropped tells whether it was confirmed; *replaced as for SortAndReadAll.
-  virtual storage::Status Delete(const storage::RecordLayout& layout, const std::string& temp_file,
-                                 const RecordRef& ref, const ConfirmDeletion& confirm, bool* dropped,
-                                 bool* replaced) = 0;
+  virtual Outcome Delete(const storage::RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
+                         const ConfirmDeletion& confirm, bool* dropped, bool* replaced) = 0;
 
   // Shows every record to `visit`, in order; in a folder the file stays open meanwhile,
   // so that nothing changes it between two records. *shown tells, after a failure, that
   // every record was shown all the same (only letting the file go failed).
-  virtual storage::Status Visit(const storage::RecordLayout& layout,
-                                const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) = 0;
+  virtual Outcome Visit(const storage::RecordLayout& layout,
+                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) = 0;
 
   // The last sale, which the next invoice number follows; a store without sales leaves
   // `venta` as given. With `pending`, as the undo of a sale left half done will leave it.
-  virtual storage::Status LastSale(storage::RegistroVenta* venta, bool pending) = 0;
+  virtual Outcome LastSale(storage::RegistroVenta* venta, bool pending) = 0;
 
   // Records a sale whole, or not at all (see SaleResult). On a server, a sale whose
   // outcome was unknown is settled first, and this one is not recorded while it cannot
@@ -113,8 +111,7 @@ class Store {
   // program changes, one file after the other. A file that is not there reads as no
   // records and is not made. Any number of records (the sales may hold millions); the
   // refs stay empty, since nothing read here is written back.
-  virtual storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
-                                       std::vector<Records>* records) = 0;
+  virtual Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts, std::vector<Records>* records) = 0;
 };
 
 }  // namespace store

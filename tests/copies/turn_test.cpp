@@ -146,42 +146,40 @@ TEST(DataFilesTurn, AnActionWhileTheCopyIsComparedMakesItGiveUp) {
 // A store that only counts what it is asked.
 class CountingStore : public store::Store {
  public:
-  storage::Status Recover(store::Recovery*) override { return Note("Recover"); }
-  storage::Status Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
-  storage::Status ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
-  storage::Status SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
+  store::Outcome Recover(store::Recovery*) override { return Note("Recover"); }
+  store::Outcome Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
+  store::Outcome ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
+  store::Outcome SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
     return Note("SortAndReadAll");
   }
-  storage::Status Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
+  store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
     return Note("Read");
   }
-  storage::Status Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Note("Append"); }
-  storage::Status Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
+  store::Outcome Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Note("Append"); }
+  store::Outcome Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
     return Note("Overwrite");
   }
-  storage::Status Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
-                         const store::ConfirmDeletion&, bool*, bool*) override {
+  store::Outcome Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
+                        const store::ConfirmDeletion&, bool*, bool*) override {
     return Note("Delete");
   }
-  storage::Status Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
-                        bool*) override {
+  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&, bool*) override {
     return Note("Visit");
   }
-  storage::Status LastSale(storage::RegistroVenta*, bool) override { return Note("LastSale"); }
+  store::Outcome LastSale(storage::RegistroVenta*, bool) override { return Note("LastSale"); }
   store::SaleResult RecordSale(const store::SaleWrite&) override {
     (void)Note("RecordSale");
     return store::SaleResult();
   }
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>&,
-                               std::vector<store::Records>*) override {
+  store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>&, std::vector<store::Records>*) override {
     return Note("ReadTogether");
   }
   std::atomic<int> calls{0};
 
  private:
-  storage::Status Note(const char*) {
+  store::Outcome Note(const char*) {
     ++calls;
-    return storage::Status();
+    return store::Outcome();
   }
 };
 

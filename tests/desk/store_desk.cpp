@@ -56,7 +56,7 @@ int Prepare() {
   server::Connection connection(choice.settings);
   server::Refusal refusal;
   server::Preparation preparation;
-  const storage::Status status = server::Prepare(connection, &refusal, &preparation);
+  const store::Outcome status = server::Prepare(connection, &refusal, &preparation);
   if (refusal.refused() || !status.ok()) {
     std::cerr << "store_desk preparar: " << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
     return kFailed;
@@ -171,7 +171,7 @@ class Desk {
     return true;
   }
 
-  bool Ok(const storage::Status& status) { return status.ok() || Fail(messages::Message(status)); }
+  bool Ok(const store::Outcome& status) { return status.ok() || Fail(messages::Message(status)); }
   bool Fail(const std::string& why) {
     Say("fallo " + why);
     failed_ = true;

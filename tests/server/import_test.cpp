@@ -24,7 +24,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::FilesInFolder;
 using testing_support::PgSession;
@@ -58,7 +57,7 @@ class Watcher final : public TransferWatcher {
 };
 
 struct Outcome {
-  Status status;
+  store::Outcome status;
   Refusal refusal;
 };
 

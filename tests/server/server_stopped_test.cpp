@@ -25,8 +25,6 @@
 namespace server_testing {
 namespace {
 
-using storage::Status;
-
 constexpr int kSellers = 4;
 constexpr int kSalesBeforeTheStop = 12;
 
@@ -42,7 +40,7 @@ void Sell(server::ServerStore& desk, int number, Till* till) {
   std::mt19937 random(static_cast<unsigned>(number));
   for (int sale = 1;; ++sale) {
     storage::RegistroVenta last;
-    const Status read = desk.LastSale(&last, false);
+    const store::Outcome read = desk.LastSale(&last, false);
     if (!read.ok()) {
       till->last_failure = store::SaleResult::Failed(read, true);
       return;

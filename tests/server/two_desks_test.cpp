@@ -27,7 +27,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using store::RecordRef;
 using store::Records;
 using testing_support::DataFiles;
@@ -57,7 +56,7 @@ class TwoDesks : public ::testing::Test {
   Records List(ServerStore& desk) {
     Records records;
     bool replaced = false;
-    const Status status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
     EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
@@ -81,7 +80,7 @@ struct Interference {
   Bytes now;
 };
 
-void Expect(const Status& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
+void Expect(const store::Outcome& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
 
 const Interference kInterferences[] = {
     {"changed", [](ServerStore& b, const Records& listed) {
@@ -122,7 +121,7 @@ struct Action {
   // Reading, and the deletion's question, show the record as it is now; only a write
   // needs the very version listed.
   bool needs_the_version_listed;
-  std::function<Status(ServerStore& a, RecordRef ref, const Bytes& now)> act;
+  std::function<store::Outcome(ServerStore& a, RecordRef ref, const Bytes& now)> act;
   std::function<void(Bytes& catalog)> effect;
 };
 
@@ -131,7 +130,7 @@ const Bytes kWrittenByA = Client("2", "Delta de A");
 const Action kActions[] = {
     {"Read", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
        Bytes record;
-       const Status status = a.Read(Clientes(), &ref, &record);
+       const store::Outcome status = a.Read(Clientes(), &ref, &record);
        if (status.ok()) {
          EXPECT_EQ(record, now);
        }
@@ -145,7 +144,7 @@ const Action kActions[] = {
     {"Delete", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
        bool dropped = false, replaced = false;
        bool asked = false;
-       const Status status = a.Delete(
+       const store::Outcome status = a.Delete(
            Clientes(), "temp.tmp", ref,
            [&](std::span<const uint8_t> record) {
              asked = true;
@@ -185,7 +184,7 @@ TEST_P(StaleEntry, IsRefusedWhereItNoLongerStandsForTheRecordAsListed) {
   ASSERT_EQ(by_a.image, Join(Listed()));
   c.interference->act(b_, by_b);
   const DataFiles before = Data();
-  const Status status = c.action->act(a_, by_a.refs[1], c.interference->now);
+  const store::Outcome status = c.action->act(a_, by_a.refs[1], c.interference->now);
   DataFiles expected = before;
   if (c.refused()) {
     EXPECT_TRUE(status.conflict()) << status.ToString();
@@ -217,7 +216,7 @@ TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown)
   const Records by_a = List(a_);
   Records by_b = List(b_);
   bool dropped = false, replaced = false;
-  const Status status = a_.Delete(
+  const store::Outcome status = a_.Delete(
       Clientes(), "temp.tmp", by_a.refs[1],
       [&](std::span<const uint8_t>) {
         RecordRef ref = by_b.refs[1];
@@ -249,7 +248,7 @@ class HeldTable : public TwoDesks {
 TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   Hold("clientes");
   const DataFiles before = Data();
-  const Status appended = a_.Append(Clientes(), Client("4", "Zulu"));
+  const store::Outcome appended = a_.Append(Clientes(), Client("4", "Zulu"));
   EXPECT_FALSE(appended.ok());
   EXPECT_EQ(messages::Message(appended), kBusyElsewhere);
   Records records;
@@ -286,7 +285,7 @@ TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
 struct BriefCase {
   const char* what;
   const char* table;  // the turn held
-  std::function<Status(ServerStore& a, const Records& listed)> act;
+  std::function<store::Outcome(ServerStore& a, const Records& listed)> act;
   friend void PrintTo(const BriefCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -337,7 +336,7 @@ TEST_P(HeldBriefly, TheDeskWaitsForTheTurnAndThenActs) {
   auto action = std::async(std::launch::async, [&] { return c.act(a_, listed); });
   UntilSeenWaiting(db_, action, holder);
   LetGo();
-  const Status done = action.get();
+  const store::Outcome done = action.get();
   EXPECT_TRUE(done.ok()) << messages::Message(done);
 }
 
@@ -373,7 +372,7 @@ TEST_F(ListingMeanwhile, ReadsAgainWhenAnotherDeskWroteBetweenItsReadingAndItsWr
   auto listing = std::async(std::launch::async, [&] {
     Records records;
     bool replaced = false;
-    const Status status = slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
     return std::make_pair(status, records);
   });
   ASSERT_NE(trap.WaitForCatch(), 0);
@@ -408,7 +407,7 @@ TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
     if (attempt + 1 < ServerStore::kSortAttempts) reading.Set();
     turn.Release();
   }
-  const Status status = listing.get();
+  const store::Outcome status = listing.get();
   EXPECT_EQ(messages::Message(status), kBusyElsewhere);
   EXPECT_EQ(Data().at("clientes.dat"), Join({Client("3", "Foxtrot"), Client("1", "Bravo")}));
 }
@@ -436,8 +435,8 @@ TEST(TwoDesksAdding, TheLastRecordOfACatalogIsAddedOnce) {
   auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")); });
   UntilSeenWaiting(db, by_b, std::to_string(caught));
   trap.Release();
-  const Status added = by_a.get();
-  const Status refused = by_b.get();
+  const store::Outcome added = by_a.get();
+  const store::Outcome refused = by_b.get();
   EXPECT_TRUE(added.ok()) << messages::Message(added);
   EXPECT_TRUE(refused.catalog_full()) << messages::Message(refused);
   EXPECT_EQ(testing_support::Exported(db).at("clientes.dat").size(),

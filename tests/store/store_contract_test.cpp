@@ -27,17 +27,17 @@ namespace store {
 namespace {
 
 using storage::RecordLayout;
-using storage::Status;
+using store::Outcome;
 using testing_support::DataFiles;
 using testing_support::Join;
 using testing_support::Record;
 
 using Bytes = std::vector<uint8_t>;
 
-#define ASSERT_OK(call)                                 \
-  do {                                                  \
-    const Status status_ = (call);                      \
-    ASSERT_TRUE(status_.ok()) << status_.ToString();     \
+#define ASSERT_OK(call)                              \
+  do {                                               \
+    const Outcome status_ = (call);                  \
+    ASSERT_TRUE(status_.ok()) << status_.ToString(); \
   } while (false)
 
 // One store under test: its data put in before the first call, and read out as files.
@@ -112,7 +112,7 @@ class StoreContract : public ::testing::TestWithParam<Kind> {
   Store& store() { return bench_->store(); }
   Records ReadAll(const RecordLayout& layout) {
     Records records;
-    const Status status = store().ReadAll(layout, &records);
+    const Outcome status = store().ReadAll(layout, &records);
     EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
@@ -142,7 +142,7 @@ TEST_P(StoreContract, AMissingFileIsMadeEmptyByReadingAndOnlyByReading) {
   Records records;
   struct Case {
     const RecordLayout& layout;
-    std::function<Status(Store&)> read;
+    std::function<Outcome(Store&)> read;
     bool lists;  // gives the records
   };
   const Case cases[] = {
@@ -245,7 +245,7 @@ TEST_P(StoreContract, ACatalogTakesNoMoreRecordsThanItsListCanShow) {
     Bytes& file = expected[c.layout.file_name];
     ASSERT_OK(store().Append(c.layout, last));
     file.insert(file.end(), last.begin(), last.end());
-    const Status refused = store().Append(c.layout, last);
+    const Outcome refused = store().Append(c.layout, last);
     if (!c.limited) {
       ASSERT_OK(refused);
       file.insert(file.end(), last.begin(), last.end());
