@@ -220,16 +220,16 @@ void frmVentas::cmdVender_Click() {
 }
 
 void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSale earlier, const std::string& shown) {
-  using Outcome = store::UnknownSale::Outcome;
+  using Found = store::UnknownSale::Outcome;
   using Unknown = store::SaleResult::Unknown;
   // The store asks by itself where the gate did not.
-  if (earlier.outcome == Outcome::kNone && !earlier.damaged && earlier.left_over.ok()) earlier = result.earlier;
+  if (earlier.outcome == Found::kNone && !earlier.damaged && earlier.left_over.ok()) earlier = result.earlier;
   // What became of an earlier sale is told first, unless this sale's own message says it:
   // the same sale tried again, or a sale that waits for it.
   const bool told_below = !result.already_recorded_as.empty() || result.recorded_after_not_recorded ||
                           result.unknown == Unknown::kThisSaleStill || result.unknown == Unknown::kEarlierSale;
   store::UnknownSale before = earlier;
-  if (told_below) before.outcome = Outcome::kNone;
+  if (told_below) before.outcome = Found::kNone;
   gate::TellUnknownSale(*c_.messages, before, gate::FolderGate::Undone::kQuiet);
 
   if (result.status.outcome_unknown()) {
@@ -255,7 +255,7 @@ void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSa
     if (!result.renumbered_as.empty()) {
       // Another desk took the number only where the window had read it from the store,
       // and this desk's own earlier sale did not take it.
-      const bool own_earlier = earlier.outcome == Outcome::kRecorded && earlier.invoice == shown;
+      const bool own_earlier = earlier.outcome == Found::kRecorded && earlier.invoice == shown;
       Tell(*c_.messages, messages::RenumberedText(shown, result.renumbered_as, invoice_read_ && !own_earlier));
     }
   }
