@@ -24,33 +24,32 @@ class TurnTakingStore final : public store::Store {
     return folder_->ReadAll(layout, records);
   }
   // A listing may put the file in order, which rewrites it.
-  store::Outcome SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, store::Records* records,
-                                bool* replaced) override {
+  store::WriteResult SortAndReadAll(const storage::RecordLayout& layout, store::Records* records) override {
     turn_.Claim();
-    return folder_->SortAndReadAll(layout, temp_file, records, replaced);
+    return folder_->SortAndReadAll(layout, records);
   }
   store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref, std::vector<uint8_t>* record) override {
     return folder_->Read(layout, ref, record);
   }
-  store::Outcome Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override {
+  store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override {
     turn_.Claim();
     return folder_->Append(layout, record);
   }
-  store::Outcome Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
-                           std::span<const uint8_t> record) override {
+  store::WriteResult Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
+                               std::span<const uint8_t> record) override {
     turn_.Claim();
     return folder_->Overwrite(layout, ref, record);
   }
-  store::Outcome Delete(const storage::RecordLayout& layout, const std::string& temp_file, const store::RecordRef& ref,
-                        const store::ConfirmDeletion& confirm, bool* dropped, bool* replaced) override {
+  store::WriteResult Delete(const storage::RecordLayout& layout, const store::RecordRef& ref,
+                            const store::ConfirmDeletion& confirm) override {
     turn_.Claim();
-    return folder_->Delete(layout, temp_file, ref, confirm, dropped, replaced);
+    return folder_->Delete(layout, ref, confirm);
   }
   store::Outcome Visit(const storage::RecordLayout& layout,
                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override {
     return folder_->Visit(layout, visit, shown);
   }
-  store::Outcome LastSale(storage::RegistroVenta* venta, bool pending) override { return folder_->LastSale(venta, pending); }
+  store::Outcome LastSale(storage::RegistroVenta* venta) override { return folder_->LastSale(venta); }
   store::SaleResult RecordSale(const store::SaleWrite& sale) override {
     turn_.Claim();
     return folder_->RecordSale(sale);

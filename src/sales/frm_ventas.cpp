@@ -38,7 +38,7 @@ void frmVentas::Refresh() {
   // cannot be undone now is told of, and the number shown is the one its undo leaves.
   // On a server, a sale of this desk whose outcome was unknown is asked about first.
   store::UnknownSale unknown_sale;
-  const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
+  (void)gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
   gate::TellUnknownSale(*c_.messages, unknown_sale, gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
   // Data that cannot be had at all (a server that cannot be reached or does not answer,
@@ -60,7 +60,7 @@ void frmVentas::Refresh() {
   }
   c_.lblTotal->SetCaption("");
   step = CargarProductos(step);
-  if (step == Step::kDone) ProximaFactura(sale_pending);
+  if (step == Step::kDone) ProximaFactura();
 }
 
 frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char* missing,
@@ -126,11 +126,11 @@ frmVentas::Step frmVentas::CargarProductos(Step step) {
   return step;
 }
 
-void frmVentas::ProximaFactura(bool sale_pending) {
+void frmVentas::ProximaFactura() {
   // The number follows the last record; a file without records leaves NUL characters,
   // which read as 0.
   storage::RegistroVenta venta;
-  const Outcome status = data_.LastSale(&venta, sale_pending);
+  const Outcome status = data_.LastSale(&venta);
   if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
   invoice_read_ = true;

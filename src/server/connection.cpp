@@ -1,5 +1,4 @@
 #include "server/connection.h"
-#include "store/sqlstate.h"
 
 #include <libpq-fe.h>
 
@@ -15,6 +14,7 @@
 #include "server/libpq_words.h"
 #include "server/password_file.h"
 #include "server/socket_wait.h"
+#include "store/sqlstate.h"
 
 namespace server {
 

@@ -1,9 +1,9 @@
 #include "server/schema.h"
-#include "store/sqlstate.h"
 
 #include <cctype>
 
 #include "storage/cp1252.h"
+#include "store/sqlstate.h"
 
 namespace server {
 namespace {

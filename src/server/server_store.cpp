@@ -1,5 +1,4 @@
 #include "server/server_store.h"
-#include "store/sqlstate.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include "storage/name_sort.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
+#include "store/sqlstate.h"
 
 namespace server {
 
@@ -298,8 +298,7 @@ Outcome ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
   return status;
 }
 
-Outcome ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string&, Records* records, bool* replaced) {
-  *replaced = false;
+store::WriteResult ServerStore::SortAndReadAll(const RecordLayout& layout, Records* records) {
   // The records are read in a snapshot, with no turn taken, however long they take to
   // travel; the turn is taken only to write the new order, and only if nobody wrote the
   // table since the snapshot (its generation). Otherwise it is read again.
@@ -314,7 +313,7 @@ Outcome ServerStore::SortAndReadAll(const RecordLayout& layout, const std::strin
       return s;
     });
     if (status.ok() && !exists) status = Make(layout);
-    if (!status.ok()) return status;
+    if (!status.ok()) return {status};
 
     const std::vector<int32_t> order = storage::NameOrder(read.image, read.count, layout);
     Records sorted;
@@ -338,14 +337,14 @@ Outcome ServerStore::SortAndReadAll(const RecordLayout& layout, const std::strin
       status = AsReading(Transaction(Access::kWrite, {}, [&] {
         return MoveRows(layout, generation, moved_rows, moved_to, &written);
       }));
-      if (!status.ok()) return status;
+      if (!status.ok()) return {status};
     }
     if (written) {
       *records = std::move(sorted);
-      return Outcome::OK();
+      return {Outcome::OK()};
     }
   }
-  return Outcome::BusyElsewhere(server());
+  return {Outcome::BusyElsewhere(server())};
 }
 
 Outcome ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
@@ -386,18 +385,18 @@ Outcome ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vecto
   });
 }
 
-Outcome ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
-  return Transaction(Access::kWrite, {&layout}, [&] {
+store::WriteResult ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
+  return {Transaction(Access::kWrite, {&layout}, [&] {
     Outcome s = MakeExist(layout);
     if (s.ok() && storage::IsCatalog(layout)) s = RoomForOneMore(layout);
     if (!s.ok()) return s;
     return connection_.Run("INSERT INTO " + TableOf(layout) + " (pos, " + ColumnList(layout) +
                                ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(layout, 1) + " FROM " + TableOf(layout),
                            FieldParams(layout, record), Format::kText, nullptr, ServerStep::kUpdate);
-  });
+  })};
 }
 
-Outcome ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
+store::WriteResult ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
   int64_t version = 0;
   Outcome status = Transaction(Access::kWrite, {&layout}, [&] {
     std::vector<Param> params = FieldParams(layout, record);
@@ -418,21 +417,20 @@ Outcome ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::
     return s;
   });
   if (status.ok()) ref->version = version;
-  return status;
+  return {status};
 }
 
-Outcome ServerStore::Delete(const RecordLayout& layout, const std::string&, const RecordRef& ref,
-                            const store::ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
-  *dropped = false;
-  *replaced = false;
+store::WriteResult ServerStore::Delete(const RecordLayout& layout, const RecordRef& ref,
+                                      const store::ConfirmDeletion& confirm) {
   // The question is asked with no transaction open, about the record as it is now.
+  store::WriteResult deletion;
   RecordRef asked = ref;
   std::vector<uint8_t> record;
-  Outcome status = Read(layout, &asked, &record);
-  if (!status.ok()) return status;
-  if (!confirm(record)) return status;
-  *dropped = true;
-  return Transaction(Access::kWrite, {&layout}, [&] {
+  deletion.outcome = Read(layout, &asked, &record);
+  if (!deletion.ok()) return deletion;
+  deletion.confirmed = confirm(record);
+  if (!deletion.confirmed) return deletion;
+  deletion.outcome = Transaction(Access::kWrite, {&layout}, [&] {
     Result result;
     Outcome s = connection_.Run(
         "DELETE FROM " + TableOf(layout) + " WHERE id = $1 AND version = $2 AND pos = $3 RETURNING id",
@@ -443,6 +441,7 @@ Outcome ServerStore::Delete(const RecordLayout& layout, const std::string&, cons
     return connection_.Run("UPDATE " + TableOf(layout) + " SET pos = pos - 1 WHERE pos > $1", {Integer(asked.number)},
                            Format::kText, nullptr, ServerStep::kUpdate);
   });
+  return deletion;
 }
 
 Outcome ServerStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
@@ -457,7 +456,7 @@ Outcome ServerStore::Visit(const RecordLayout& layout, const std::function<void(
   return status;
 }
 
-Outcome ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
+Outcome ServerStore::LastSale(storage::RegistroVenta* venta) {
   const RecordLayout& layout = storage::VentaLayout();
   bool exists = false;
   Outcome status = Transaction(Access::kRead, {}, [&] {

@@ -44,17 +44,16 @@ class ServerStore final : public store::Store {
   store::Outcome Recover(store::Recovery* found) override;
   store::Outcome Exists(const storage::RecordLayout& layout, bool* exists) override;
   store::Outcome ReadAll(const storage::RecordLayout& layout, store::Records* records) override;
-  store::Outcome SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, store::Records* records,
-                                bool* replaced) override;
+  store::WriteResult SortAndReadAll(const storage::RecordLayout& layout, store::Records* records) override;
   store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref, std::vector<uint8_t>* record) override;
-  store::Outcome Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
-  store::Outcome Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
-                           std::span<const uint8_t> record) override;
-  store::Outcome Delete(const storage::RecordLayout& layout, const std::string& temp_file, const store::RecordRef& ref,
-                        const store::ConfirmDeletion& confirm, bool* dropped, bool* replaced) override;
+  store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
+  store::WriteResult Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
+                               std::span<const uint8_t> record) override;
+  store::WriteResult Delete(const storage::RecordLayout& layout, const store::RecordRef& ref,
+                            const store::ConfirmDeletion& confirm) override;
   store::Outcome Visit(const storage::RecordLayout& layout,
                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
-  store::Outcome LastSale(storage::RegistroVenta* venta, bool pending) override;
+  store::Outcome LastSale(storage::RegistroVenta* venta) override;
   store::SaleResult RecordSale(const store::SaleWrite& sale) override;
   store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
                               std::vector<store::Records>* records) override;

@@ -7,6 +7,10 @@
 
 namespace store {
 
+// The file that a catalog's sort and deletions write in full before it takes the data
+// file's place: each catalog has its own ("temp.tmp" for the clients).
+const char* TempFileOf(const storage::RecordLayout& layout);
+
 class FileStore final : public Store {
  public:
   explicit FileStore(storage::FileSystem& fs) : fs_(fs) {}
@@ -14,16 +18,14 @@ class FileStore final : public Store {
   Outcome Recover(Recovery* found) override;
   Outcome Exists(const storage::RecordLayout& layout, bool* exists) override;
   Outcome ReadAll(const storage::RecordLayout& layout, Records* records) override;
-  Outcome SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, Records* records,
-                         bool* replaced) override;
+  WriteResult SortAndReadAll(const storage::RecordLayout& layout, Records* records) override;
   Outcome Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) override;
-  Outcome Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
-  Outcome Overwrite(const storage::RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) override;
-  Outcome Delete(const storage::RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
-                 const ConfirmDeletion& confirm, bool* dropped, bool* replaced) override;
+  WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
+  WriteResult Overwrite(const storage::RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) override;
+  WriteResult Delete(const storage::RecordLayout& layout, const RecordRef& ref, const ConfirmDeletion& confirm) override;
   Outcome Visit(const storage::RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
                 bool* shown) override;
-  Outcome LastSale(storage::RegistroVenta* venta, bool pending) override;
+  Outcome LastSale(storage::RegistroVenta* venta) override;
   SaleResult RecordSale(const SaleWrite& sale) override;
   Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts, std::vector<Records>* records) override;
 
@@ -31,6 +33,8 @@ class FileStore final : public Store {
 
  private:
   storage::FileSystem& fs_;
+  // The last Recover left a sale half done: its journal could not be undone.
+  bool half_sale_left_ = false;
 };
 
 }  // namespace store

@@ -149,24 +149,23 @@ class CountingStore : public store::Store {
   store::Outcome Recover(store::Recovery*) override { return Note("Recover"); }
   store::Outcome Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
   store::Outcome ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
-  store::Outcome SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
-    return Note("SortAndReadAll");
+  store::WriteResult SortAndReadAll(const storage::RecordLayout&, store::Records*) override {
+    return {Note("SortAndReadAll")};
   }
   store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
     return Note("Read");
   }
-  store::Outcome Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Note("Append"); }
-  store::Outcome Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
-    return Note("Overwrite");
+  store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return {Note("Append")}; }
+  store::WriteResult Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
+    return {Note("Overwrite")};
   }
-  store::Outcome Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
-                        const store::ConfirmDeletion&, bool*, bool*) override {
-    return Note("Delete");
+  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&, const store::ConfirmDeletion&) override {
+    return {Note("Delete")};
   }
   store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&, bool*) override {
     return Note("Visit");
   }
-  store::Outcome LastSale(storage::RegistroVenta*, bool) override { return Note("LastSale"); }
+  store::Outcome LastSale(storage::RegistroVenta*) override { return Note("LastSale"); }
   store::SaleResult RecordSale(const store::SaleWrite&) override {
     (void)Note("RecordSale");
     return store::SaleResult();
@@ -197,16 +196,16 @@ const Action kReads[] = {
     {"ReadAll", [](store::Store& s) { store::Records r; (void)s.ReadAll(Clients(), &r); }},
     {"Read", [](store::Store& s) { store::RecordRef ref; std::vector<uint8_t> r; (void)s.Read(Clients(), &ref, &r); }},
     {"Visit", [](store::Store& s) { bool shown; (void)s.Visit(Clients(), [](auto) {}, &shown); }},
-    {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v, true); }},
+    {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v); }},
     {"ReadTogether", [](store::Store& s) { std::vector<store::Records> r; (void)s.ReadTogether({&Clients()}, &r); }},
     {"Recover without a journal", [](store::Store& s) { store::Recovery r; (void)s.Recover(&r); }},
 };
 
 const Action kWrites[] = {
-    {"SortAndReadAll", [](store::Store& s) { store::Records r; bool replaced; (void)s.SortAndReadAll(Clients(), "temp.tmp", &r, &replaced); }},
+    {"SortAndReadAll", [](store::Store& s) { store::Records r; (void)s.SortAndReadAll(Clients(), &r); }},
     {"Append", [](store::Store& s) { (void)s.Append(Clients(), std::vector<uint8_t>(120, ' ')); }},
     {"Overwrite", [](store::Store& s) { store::RecordRef ref{1, 0, 0}; (void)s.Overwrite(Clients(), &ref, std::vector<uint8_t>(120, ' ')); }},
-    {"Delete", [](store::Store& s) { bool d, r; (void)s.Delete(Clients(), "temp.tmp", store::RecordRef{1, 0, 0}, [](auto) { return true; }, &d, &r); }},
+    {"Delete", [](store::Store& s) { (void)s.Delete(Clients(), store::RecordRef{1, 0, 0}, [](auto) { return true; }); }},
     {"RecordSale", [](store::Store& s) { (void)s.RecordSale(store::SaleWrite()); }},
 };
 

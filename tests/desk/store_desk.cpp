@@ -110,14 +110,14 @@ class Desk {
     record.Detalle.Assign(product);
     record.Precio.Assign("3");
     record.Stock.Assign(stock);
-    if (!Ok(store_.Append(storage::ProductoLayout(), storage::RecordBytes(record)))) return false;
+    if (!Ok(store_.Append(storage::ProductoLayout(), storage::RecordBytes(record)).outcome)) return false;
     Say("surtido");
     return true;
   }
 
   bool Show() {
     storage::RegistroVenta last;
-    if (!Ok(store_.LastSale(&last, false))) return false;
+    if (!Ok(store_.LastSale(&last))) return false;
     shown_ = storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
     Say("mostrada " + shown_);
     return true;

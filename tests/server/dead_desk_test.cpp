@@ -141,7 +141,7 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
 
   // Two desks at once, each waiting its lock time limit.
   auto sale = std::async(std::launch::async, [&] { return seller_.RecordSale(VaccineSale("2", "A", 2)); });
-  auto added = std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")); });
+  auto added = std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
   const store::SaleResult refused_sale = sale.get();
   const store::Outcome refused_client = added.get();
   EXPECT_EQ(messages::Message(refused_sale.status), kBusyElsewhere);
@@ -158,7 +158,7 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
   EXPECT_EQ(testing_support::Exported(db_), Data({}, {Client("Alfa")}));
   const store::SaleResult sold = seller_.RecordSale(VaccineSale("2", "A", 2));
   EXPECT_TRUE(sold.status.ok()) << messages::Message(sold.status);
-  const store::Outcome appended = clerk_.Append(storage::ClienteLayout(), Client("Zulu"));
+  const store::Outcome appended = clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome;
   EXPECT_TRUE(appended.ok()) << messages::Message(appended);
   EXPECT_EQ(testing_support::Exported(db_), Data({{"2", "A", 2}}, {Client("Alfa"), Client("Zulu")}));
 }

@@ -41,7 +41,7 @@ class LostCommitAnswer : public ::testing::Test {
     desk_.reset();
     desk_ = std::make_unique<server::ServerStore>(proxy_.SettingsFor(db_), folder_);
     storage::RegistroVenta last;
-    const store::Outcome status = desk_->LastSale(&last, false);
+    const store::Outcome status = desk_->LastSale(&last);
     ASSERT_TRUE(status.ok()) << messages::Message(status);
   }
 

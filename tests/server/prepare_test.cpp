@@ -59,7 +59,7 @@ store::Outcome FirstReadOfADesk(const TestDatabase& db) {
   testing_support::InMemoryFileSystem folder;
   ServerStore desk(db.settings(), folder);
   storage::RegistroVenta last;
-  return desk.LastSale(&last, false);
+  return desk.LastSale(&last);
 }
 
 TEST(Prepare, MakesANewDatabaseAndGivesTheRightsAgainWhenRunAgain) {

@@ -205,10 +205,9 @@ std::vector<uint8_t> Client(const std::string& surname) {
 
 // Another desk adds a client and lists them: both take the clients' turn.
 store::Outcome AddAndList(server::ServerStore& other) {
-  store::Outcome status = other.Append(storage::ClienteLayout(), Client("Alfa"));
+  store::Outcome status = other.Append(storage::ClienteLayout(), Client("Alfa")).outcome;
   store::Records listed;
-  bool replaced = false;
-  if (status.ok()) status = other.SortAndReadAll(storage::ClienteLayout(), "temp.tmp", &listed, &replaced);
+  if (status.ok()) status = other.SortAndReadAll(storage::ClienteLayout(), &listed).outcome;
   if (status.ok()) {
     EXPECT_EQ(listed.count, storage::kMostCatalogRecords);
     EXPECT_EQ(storage::RecordOfImage(listed.image, 1, storage::ClienteLayout().length), Client("Alfa"));

@@ -50,7 +50,7 @@ const Action kSale = {"sale", "detalleventas",
                       [](server::ServerStore& desk) { return desk.RecordSale(VaccineSale("2", "A", 2)).status; },
                       [] { return Data({{"2", "A", 2}}, {Client("Alfa")}); }};
 const Action kAppend = {"client added", "clientes",
-                        [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")); },
+                        [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")).outcome; },
                         [] { return Data({}, {Client("Alfa"), Client("Zulu")}); }};
 
 struct TerminationCase {
@@ -96,7 +96,7 @@ TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain
   const TerminationCase& c = GetParam();
   // The desk is connected, as it is once its window has been shown.
   storage::RegistroVenta last;
-  ASSERT_TRUE(desk_.LastSale(&last, false).ok());
+  ASSERT_TRUE(desk_.LastSale(&last).ok());
   ActionTrap trap(db_, c.action->table, ActionTrap::When::kOnInsert);
   if (!c.mid_action) {
     Terminate(DeskBackend());

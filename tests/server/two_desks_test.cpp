@@ -55,8 +55,7 @@ class TwoDesks : public ::testing::Test {
 
   Records List(ServerStore& desk) {
     Records records;
-    bool replaced = false;
-    const store::Outcome status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = desk.SortAndReadAll(Clientes(), &records).outcome;
     EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
@@ -85,32 +84,29 @@ void Expect(const store::Outcome& status) { EXPECT_TRUE(status.ok()) << status.T
 const Interference kInterferences[] = {
     {"changed", [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
      }, false, true, Client("2", "Delta cambiado")},
     {"changed and changed back", [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")));
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")));
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")).outcome);
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")).outcome);
      }, false, true, Client("2", "Delta")},
     {"moved down by a sort", [](ServerStore& b, const Records&) {
-       Expect(b.Append(Clientes(), Client("4", "Alfa")));
+       Expect(b.Append(Clientes(), Client("4", "Alfa")).outcome);
        Records sorted;
-       bool replaced = false;
-       Expect(b.SortAndReadAll(Clientes(), "temp.tmp", &sorted, &replaced));
+       Expect(b.SortAndReadAll(Clientes(), &sorted).outcome);
      }, true, false, Client("1", "Bravo")},
     {"moved up by a deletion before it", [](ServerStore& b, const Records& listed) {
-       bool dropped = false, replaced = false;
-       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[0], [](auto) { return true; }, &dropped, &replaced));
+       Expect(b.Delete(Clientes(), listed.refs[0], [](auto) { return true; }).outcome);
      }, true, false, Client("3", "Foxtrot")},
     {"deleted", [](ServerStore& b, const Records& listed) {
-       bool dropped = false, replaced = false;
-       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced));
+       Expect(b.Delete(Clientes(), listed.refs[1], [](auto) { return true; }).outcome);
      }, true, false, Client("3", "Foxtrot")},
     {"another record changed", [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[2];
-       Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")));
+       Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")).outcome);
      }, false, false, Client("2", "Delta")},
-    {"a record added after it", [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu"))); },
+    {"a record added after it", [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu")).outcome); },
      false, false, Client("2", "Delta")},
 };
 
@@ -137,24 +133,20 @@ const Action kActions[] = {
        return status;
      }, [](Bytes&) {}},
     {"Overwrite", true, [](ServerStore& a, RecordRef ref, const Bytes&) {
-       return a.Overwrite(Clientes(), &ref, kWrittenByA);
+       return a.Overwrite(Clientes(), &ref, kWrittenByA).outcome;
      }, [](Bytes& catalog) {
        std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120);
      }},
     {"Delete", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
-       bool dropped = false, replaced = false;
        bool asked = false;
-       const store::Outcome status = a.Delete(
-           Clientes(), "temp.tmp", ref,
-           [&](std::span<const uint8_t> record) {
-             asked = true;
-             EXPECT_EQ(Bytes(record.begin(), record.end()), now);
-             return true;
-           },
-           &dropped, &replaced);
-       EXPECT_EQ(dropped, asked);
-       EXPECT_FALSE(replaced);
-       return status;
+       const store::WriteResult deletion = a.Delete(Clientes(), ref, [&](std::span<const uint8_t> record) {
+         asked = true;
+         EXPECT_EQ(Bytes(record.begin(), record.end()), now);
+         return true;
+       });
+       EXPECT_EQ(deletion.confirmed, asked);
+       EXPECT_FALSE(deletion.took_effect);
+       return deletion.outcome;
      }, [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
 };
 
@@ -215,15 +207,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleEntry, ::testing::ValuesIn(StaleCases()),
 TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown) {
   const Records by_a = List(a_);
   Records by_b = List(b_);
-  bool dropped = false, replaced = false;
   const store::Outcome status = a_.Delete(
-      Clientes(), "temp.tmp", by_a.refs[1],
+      Clientes(), by_a.refs[1],
       [&](std::span<const uint8_t>) {
         RecordRef ref = by_b.refs[1];
-        Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
+        Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
         return true;
-      },
-      &dropped, &replaced);
+      }).outcome;
   EXPECT_TRUE(status.conflict()) << status.ToString();
   EXPECT_EQ(messages::Message(status), kChangedElsewhere);
   EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
@@ -248,7 +238,7 @@ class HeldTable : public TwoDesks {
 TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   Hold("clientes");
   const DataFiles before = Data();
-  const store::Outcome appended = a_.Append(Clientes(), Client("4", "Zulu"));
+  const store::Outcome appended = a_.Append(Clientes(), Client("4", "Zulu")).outcome;
   EXPECT_FALSE(appended.ok());
   EXPECT_EQ(messages::Message(appended), kBusyElsewhere);
   Records records;
@@ -256,7 +246,7 @@ TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   EXPECT_EQ(records.image, Join(Listed()));
   EXPECT_EQ(Data(), before);
   LetGo();
-  Expect(a_.Append(Clientes(), Client("4", "Zulu")));
+  Expect(a_.Append(Clientes(), Client("4", "Zulu")).outcome);
   EXPECT_EQ(Data().at("clientes.dat"), Join({Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot"),
                                             Client("4", "Zulu")}));
 }
@@ -299,16 +289,15 @@ store::SaleWrite OneCollar() {
 }
 
 const BriefCase kBriefCases[] = {
-    {"an addition", "clientes", [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")); }},
+    {"an addition", "clientes", [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")).outcome; }},
     {"a change", "clientes",
      [](ServerStore& a, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       return a.Overwrite(Clientes(), &ref, Client("2", "Alfa"));
+       return a.Overwrite(Clientes(), &ref, Client("2", "Alfa")).outcome;
      }},
     {"a deletion", "clientes",
      [](ServerStore& a, const Records& listed) {
-       bool dropped = false, replaced = false;
-       return a.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced);
+       return a.Delete(Clientes(), listed.refs[1], [](auto) { return true; }).outcome;
      }},
     {"a sale", "detalleventas", [](ServerStore& a, const Records&) { return a.RecordSale(OneCollar()).status; }},
 };
@@ -371,13 +360,12 @@ TEST_F(ListingMeanwhile, ReadsAgainWhenAnotherDeskWroteBetweenItsReadingAndItsWr
   trap.Set();
   auto listing = std::async(std::launch::async, [&] {
     Records records;
-    bool replaced = false;
-    const store::Outcome status = slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = slow_.SortAndReadAll(Clientes(), &records).outcome;
     return std::make_pair(status, records);
   });
   ASSERT_NE(trap.WaitForCatch(), 0);
   // Another desk adds a client meanwhile: at once, since the listing holds no turn.
-  Expect(b_.Append(Clientes(), Client("2", "Delta")));
+  Expect(b_.Append(Clientes(), Client("2", "Delta")).outcome);
   trap.Release();
   const auto [status, records] = listing.get();
   ASSERT_TRUE(status.ok()) << messages::Message(status);
@@ -393,8 +381,7 @@ TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
   reading.Set();
   auto listing = std::async(std::launch::async, [&] {
     Records records;
-    bool replaced = false;
-    return slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    return slow_.SortAndReadAll(Clientes(), &records).outcome;
   });
   testing_support::PgSession owner(db_.owner_conninfo());
   for (int attempt = 0; attempt < ServerStore::kSortAttempts; ++attempt) {
@@ -428,11 +415,11 @@ TEST(TwoDesksAdding, TheLastRecordOfACatalogIsAddedOnce) {
   ServerStore b(db.settings(), folder_b);
   server_testing::ActionTrap trap(db, "clientes", server_testing::ActionTrap::When::kOnInsert, "lento");
   trap.Set();
-  auto by_a = std::async(std::launch::async, [&] { return a.Append(Clientes(), Client("2", "Zulu")); });
+  auto by_a = std::async(std::launch::async, [&] { return a.Append(Clientes(), Client("2", "Zulu")).outcome; });
   const int caught = trap.WaitForCatch();
   ASSERT_NE(caught, 0);
   // A holds the turn with its record written; B comes, waits for the turn, then counts.
-  auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")); });
+  auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")).outcome; });
   UntilSeenWaiting(db, by_b, std::to_string(caught));
   trap.Release();
   const store::Outcome added = by_a.get();
@@ -461,7 +448,7 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
   ServerStore b(db.settings(), folder_b);
   auto next_shown = [](ServerStore& desk) {
     storage::RegistroVenta last;
-    Expect(desk.LastSale(&last, false));
+    Expect(desk.LastSale(&last));
     return storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
   };
   auto sale = [&](const std::string& invoice, const std::string& date, const std::string& product,

@@ -97,7 +97,7 @@ class Desk {
   // The number that the sales window shows, then the sale.
   void Sell(Action* action) {
     storage::RegistroVenta last;
-    const store::Outcome read = store_.LastSale(&last, false);
+    const store::Outcome read = store_.LastSale(&last);
     if (!read.ok()) return Tell(action, read);
     const std::string shown = storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
     const int lines = Uniform(1, 3);
@@ -118,8 +118,7 @@ class Desk {
   // "Ver la lista": the clients in name order, each entry standing for its record.
   bool List(Action* action, store::Records* listed = nullptr) {
     store::Records records;
-    bool replaced = false;
-    const store::Outcome status = store_.SortAndReadAll(storage::ClienteLayout(), "clientes.tmp", &records, &replaced);
+    const store::Outcome status = store_.SortAndReadAll(storage::ClienteLayout(), &records).outcome;
     Tell(action, status);
     if (!status.ok()) return false;
     action->listing_fault = ListingFault(records);
@@ -166,13 +165,13 @@ class Desk {
     if (!read.ok()) return Tell(action, read);
     action->replaced_tag = TagOf(Client(), record);
     action->written = ClientRecord(action->tag, kSurnames[Uniform(0, std::size(kSurnames) - 1)], action->replaced_tag);
-    Tell(action, store_.Overwrite(storage::ClienteLayout(), &ref, action->written));
+    Tell(action, store_.Overwrite(storage::ClienteLayout(), &ref, action->written).outcome);
   }
 
   // "Dar de alta": a new client at the end of the list.
   void AddClient(Action* action) {
     action->written = ClientRecord(action->tag, kSurnames[Uniform(0, std::size(kSurnames) - 1)], kNew);
-    Tell(action, store_.Append(storage::ClienteLayout(), action->written));
+    Tell(action, store_.Append(storage::ClienteLayout(), action->written).outcome);
   }
 
   // "Dar de baja": list, pick an entry, confirm the record as it now is.
@@ -181,17 +180,12 @@ class Desk {
     if (!List(action, &listed) || Empty(action, listed)) return;
     const store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
-    bool dropped = false;
-    bool replaced = false;
-    const store::Outcome status = store_.Delete(
-        storage::ClienteLayout(), "clientes.tmp", ref,
-        [&](std::span<const uint8_t> record) {
-          action->replaced_tag = TagOf(Client(), record);
-          return true;
-        },
-        &dropped, &replaced);
-    Tell(action, status);
-    if (status.ok() && !dropped) {
+    const store::WriteResult deletion = store_.Delete(storage::ClienteLayout(), ref, [&](std::span<const uint8_t> record) {
+      action->replaced_tag = TagOf(Client(), record);
+      return true;
+    });
+    Tell(action, deletion.outcome);
+    if (deletion.ok() && !deletion.confirmed) {
       action->outcome = Outcome::kUnexpected;
       action->message = "a deletion confirmed was not dropped";
     }
@@ -211,7 +205,7 @@ class Desk {
     action->replaced_tag = TagOf(Product(), action->written);
     storage::AssignField(storage::ProductoLayout(), action->written, 2, std::to_string(Uniform(1, 999)));
     Tag(Product(), action->written, action->tag, action->replaced_tag);
-    Tell(action, store_.Overwrite(storage::ProductoLayout(), &ref, action->written));
+    Tell(action, store_.Overwrite(storage::ProductoLayout(), &ref, action->written).outcome);
   }
 
   const int number_;
