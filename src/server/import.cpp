@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/statements.h"
 #include "server/transfer.h"
 #include "server/transfer_parts.h"
 #include "store/file_sale.h"
@@ -136,14 +137,9 @@ Outcome MarkFiles(Connection& connection, const std::vector<Source>& sources) {
 // server, at the positions after $2, $3 of them.
 std::string InsertPart(const RecordLayout& layout) {
   std::string columns = "pos";
-  std::string values = "$2::integer + i";
-  const std::vector<std::string> names = ColumnsOf(layout);
-  for (size_t f = 0; f < names.size(); ++f) {
-    columns += ", " + names[f];
-    values += ", substring($1::bytea from (i - 1) * " + std::to_string(layout.length) + " + " +
-              std::to_string(layout.fields[f].offset + 1) + " for " + std::to_string(layout.fields[f].width) + ")";
-  }
-  return "INSERT INTO " + TableOf(layout) + " (" + columns + ") SELECT " + values +
+  for (const std::string& column : ColumnsOf(layout)) columns += ", " + column;
+  return "INSERT INTO " + TableOf(layout) + " (" + columns + ") SELECT $2::integer + i, " +
+         FieldsOfValue(layout, "$1::bytea", "(i - 1) * " + std::to_string(layout.length) + " + ") +
          " FROM generate_series(1, $3::integer) AS i";
 }
 

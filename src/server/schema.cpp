@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "server/statements.h"
 #include "storage/cp1252.h"
 #include "store/sqlstate.h"
 
@@ -31,13 +32,6 @@ std::vector<std::string> TablesWhere(bool (*wanted)(const storage::RecordLayout&
 
 bool Any(const storage::RecordLayout&) { return true; }
 bool Sales(const storage::RecordLayout& layout) { return !storage::IsCatalog(layout); }
-
-// A record's bytes from the columns of `row` (OLD or NEW): its fields one after another.
-std::string RecordOf(const storage::RecordLayout& layout, const std::string& row) {
-  std::string expression;
-  for (const std::string& column : ColumnsOf(layout)) expression += (expression.empty() ? "" : " || ") + row + "." + column;
-  return expression;
-}
 
 std::string Table(const storage::RecordLayout& layout) {
   const std::string table = TableOf(layout);
@@ -140,28 +134,22 @@ std::string History(const std::string& schema) {
     sql += "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER" + path +
            " AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n"
            "    INSERT INTO historial (tabla, operacion, fila, antes) VALUES ('" + table + "', 'baja', OLD.id, " +
-           RecordOf(*layout, "OLD") + ");\n  ELSE\n"
+           RecordExpression(*layout, "OLD") + ");\n  ELSE\n"
            "    INSERT INTO historial (tabla, operacion, fila, antes, despues) VALUES ('" + table +
-           "', 'modificacion', OLD.id, " + RecordOf(*layout, "OLD") + ", " + RecordOf(*layout, "NEW") +
+           "', 'modificacion', OLD.id, " + RecordExpression(*layout, "OLD") + ", " + RecordExpression(*layout, "NEW") +
            ");\n  END IF;\n  RETURN NULL;\nEND\n$$;\n";
-    const std::string fields = Joined(ColumnsOf(*layout));
     sql += "CREATE TRIGGER " + table + "_historial_baja AFTER DELETE ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
            function + "();\n";
     sql += "CREATE TRIGGER " + table + "_historial_cambio AFTER UPDATE ON " + table + " FOR EACH ROW WHEN ((" +
            Joined(ColumnsOf(*layout), "OLD.") + ") IS DISTINCT FROM (" + Joined(ColumnsOf(*layout), "NEW.") +
            ")) EXECUTE FUNCTION " + function + "();\n";
     // The record as it was, cut into its fields, after the catalog's last record.
-    std::string values = "coalesce(max(pos), 0) + 1";
-    for (const storage::FieldInfo& field : layout->fields) {
-      values += ", substring(cambio.antes from " + std::to_string(field.offset + 1) + " for " +
-                std::to_string(field.width) + ")";
-    }
+    const std::string insert = InsertAtEnd(*layout, FieldsOfValue(*layout, "cambio.antes"));
     restore += std::string(restore.empty() ? "  IF" : "  ELSIF") + " cambio.tabla = '" + table + "' THEN\n" +
                "    IF (SELECT count(*) FROM " + table + ") >= " + std::to_string(storage::kMostCatalogRecords) +
                " THEN\n      RAISE EXCEPTION 'la tabla " + table + " ya tiene " +
                std::to_string(storage::kMostCatalogRecords) + " registros, los que puede mostrar una lista';\n" +
-               "    END IF;\n    INSERT INTO " + table + " (pos, " + fields + ") SELECT " + values + " FROM " + table +
-               " RETURNING pos INTO puesto;\n";
+               "    END IF;\n    " + insert + " RETURNING pos INTO puesto;\n";
   }
   sql += "CREATE FUNCTION quelvaro_recuperar(cambio_id bigint) RETURNS integer LANGUAGE plpgsql" + path +
          " AS $$\nDECLARE\n  cambio historial%ROWTYPE;\n  puesto integer;\nBEGIN\n"

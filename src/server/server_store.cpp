@@ -8,6 +8,7 @@
 #include <set>
 
 #include "server/schema.h"
+#include "server/statements.h"
 #include "server/transfer_parts.h"
 #include "storage/cp1252.h"
 #include "storage/name_sort.h"
@@ -24,35 +25,6 @@ using store::Records;
 using store::ServerStep;
 
 namespace {
-
-// The record's bytes as one value: its fields one after the other.
-std::string RecordExpression(const RecordLayout& layout) {
-  std::string expression;
-  for (const std::string& column : ColumnsOf(layout)) expression += (expression.empty() ? "" : " || ") + column;
-  return expression;
-}
-
-std::string ColumnList(const RecordLayout& layout) {
-  std::string list;
-  for (const std::string& column : ColumnsOf(layout)) list += (list.empty() ? "" : ", ") + column;
-  return list;
-}
-
-// "$first, $first+1, ...", one for each field.
-std::string Placeholders(const RecordLayout& layout, int first) {
-  std::string list;
-  for (size_t i = 0; i < layout.fields.size(); ++i) list += (i ? ", $" : "$") + std::to_string(first + static_cast<int>(i));
-  return list;
-}
-
-// The fields of a record, each as its own bytes.
-std::vector<Param> FieldParams(const RecordLayout& layout, std::span<const uint8_t> record) {
-  std::vector<Param> params;
-  for (const storage::FieldInfo& field : layout.fields) params.push_back(Param::Bytes(record.subspan(field.offset, field.width)));
-  return params;
-}
-
-Param Integer(int64_t value) { return Param::Text(std::to_string(value)); }
 
 int64_t BigEndian(std::span<const uint8_t> bytes) {
   uint64_t value = 0;
@@ -390,28 +362,22 @@ store::WriteResult ServerStore::Append(const RecordLayout& layout, std::span<con
     Outcome s = MakeExist(layout);
     if (s.ok() && storage::IsCatalog(layout)) s = RoomForOneMore(layout);
     if (!s.ok()) return s;
-    return connection_.Run("INSERT INTO " + TableOf(layout) + " (pos, " + ColumnList(layout) +
-                               ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(layout, 1) + " FROM " + TableOf(layout),
-                           FieldParams(layout, record), Format::kText, nullptr, ServerStep::kUpdate);
+    return connection_.Run(InsertAtEnd(layout, Placeholders(layout, 1)), FieldParams(layout, record), Format::kText,
+                           nullptr, ServerStep::kUpdate);
   })};
 }
 
 store::WriteResult ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
   int64_t version = 0;
   Outcome status = Transaction(Access::kWrite, {&layout}, [&] {
+    // Only the row as listed: the same row, unchanged since, at the same place.
     std::vector<Param> params = FieldParams(layout, record);
-    const int n = static_cast<int>(params.size());
-    std::string assignments;
-    const std::vector<std::string> columns = ColumnsOf(layout);
-    for (int i = 0; i < n; ++i) assignments += columns[static_cast<size_t>(i)] + " = $" + std::to_string(i + 1) + ", ";
     params.push_back(Integer(ref->row));
     params.push_back(Integer(ref->version));
     params.push_back(Integer(ref->number));
     Result result;
-    Outcome s = connection_.Run("UPDATE " + TableOf(layout) + " SET " + assignments + "version = version + 1 WHERE id = $" +
-                                    std::to_string(n + 1) + " AND version = $" + std::to_string(n + 2) + " AND pos = $" +
-                                    std::to_string(n + 3) + " RETURNING version",
-                                params, Format::kText, &result, ServerStep::kUpdate);
+    Outcome s = connection_.Run(UpdateFields(layout, {"id", "version", "pos"}) + " RETURNING version", params,
+                                Format::kText, &result, ServerStep::kUpdate);
     if (s.ok() && result.rows() == 0) return Outcome::ChangedElsewhere(server());
     if (s.ok()) version = result.integer(0, 0);
     return s;
@@ -463,8 +429,8 @@ Outcome ServerStore::LastSale(storage::RegistroVenta* venta) {
     Outcome s = Existing(layout, &exists);
     Result result;
     if (s.ok() && exists) {
-      s = connection_.Run("SELECT " + RecordExpression(layout) + " FROM ventas ORDER BY pos DESC LIMIT 1", {},
-                          Format::kBinary, &result);
+      s = connection_.Run("SELECT " + RecordExpression(layout) + " FROM " + TableOf(layout) + " ORDER BY pos DESC LIMIT 1",
+                          {}, Format::kBinary, &result);
     }
     if (s.ok() && exists && result.rows() == 1)
       *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
@@ -479,11 +445,13 @@ Outcome ServerStore::SaleIsThere(const std::string& id, bool* there) {
   // committed or rolled back: a COMMIT that the server has received but not yet carried
   // out is waited for, never taken for a sale that is not there. Shared: asking writes
   // nothing, and two desks may ask at once.
+  const std::string ventas = TableOf(storage::VentaLayout());
   return Transaction(Access::kWrite, {}, [&] {
-    Outcome s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = 'ventas' FOR SHARE", ServerStep::kQuery);
+    Outcome s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = $1 FOR SHARE", {Param::Text(ventas)}, Format::kText,
+                                nullptr, ServerStep::kQuery);
     Result result;
     if (s.ok()) {
-      s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
+      s = connection_.Run("SELECT count(*) FROM " + ventas + " WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
                           &result);
     }
     if (s.ok()) *there = result.integer(0, 0) > 0;
@@ -511,60 +479,73 @@ Outcome ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines
 
 Outcome ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
                                const std::function<Outcome(const store::SaleWrite&)>& before_commit, bool* answer_lost) {
-  const RecordLayout& productos = storage::ProductoLayout();
-  const RecordLayout& ventas = storage::VentaLayout();
-  const RecordLayout& detalle = storage::DetalleVentaLayout();
+  const std::vector<const RecordLayout*> tables = {&storage::ProductoLayout(), &storage::VentaLayout(),
+                                                   &storage::DetalleVentaLayout()};
   return Transaction(
-      Access::kWrite, {&productos, &ventas, &detalle},
+      Access::kWrite, tables,
       [&] {
         Outcome s;
-        for (const RecordLayout* layout : {&productos, &ventas, &detalle}) {
+        for (const RecordLayout* layout : tables) {
           if (s.ok()) s = MakeExist(*layout);
         }
         // Of the products, only those that the sale changes travel under the turn: the
         // records whose name, trimmed, is a line's product text, trimmed (StockChanges).
         Records products;
         if (s.ok()) s = ReadNamedProducts(sale.stock, &products);
-        Result last;
-        if (s.ok()) {
-          s = connection_.Run("SELECT numfactura FROM ventas ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
-        }
-        if (!s.ok()) return s;
-        // The number after the last sale recorded, whatever the window showed.
-        storage::FixedText<10> last_number;
-        if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
         store::SaleWrite written = sale;
-        written.venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
-        for (auto& line : written.lines) line.NumFactura = written.venta.NumFactura;
-
-        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written.venta));
-        params.push_back(Param::Text(id));
-        s = connection_.Run("INSERT INTO ventas (pos, " + ColumnList(ventas) +
-                                ", puesto_venta) SELECT coalesce(max(pos), 0) + 1, " + Placeholders(ventas, 1) + ", $" +
-                                std::to_string(params.size()) + " FROM ventas",
-                            params, Format::kText, nullptr, ServerStep::kUpdate);
-        for (const auto& line : written.lines) {
-          if (!s.ok()) break;
-          s = connection_.Run("INSERT INTO detalleventas (pos, " + ColumnList(detalle) +
-                                  ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(detalle, 1) + " FROM detalleventas",
-                              FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr, ServerStep::kUpdate);
-        }
-        // The stock from the products as they stand now, under the turn.
-        for (const store::ProductChange& change : store::StockChanges(products.image, sale.stock)) {
-          if (!s.ok()) break;
-          std::vector<Param> fields = FieldParams(productos, storage::RecordBytes(change.record));
-          std::string assignments;
-          const std::vector<std::string> columns = ColumnsOf(productos);
-          for (size_t i = 0; i < columns.size(); ++i) assignments += columns[i] + " = $" + std::to_string(i + 1) + ", ";
-          fields.push_back(Integer(products.refs[static_cast<size_t>(change.number - 1)].row));
-          s = connection_.Run(
-              "UPDATE productos SET " + assignments + "version = version + 1 WHERE id = $" + std::to_string(fields.size()),
-              fields, Format::kText, nullptr, ServerStep::kUpdate);
-        }
+        if (s.ok()) s = NumberAfterLastSale(&written);
+        if (s.ok()) s = InsertSale(written, id);
+        if (s.ok()) s = TakeStock(products, sale.stock);
         if (s.ok()) s = before_commit(written);
         return s;
       },
       answer_lost);
+}
+
+Outcome ServerStore::NumberAfterLastSale(store::SaleWrite* sale) {
+  // The number after the last sale recorded, whatever the window showed.
+  const RecordLayout& ventas = storage::VentaLayout();
+  Result last;
+  const Outcome status =
+      connection_.Run("SELECT numfactura FROM " + TableOf(ventas) + " ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
+  if (!status.ok()) return status;
+  storage::FixedText<10> last_number;
+  if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
+  sale->venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
+  for (auto& line : sale->lines) line.NumFactura = sale->venta.NumFactura;
+  return status;
+}
+
+Outcome ServerStore::InsertSale(const store::SaleWrite& sale, const std::string& id) {
+  // The sale with this desk's id for it, then its lines, each after the last.
+  const RecordLayout& ventas = storage::VentaLayout();
+  const RecordLayout& detalle = storage::DetalleVentaLayout();
+  std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(sale.venta));
+  params.push_back(Param::Text(id));
+  Outcome status = connection_.Run(
+      InsertAtEnd(ventas, Placeholders(ventas, 1) + ", $" + std::to_string(params.size()), {"puesto_venta"}), params,
+      Format::kText, nullptr, ServerStep::kUpdate);
+  const std::string line_sql = InsertAtEnd(detalle, Placeholders(detalle, 1));
+  for (const auto& line : sale.lines) {
+    if (!status.ok()) break;
+    status = connection_.Run(line_sql, FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr,
+                             ServerStep::kUpdate);
+  }
+  return status;
+}
+
+Outcome ServerStore::TakeStock(const Records& products, const std::vector<store::SaleLine>& lines) {
+  // The stock from the products as they stand now, under the turn.
+  const RecordLayout& productos = storage::ProductoLayout();
+  const std::string sql = UpdateFields(productos, {"id"});
+  Outcome status;
+  for (const store::ProductChange& change : store::StockChanges(products.image, lines)) {
+    std::vector<Param> params = FieldParams(productos, storage::RecordBytes(change.record));
+    params.push_back(Integer(products.refs[static_cast<size_t>(change.number - 1)].row));
+    status = connection_.Run(sql, params, Format::kText, nullptr, ServerStep::kUpdate);
+    if (!status.ok()) break;
+  }
+  return status;
 }
 
 store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {

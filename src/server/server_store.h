@@ -116,6 +116,12 @@ class ServerStore final : public store::Store {
   // committed (with the invoice number it took) and must succeed for COMMIT to be sent.
   store::Outcome WriteSale(const store::SaleWrite& sale, const std::string& id,
                            const std::function<store::Outcome(const store::SaleWrite&)>& before_commit, bool* answer_lost);
+  // WriteSale's steps: the sale's number, after the last one recorded (its lines take
+  // it too); the sale and its lines put after the last ones; the stock that the lines
+  // take off the products read under the turn.
+  store::Outcome NumberAfterLastSale(store::SaleWrite* sale);
+  store::Outcome InsertSale(const store::SaleWrite& sale, const std::string& id);
+  store::Outcome TakeStock(const store::Records& products, const std::vector<store::SaleLine>& lines);
 
   Connection connection_;
   storage::FileSystem& folder_;

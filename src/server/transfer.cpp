@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/statements.h"
 
 namespace server {
 
@@ -15,10 +16,8 @@ Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout
                      const std::function<void()>& opened) {
   // Each record in one value, its fields joined on the server: a part's result holds
   // little more than its bytes.
-  std::string record;
-  for (const std::string& column : ColumnsOf(layout)) record += (record.empty() ? "" : " || ") + column;
-  Outcome status =
-      connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + record + " FROM " + TableOf(layout) + " ORDER BY pos");
+  Outcome status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + RecordExpression(layout) + " FROM " +
+                                   TableOf(layout) + " ORDER BY pos");
   const int64_t per_part = RecordsPerPart(layout);
   const std::string fetch = "FETCH FORWARD " + std::to_string(per_part) + " FROM parte";
   if (status.ok() && opened) opened();
