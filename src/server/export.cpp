@@ -49,7 +49,7 @@ Outcome CheckFolder(FileSystem& folder, Refusal* refusal) {
     if (exists) {
       refusal->why = why;
       refusal->file = name;
-      return status;
+      return Outcome::OK();
     }
   }
   return Outcome::OK();
@@ -124,21 +124,21 @@ Outcome Export(Connection& connection, FileSystem& folder, Refusal* refusal, Tra
   if (!status.ok() || refusal->refused()) return status;
   std::vector<Made> made;
   // One snapshot of all five.
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
+  status = InTransaction(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", *refusal, [&] {
     std::set<std::string> there;
     Outcome s = FilesThere(connection, &there);
     for (const RecordLayout* layout : storage::DataFileLayouts()) {
-      if (!s.ok()) break;
+      if (!s.ok() || refusal->refused()) break;
       if (there.count(layout->file_name)) s = WriteTemp(connection, folder, *layout, &made, refusal, watcher);
     }
     return s;
   });
   // Each under its name only once every one is whole.
   for (Made& file : made) {
-    if (!status.ok()) break;
+    if (!status.ok() || refusal->refused()) break;
     status = storage::RenameDurably(folder, TempName(*file.layout), file.layout->file_name, &file.renamed);
   }
-  if (!status.ok()) RemoveMade(folder, made);
+  if (!status.ok() || refusal->refused()) RemoveMade(folder, made);
   return status;
 }
 

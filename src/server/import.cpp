@@ -79,14 +79,14 @@ Outcome OpenSources(FileSystem& folder, std::vector<Source>* sources, Refusal* r
       refusal->file = layout->file_name;
       refusal->bytes = bytes;
       refusal->record_length = length;
-      return status;
+      return Outcome::OK();
     }
     source.records = bytes / length;
     if (storage::IsCatalog(*layout) && source.records > storage::kMostCatalogRecords) {
       refusal->why = Refusal::Why::kTooManyRecords;
       refusal->file = layout->file_name;
       refusal->most_records = storage::kMostCatalogRecords;
-      return status;
+      return Outcome::OK();
     }
     sources->push_back(std::move(source));
   }
@@ -162,7 +162,7 @@ Outcome SendRecords(Connection& connection, Source& source, TransferWatcher* wat
       refusal->file = layout.file_name;
       refusal->bytes = progress.done * static_cast<int64_t>(layout.length) + static_cast<int64_t>(got);
       refusal->record_length = static_cast<int64_t>(layout.length);
-      return status;
+      return Outcome::OK();
     }
     status = connection.Run(
         sql, {Param::Bytes(bytes), Param::Text(std::to_string(progress.done)), Param::Text(std::to_string(count))},
@@ -186,7 +186,7 @@ Outcome Import(Connection& connection, FileSystem& folder, Refusal* refusal, Tra
   status = OpenSources(folder, &sources, refusal);
   if (!status.ok() || refusal->refused()) return status;
 
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL READ COMMITTED", [&] {
+  status = InTransaction(connection, "BEGIN ISOLATION LEVEL READ COMMITTED", *refusal, [&] {
     Outcome s = CheckSchema(connection);
     if (s.not_prepared() && s.found_version() == 0) refusal->why = Refusal::Why::kNoTables;
     if (!s.ok()) return s;
@@ -196,22 +196,19 @@ Outcome Import(Connection& connection, FileSystem& folder, Refusal* refusal, Tra
     s = HoldsRecords(connection, &holds);
     if (s.ok() && !holds) s = TakeLockRows(connection);
     if (s.ok() && !holds) s = HoldsRecords(connection, &holds);
-    if (!s.ok()) {
-      if (s.busy_elsewhere()) refusal->why = Refusal::Why::kBusy;
-      return s;
-    }
+    if (s.busy_elsewhere()) refusal->why = Refusal::Why::kBusy;
+    if (!s.ok()) return s;
     if (holds) {
       refusal->why = Refusal::Why::kDatabaseHasData;
-      return Outcome::ServerError(connection.server(), ServerStep::kUpdate, "", "");
+      return Outcome::OK();
     }
     s = MarkFiles(connection, sources);
     for (Source& source : sources) {
-      if (!s.ok()) break;
+      if (!s.ok() || refusal->refused()) break;
       s = SendRecords(connection, source, watcher, refusal);
-      if (s.ok() && refusal->refused()) s = Outcome::ServerError(connection.server(), ServerStep::kUpdate, "", "");
     }
     // Every table changed, as far as a desk that has read one can tell.
-    if (s.ok()) {
+    if (s.ok() && !refusal->refused()) {
       s = connection.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
                          {Param::Text(AllTables())}, Format::kText, nullptr, ServerStep::kUpdate);
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/transfer_parts.h"
 
 namespace server {
 
@@ -77,35 +78,31 @@ Outcome Check(Connection& connection, Refusal* refusal, int* version) {
 Outcome Prepare(Connection& connection, Refusal* refusal, Preparation* preparation) {
   *refusal = {};
   *preparation = {};
-  Outcome status = connection.Open();
-  if (status.ok()) status = connection.Run("BEGIN");
-  int version = 0;
-  if (status.ok()) status = Check(connection, refusal, &version);
-  std::string schema;
-  if (status.ok() && !refusal->refused()) status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
-  if (status.ok() && !refusal->refused()) {
-    std::string sql;
-    if (version == 0) {
-      sql = SchemaSql(schema);
-      preparation->done = Prepared::kMade;
-    } else if (version < kSchemaVersion) {
-      // No desk of the earlier version writes meanwhile: it would find the tables changed
-      // under it.
-      sql = "LOCK TABLE archivos";
-      for (const storage::RecordLayout* layout : storage::DataFileLayouts()) sql += ", " + TableOf(*layout);
-      sql += " IN ACCESS EXCLUSIVE MODE;\n" + UpgradeSql(version, schema);
-      preparation->done = Prepared::kUpgraded;
-      preparation->from = version;
-    } else {
-      preparation->done = Prepared::kGrantedAgain;
+  return InTransaction(connection, "BEGIN", *refusal, [&] {
+    int version = 0;
+    Outcome status = Check(connection, refusal, &version);
+    std::string schema;
+    if (status.ok() && !refusal->refused()) status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
+    if (status.ok() && !refusal->refused()) {
+      std::string sql;
+      if (version == 0) {
+        sql = SchemaSql(schema);
+        preparation->done = Prepared::kMade;
+      } else if (version < kSchemaVersion) {
+        // No desk of the earlier version writes meanwhile: it would find the tables changed
+        // under it.
+        sql = "LOCK TABLE archivos";
+        for (const storage::RecordLayout* layout : storage::DataFileLayouts()) sql += ", " + TableOf(*layout);
+        sql += " IN ACCESS EXCLUSIVE MODE;\n" + UpgradeSql(version, schema);
+        preparation->done = Prepared::kUpgraded;
+        preparation->from = version;
+      } else {
+        preparation->done = Prepared::kGrantedAgain;
+      }
+      status = connection.Run(sql + GrantsSql(), ServerStep::kUpdate);
     }
-    status = connection.Run(sql + GrantsSql(), ServerStep::kUpdate);
-  }
-  if (!status.ok() || refusal->refused()) {
-    if (connection.connected()) (void)connection.Run("ROLLBACK");
     return status;
-  }
-  return connection.Run("COMMIT", ServerStep::kUpdate);
+  });
 }
 
 }  // namespace server

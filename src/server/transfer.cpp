@@ -45,11 +45,12 @@ Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout
   return status;
 }
 
-Outcome InTransaction(Connection& connection, const char* begin, const std::function<Outcome()>& body) {
+Outcome InTransaction(Connection& connection, const char* begin, const Refusal& refusal,
+                      const std::function<Outcome()>& body) {
   Outcome status = connection.Open();
   if (status.ok()) status = connection.Run(begin);
   if (status.ok()) status = body();
-  if (!status.ok()) {
+  if (!status.ok() || refusal.refused()) {
     if (connection.connected()) (void)connection.Run("ROLLBACK");
     return status;
   }

@@ -17,8 +17,10 @@
 namespace server {
 
 // Why a transfer was refused before it changed anything on the server or in the folder
-// it writes; kNone when it was not refused (the status then tells of any failure). The
-// user's words for it are in src/messages.
+// it writes; kNone when it was not refused. A transfer ends in one of three ways, each
+// told in one way: done (its outcome OK, not refused); refused (here; its outcome is the
+// failure that showed the refusal, such as data held by a desk, or OK when none did);
+// failed (its outcome, not refused). The user's words for it are in src/messages.
 struct Refusal {
   enum class Why {
     kNone,
