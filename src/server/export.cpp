@@ -124,7 +124,7 @@ Outcome Export(Connection& connection, FileSystem& folder, Refusal* refusal, Tra
   if (!status.ok() || refusal->refused()) return status;
   std::vector<Made> made;
   // One snapshot of all five.
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", *refusal, [&] {
+  status = InTransfer(connection, Access::kRead, *refusal, [&] {
     std::set<std::string> there;
     Outcome s = FilesThere(connection, &there);
     for (const RecordLayout* layout : storage::DataFileLayouts()) {

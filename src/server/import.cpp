@@ -186,7 +186,7 @@ Outcome Import(Connection& connection, FileSystem& folder, Refusal* refusal, Tra
   status = OpenSources(folder, &sources, refusal);
   if (!status.ok() || refusal->refused()) return status;
 
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL READ COMMITTED", *refusal, [&] {
+  status = InTransfer(connection, Access::kWrite, *refusal, [&] {
     Outcome s = CheckSchema(connection);
     if (s.not_prepared() && s.found_version() == 0) refusal->why = Refusal::Why::kNoTables;
     if (!s.ok()) return s;

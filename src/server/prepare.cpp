@@ -78,7 +78,7 @@ Outcome Check(Connection& connection, Refusal* refusal, int* version) {
 Outcome Prepare(Connection& connection, Refusal* refusal, Preparation* preparation) {
   *refusal = {};
   *preparation = {};
-  return InTransaction(connection, "BEGIN", *refusal, [&] {
+  return InTransfer(connection, Access::kWrite, *refusal, [&] {
     int version = 0;
     Outcome status = Check(connection, refusal, &version);
     std::string schema;

@@ -9,6 +9,7 @@
 
 #include "server/schema.h"
 #include "server/statements.h"
+#include "server/transaction.h"
 #include "server/transfer_parts.h"
 #include "storage/cp1252.h"
 #include "storage/name_sort.h"
@@ -82,22 +83,6 @@ Outcome ServerStore::Connect() {
 Outcome ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
                                  const std::function<Outcome()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
-  const char* begin =
-      access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
-  const bool was_connected = connection_.connected();
-  // What a failure from here on is about: an action that writes could not save.
-  const ServerStep operation = access == Access::kRead ? ServerStep::kQuery : ServerStep::kUpdate;
-  Outcome status = Connect();
-  if (status.ok()) status = connection_.Run(begin, operation);
-  if (!status.ok() && status.unreachable() && !status.no_answer() && was_connected) {
-    // The connection was lost while the desk was idle (the server was restarted, or it
-    // ended the session): that shows only now, and nothing of this action has reached
-    // the server, so a new one is made and the action goes on. A server that did not
-    // answer in time is told of at once: the user has waited long enough.
-    connection_.Close();
-    status = Connect();
-    if (status.ok()) status = connection_.Run(begin, operation);
-  }
   // The writers' turns of these tables (schema.h), taken in the order of the data files,
   // so that two desks never wait for each other.
   std::string turns;
@@ -109,21 +94,32 @@ Outcome ServerStore::Transaction(Access access, const std::vector<const RecordLa
     }
     turns += "}";
   }
-  if (status.ok() && !turns.empty()) {
-    status = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
-                             {Param::Text(turns)}, Format::kText, nullptr, ServerStep::kUpdate);
+  bool began = false;
+  const auto in_turn = [&] {
+    began = true;
+    Outcome s;
+    if (!turns.empty()) {
+      s = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
+                          {Param::Text(turns)}, Format::kText, nullptr, ServerStep::kUpdate);
+    }
+    if (s.ok()) s = body();
+    if (s.ok() && !turns.empty()) s = BumpGenerations(turns);
+    return s;
+  };
+  const bool was_connected = connection_.connected();
+  bool lost = false;
+  Outcome status = Connect();
+  if (status.ok()) status = InTransaction(connection_, access, in_turn, nullptr, &lost);
+  if (!status.ok() && !began && status.unreachable() && !status.no_answer() && was_connected) {
+    // The connection was lost while the desk was idle (the server was restarted, or it
+    // ended the session): that shows only now, and nothing of this action has reached
+    // the server, so a new one is made and the action goes on. A server that did not
+    // answer in time is told of at once: the user has waited long enough.
+    connection_.Close();
+    status = Connect();
+    if (status.ok()) status = InTransaction(connection_, access, in_turn, nullptr, &lost);
   }
-  if (status.ok()) status = body();
-  if (status.ok() && !turns.empty()) status = BumpGenerations(turns);
-  if (!status.ok()) {
-    // Whatever the transaction did is undone; a connection that is gone has undone it.
-    if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();
-    return status;
-  }
-  status = connection_.Run("COMMIT", access == Access::kRead ? ServerStep::kQuery : ServerStep::kUpdate);
-  if (!status.ok() && !connection_.connected()) connection_.Close();
-  // The server may have committed a change before the connection went: only it can tell.
-  if (!status.ok() && status.unreachable() && access == Access::kWrite) {
+  if (lost) {
     if (answer_lost) *answer_lost = true;
     return Outcome::OutcomeUnknown(server(), status);
   }

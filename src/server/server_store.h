@@ -29,6 +29,7 @@
 #include <string>
 
 #include "server/connection.h"
+#include "server/transaction.h"
 #include "server/pending_sale.h"
 #include "storage/file_system.h"
 #include "store/store.h"
@@ -74,10 +75,10 @@ class ServerStore final : public store::Store {
     bool was_unknown = false;
   };
 
-  // Runs `body` in one transaction: a read-only snapshot, or a writing transaction that
-  // first locks `locked` (in the data files' order). *answer_lost tells, after a
-  // failure, that COMMIT was sent but no answer came: the outcome is unknown.
-  enum class Access { kRead, kWrite };
+  // Runs `body` in one transaction (transaction.h): a read-only snapshot, or a writing
+  // transaction that first takes the turns of `locked` (in the data files' order).
+  // *answer_lost tells, after a failure, that COMMIT was sent but no answer came: the
+  // outcome is unknown.
   // Connects when not connected, and checks the database's schema version.
   store::Outcome Connect();
   store::Outcome Transaction(Access access, const std::vector<const storage::RecordLayout*>& locked,

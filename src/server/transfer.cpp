@@ -45,16 +45,10 @@ Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout
   return status;
 }
 
-Outcome InTransaction(Connection& connection, const char* begin, const Refusal& refusal,
-                      const std::function<Outcome()>& body) {
-  Outcome status = connection.Open();
-  if (status.ok()) status = connection.Run(begin);
-  if (status.ok()) status = body();
-  if (!status.ok() || refusal.refused()) {
-    if (connection.connected()) (void)connection.Run("ROLLBACK");
-    return status;
-  }
-  return connection.Run("COMMIT", ServerStep::kUpdate);
+Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal, const std::function<Outcome()>& body) {
+  const Outcome status = connection.Open();
+  if (!status.ok()) return status;
+  return InTransaction(connection, access, body, [&] { return refusal.refused(); });
 }
 
 }  // namespace server

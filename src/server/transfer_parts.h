@@ -7,6 +7,7 @@
 #include <span>
 
 #include "server/connection.h"
+#include "server/transaction.h"
 #include "server/transfer.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
@@ -33,9 +34,10 @@ using TakePart = std::function<store::Outcome(std::span<const uint8_t> part, int
 store::Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
                             const std::function<void()>& opened = nullptr);
 
-// Runs `body` between `begin` and COMMIT; rolls back when it fails, or when it refuses
-// (fills `refusal`), so that a refusal changes nothing: the outcome is then the body's.
-store::Outcome InTransaction(Connection& connection, const char* begin, const Refusal& refusal,
-                             const std::function<store::Outcome()>& body);
+// Connects, and runs `body` in one transaction (transaction.h); rolls back when it fails,
+// or when it refuses (fills `refusal`), so that a refusal changes nothing: the outcome is
+// then the body's.
+store::Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal,
+                          const std::function<store::Outcome()>& body);
 
 }  // namespace server
