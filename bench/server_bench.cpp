@@ -237,7 +237,8 @@ class LongestStep final : public server::TransferWatcher {
 
 // One transfer in a process of its own, run in `folder`; its note is the longest step.
 bench_support::ChildRun TransferInChild(
-    const std::string& folder, const std::function<store::Outcome(server::Refusal*, server::TransferWatcher*)>& transfer) {
+    const std::string& folder,
+    const std::function<store::Outcome(server::Refusal*, server::TransferWatcher*)>& transfer) {
   return bench_support::RunInChild([&](std::string* note) {
     if (chdir(folder.c_str()) != 0) return false;
     server::Refusal refusal;

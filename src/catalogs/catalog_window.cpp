@@ -59,8 +59,8 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   }
   // The sort hands back the file as it now stands, so the listing reads nothing again.
   store::Records records;
-  const store::WriteResult listed =
-      may_sort ? data_.SortAndReadAll(*settings_.layout, &records) : store::WriteResult{data_.ReadAll(*settings_.layout, &records)};
+  const store::WriteResult listed = may_sort ? data_.SortAndReadAll(*settings_.layout, &records)
+                                             : store::WriteResult{data_.ReadAll(*settings_.layout, &records)};
   if (!listed.ok() && !listed.took_effect) {
     ShowFailure(failure_lead, listed.outcome);
     return Listing::kFailed;
@@ -121,7 +121,8 @@ void CatalogWindow::cmdModificar_Click() {
   if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToModify);
   const std::string lead = "No se pudo modificar el registro.";
   if (!gate_.Pass(lead)) return;
-  const store::WriteResult changed = data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
+  const store::WriteResult changed =
+      data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
   if (!changed.ok()) return ShowFailure(lead, changed.outcome);
   Limpiar();
   if (settings_.modify_lists_again) VerLista("El registro se modificó, pero no se pudo actualizar la lista.");
@@ -200,8 +201,9 @@ void CatalogWindow::cmdStock_Click() {
         const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
         const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
         if (minimum > stock) {
-          c_.messages->Show("El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
-                            kStockTitle, MessageButtons::kOk);
+          c_.messages->Show(
+              "El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
+              kStockTitle, MessageButtons::kOk);
         }
       },
       &shown);

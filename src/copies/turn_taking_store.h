@@ -28,7 +28,8 @@ class TurnTakingStore final : public store::Store {
     turn_.Claim();
     return folder_->SortAndReadAll(layout, records);
   }
-  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref, std::vector<uint8_t>* record) override {
+  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref,
+                      std::vector<uint8_t>* record) override {
     return folder_->Read(layout, ref, record);
   }
   store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override {

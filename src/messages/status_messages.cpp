@@ -225,7 +225,8 @@ const char* WhatFailedOnServer(ServerStep step) {
 
 std::string Message(const Status& status) {
   if (status.ok()) return std::string();
-  return std::string("No se pudo ") + WhatFailed(status.operation()) + " \"" + status.file() + "\": " + Reason(status) + ".";
+  return std::string("No se pudo ") + WhatFailed(status.operation()) + " \"" + status.file() + "\": " + Reason(status) +
+         ".";
 }
 
 std::string Message(const Outcome& status) {
@@ -243,14 +244,14 @@ std::string Message(const Outcome& status) {
   }
   if (status.not_prepared() && status.found_version() > status.program_version()) {
     return "La base de datos del servidor \"" + status.server() +
-           "\" es de una versión más nueva del programa (tablas de la versión " + std::to_string(status.found_version()) +
-           "; este puesto usa la " + std::to_string(status.program_version()) +
+           "\" es de una versión más nueva del programa (tablas de la versión " +
+           std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
            "): instale en este puesto la versión del programa que usan los demás.";
   }
   if (status.not_prepared() && status.found_version() != 0) {
     return "La base de datos del servidor \"" + status.server() +
-           "\" es de una versión anterior del programa (tablas de la versión " + std::to_string(status.found_version()) +
-           "; este puesto usa la " + std::to_string(status.program_version()) +
+           "\" es de una versión anterior del programa (tablas de la versión " +
+           std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
            "): quien administra el servidor debe ejecutar \"quelvaro-datos preparar\" con esta versión del programa.";
   }
   if (status.not_prepared()) {
@@ -263,8 +264,8 @@ std::string Message(const Outcome& status) {
   if (!advice.empty()) {
     // The Spanish reason, what to do, and then libpq's words.
     advice.pop_back();  // its full stop goes after the words
-    return std::string(WhatFailedOnServer(status.step())) + " \"" + status.server() + "\": " + ReachReason(status) + ". " +
-           WithWords(advice, status.server_words()) + ".";
+    return std::string(WhatFailedOnServer(status.step())) + " \"" + status.server() + "\": " + ReachReason(status) +
+           ". " + WithWords(advice, status.server_words()) + ".";
   }
   if (status.from_server()) {
     return std::string(WhatFailedOnServer(status.step())) + " \"" + status.server() + "\": " + Reason(status) + ".";

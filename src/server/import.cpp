@@ -123,8 +123,8 @@ Outcome MarkFiles(Connection& connection, const std::vector<Source>& sources) {
     const std::string name = layout->file_name;
     if (!status.ok()) break;
     if (wanted.count(name) && !there.count(name)) {
-      status = connection.Run("INSERT INTO archivos VALUES ($1) ON CONFLICT DO NOTHING", {Param::Text(name)}, Format::kText,
-                              nullptr, ServerStep::kUpdate);
+      status = connection.Run("INSERT INTO archivos VALUES ($1) ON CONFLICT DO NOTHING", {Param::Text(name)},
+                              Format::kText, nullptr, ServerStep::kUpdate);
     } else if (!wanted.count(name) && there.count(name)) {
       status = connection.Run("DELETE FROM archivos WHERE nombre = $1", {Param::Text(name)}, Format::kText, nullptr,
                               ServerStep::kUpdate);

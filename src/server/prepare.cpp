@@ -82,7 +82,8 @@ Outcome Prepare(Connection& connection, Refusal* refusal, Preparation* preparati
     int version = 0;
     Outcome status = Check(connection, refusal, &version);
     std::string schema;
-    if (status.ok() && !refusal->refused()) status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
+    if (status.ok() && !refusal->refused())
+      status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
     if (status.ok() && !refusal->refused()) {
       std::string sql;
       if (version == 0) {

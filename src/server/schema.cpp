@@ -133,11 +133,12 @@ std::string History(const std::string& schema) {
     const std::string function = "quelvaro_historial_" + table;
     sql += "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER" + path +
            " AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n"
-           "    INSERT INTO historial (tabla, operacion, fila, antes) VALUES ('" + table + "', 'baja', OLD.id, " +
-           RecordExpression(*layout, "OLD") + ");\n  ELSE\n"
-           "    INSERT INTO historial (tabla, operacion, fila, antes, despues) VALUES ('" + table +
-           "', 'modificacion', OLD.id, " + RecordExpression(*layout, "OLD") + ", " + RecordExpression(*layout, "NEW") +
-           ");\n  END IF;\n  RETURN NULL;\nEND\n$$;\n";
+           "    INSERT INTO historial (tabla, operacion, fila, antes) VALUES ('" +
+           table + "', 'baja', OLD.id, " + RecordExpression(*layout, "OLD") +
+           ");\n  ELSE\n"
+           "    INSERT INTO historial (tabla, operacion, fila, antes, despues) VALUES ('" +
+           table + "', 'modificacion', OLD.id, " + RecordExpression(*layout, "OLD") + ", " +
+           RecordExpression(*layout, "NEW") + ");\n  END IF;\n  RETURN NULL;\nEND\n$$;\n";
     sql += "CREATE TRIGGER " + table + "_historial_baja AFTER DELETE ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
            function + "();\n";
     sql += "CREATE TRIGGER " + table + "_historial_cambio AFTER UPDATE ON " + table + " FOR EACH ROW WHEN ((" +
@@ -223,8 +224,8 @@ std::string GrantsSql() {
 
 store::Outcome CheckSchema(Connection& connection) {
   Result result;
-  store::Outcome status =
-      connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result, store::ServerStep::kQuery);
+  store::Outcome status = connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result,
+                                         store::ServerStep::kQuery);
   if (!status.ok()) {
     if (status.sqlstate() == store::sqlstate::kUndefinedTable) {
       return store::Outcome::NotPrepared(connection.server(), store::ServerStep::kQuery, status.server_words());
@@ -233,7 +234,8 @@ store::Outcome CheckSchema(Connection& connection) {
   }
   const std::string found = result.rows() == 1 ? result.text(0, 0) : std::string();
   const int version = found.empty() ? 0 : std::stoi(found);
-  if (version != kSchemaVersion) return store::Outcome::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
+  if (version != kSchemaVersion)
+    return store::Outcome::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
   return status;
 }
 

@@ -329,8 +329,8 @@ Outcome ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, co
           " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos), "
           "turno WHERE t.id = v.id AND turno.generacion = $4 RETURNING 1) "
           "SELECT (SELECT generacion FROM turno) = $4, (SELECT count(*) FROM movidas)",
-      {Param::Text(ArrayText(rows)), Param::Text(ArrayText(places)), Param::Text(table), Integer(generation)}, Format::kText,
-      &result, ServerStep::kUpdate);
+      {Param::Text(ArrayText(rows)), Param::Text(ArrayText(places)), Param::Text(table), Integer(generation)},
+      Format::kText, &result, ServerStep::kUpdate);
   if (!status.ok()) return status;
   *moved = result.text(0, 0) == "t";
   if (!*moved) return status;  // written meanwhile: nothing was moved, the turn goes at COMMIT
@@ -340,8 +340,8 @@ Outcome ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, co
 Outcome ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
   return Transaction(Access::kRead, {}, [&] {
     Result result;
-    Outcome s = connection_.Run("SELECT int8send(pos::bigint), int8send(version), " + RecordExpression(layout) + " FROM " +
-                                    TableOf(layout) + " WHERE id = $1",
+    Outcome s = connection_.Run("SELECT int8send(pos::bigint), int8send(version), " + RecordExpression(layout) +
+                                    " FROM " + TableOf(layout) + " WHERE id = $1",
                                 {Integer(ref->row)}, Format::kBinary, &result);
     if (!s.ok()) return s;
     // Gone, or at another place than the list shows.
@@ -383,7 +383,7 @@ store::WriteResult ServerStore::Overwrite(const RecordLayout& layout, RecordRef*
 }
 
 store::WriteResult ServerStore::Delete(const RecordLayout& layout, const RecordRef& ref,
-                                      const store::ConfirmDeletion& confirm) {
+                                       const store::ConfirmDeletion& confirm) {
   // The question is asked with no transaction open, about the record as it is now.
   store::WriteResult deletion;
   RecordRef asked = ref;
@@ -394,9 +394,10 @@ store::WriteResult ServerStore::Delete(const RecordLayout& layout, const RecordR
   if (!deletion.confirmed) return deletion;
   deletion.outcome = Transaction(Access::kWrite, {&layout}, [&] {
     Result result;
-    Outcome s = connection_.Run(
-        "DELETE FROM " + TableOf(layout) + " WHERE id = $1 AND version = $2 AND pos = $3 RETURNING id",
-        {Integer(asked.row), Integer(asked.version), Integer(asked.number)}, Format::kText, &result, ServerStep::kUpdate);
+    Outcome s =
+        connection_.Run("DELETE FROM " + TableOf(layout) + " WHERE id = $1 AND version = $2 AND pos = $3 RETURNING id",
+                        {Integer(asked.row), Integer(asked.version), Integer(asked.number)}, Format::kText, &result,
+                        ServerStep::kUpdate);
     if (s.ok() && result.rows() == 0) return Outcome::ChangedElsewhere(server());
     if (!s.ok()) return s;
     // The records after it close up, as they do in the file.
@@ -406,8 +407,8 @@ store::WriteResult ServerStore::Delete(const RecordLayout& layout, const RecordR
   return deletion;
 }
 
-Outcome ServerStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
-                           bool* shown) {
+Outcome ServerStore::Visit(const RecordLayout& layout,
+                           const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) {
   *shown = false;
   Records records;
   Outcome status = ReadAll(layout, &records);
@@ -425,8 +426,9 @@ Outcome ServerStore::LastSale(storage::RegistroVenta* venta) {
     Outcome s = Existing(layout, &exists);
     Result result;
     if (s.ok() && exists) {
-      s = connection_.Run("SELECT " + RecordExpression(layout) + " FROM " + TableOf(layout) + " ORDER BY pos DESC LIMIT 1",
-                          {}, Format::kBinary, &result);
+      s = connection_.Run(
+          "SELECT " + RecordExpression(layout) + " FROM " + TableOf(layout) + " ORDER BY pos DESC LIMIT 1", {},
+          Format::kBinary, &result);
     }
     if (s.ok() && exists && result.rows() == 1)
       *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
@@ -443,12 +445,12 @@ Outcome ServerStore::SaleIsThere(const std::string& id, bool* there) {
   // nothing, and two desks may ask at once.
   const std::string ventas = TableOf(storage::VentaLayout());
   return Transaction(Access::kWrite, {}, [&] {
-    Outcome s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = $1 FOR SHARE", {Param::Text(ventas)}, Format::kText,
-                                nullptr, ServerStep::kQuery);
+    Outcome s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = $1 FOR SHARE", {Param::Text(ventas)},
+                                Format::kText, nullptr, ServerStep::kQuery);
     Result result;
     if (s.ok()) {
-      s = connection_.Run("SELECT count(*) FROM " + ventas + " WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
-                          &result);
+      s = connection_.Run("SELECT count(*) FROM " + ventas + " WHERE puesto_venta = $1", {Param::Text(id)},
+                          Format::kText, &result);
     }
     if (s.ok()) *there = result.integer(0, 0) > 0;
     return s;
@@ -474,7 +476,8 @@ Outcome ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines
 }
 
 Outcome ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
-                               const std::function<Outcome(const store::SaleWrite&)>& before_commit, bool* answer_lost) {
+                               const std::function<Outcome(const store::SaleWrite&)>& before_commit,
+                               bool* answer_lost) {
   const std::vector<const RecordLayout*> tables = {&storage::ProductoLayout(), &storage::VentaLayout(),
                                                    &storage::DetalleVentaLayout()};
   return Transaction(
@@ -502,8 +505,8 @@ Outcome ServerStore::NumberAfterLastSale(store::SaleWrite* sale) {
   // The number after the last sale recorded, whatever the window showed.
   const RecordLayout& ventas = storage::VentaLayout();
   Result last;
-  const Outcome status =
-      connection_.Run("SELECT numfactura FROM " + TableOf(ventas) + " ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
+  const Outcome status = connection_.Run("SELECT numfactura FROM " + TableOf(ventas) + " ORDER BY pos DESC LIMIT 1", {},
+                                         Format::kBinary, &last);
   if (!status.ok()) return status;
   storage::FixedText<10> last_number;
   if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());

@@ -29,8 +29,8 @@
 #include <string>
 
 #include "server/connection.h"
-#include "server/transaction.h"
 #include "server/pending_sale.h"
+#include "server/transaction.h"
 #include "storage/file_system.h"
 #include "store/store.h"
 
@@ -46,7 +46,8 @@ class ServerStore final : public store::Store {
   store::Outcome Exists(const storage::RecordLayout& layout, bool* exists) override;
   store::Outcome ReadAll(const storage::RecordLayout& layout, store::Records* records) override;
   store::WriteResult SortAndReadAll(const storage::RecordLayout& layout, store::Records* records) override;
-  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref, std::vector<uint8_t>* record) override;
+  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref,
+                      std::vector<uint8_t>* record) override;
   store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
   store::WriteResult Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
                                std::span<const uint8_t> record) override;
@@ -85,8 +86,8 @@ class ServerStore final : public store::Store {
                              const std::function<store::Outcome()>& body, bool* answer_lost = nullptr);
   // The records of a table in order, with their rows and versions; with `where`, those
   // that it picks ("WHERE ...", with `params`).
-  store::Outcome ReadRecords(const storage::RecordLayout& layout, store::Records* records, const std::string& where = "",
-                             const std::vector<Param>& params = {});
+  store::Outcome ReadRecords(const storage::RecordLayout& layout, store::Records* records,
+                             const std::string& where = "", const std::vector<Param>& params = {});
   // The products that the sale's lines name (StockChanges), in record order.
   store::Outcome ReadNamedProducts(const std::vector<store::SaleLine>& lines, store::Records* products);
   // The table's generation (cerrojos), which every transaction that writes it moves on.
@@ -116,7 +117,8 @@ class ServerStore final : public store::Store {
   // Records the sale in one transaction; `before_commit` is given the sale as it is to be
   // committed (with the invoice number it took) and must succeed for COMMIT to be sent.
   store::Outcome WriteSale(const store::SaleWrite& sale, const std::string& id,
-                           const std::function<store::Outcome(const store::SaleWrite&)>& before_commit, bool* answer_lost);
+                           const std::function<store::Outcome(const store::SaleWrite&)>& before_commit,
+                           bool* answer_lost);
   // WriteSale's steps: the sale's number, after the last one recorded (its lines take
   // it too); the sale and its lines put after the last ones; the stock that the lines
   // take off the products read under the turn.

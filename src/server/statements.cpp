@@ -25,17 +25,20 @@ std::string FieldsOfValue(const RecordLayout& layout, const std::string& value, 
 
 std::string Placeholders(const RecordLayout& layout, int first) {
   std::string list;
-  for (size_t i = 0; i < layout.fields.size(); ++i) list += (i ? ", $" : "$") + std::to_string(first + static_cast<int>(i));
+  for (size_t i = 0; i < layout.fields.size(); ++i)
+    list += (i ? ", $" : "$") + std::to_string(first + static_cast<int>(i));
   return list;
 }
 
 std::vector<Param> FieldParams(const RecordLayout& layout, std::span<const uint8_t> record) {
   std::vector<Param> params;
-  for (const storage::FieldInfo& field : layout.fields) params.push_back(Param::Bytes(record.subspan(field.offset, field.width)));
+  for (const storage::FieldInfo& field : layout.fields)
+    params.push_back(Param::Bytes(record.subspan(field.offset, field.width)));
   return params;
 }
 
-std::string InsertAtEnd(const RecordLayout& layout, const std::string& values, const std::vector<std::string>& more_columns) {
+std::string InsertAtEnd(const RecordLayout& layout, const std::string& values,
+                        const std::vector<std::string>& more_columns) {
   const std::string table = TableOf(layout);
   std::string columns = "pos";
   for (const std::string& column : ColumnsOf(layout)) columns += ", " + column;

@@ -10,9 +10,9 @@ Outcome InTransaction(Connection& connection, Access access, const std::function
   if (answer_lost) *answer_lost = false;
   // What a failure is about: an action that writes could not save.
   const ServerStep step = access == Access::kRead ? ServerStep::kQuery : ServerStep::kUpdate;
-  Outcome status = connection.Run(
-      access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED",
-      step);
+  Outcome status = connection.Run(access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                                          : "BEGIN ISOLATION LEVEL READ COMMITTED",
+                                  step);
   if (!status.ok()) return status;
   status = body();
   if (!status.ok() || (refused && refused())) {

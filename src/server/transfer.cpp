@@ -17,7 +17,7 @@ Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout
   // Each record in one value, its fields joined on the server: a part's result holds
   // little more than its bytes.
   Outcome status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + RecordExpression(layout) + " FROM " +
-                                   TableOf(layout) + " ORDER BY pos");
+                                  TableOf(layout) + " ORDER BY pos");
   const int64_t per_part = RecordsPerPart(layout);
   const std::string fetch = "FETCH FORWARD " + std::to_string(per_part) + " FROM parte";
   if (status.ok() && opened) opened();
@@ -45,7 +45,8 @@ Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout
   return status;
 }
 
-Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal, const std::function<Outcome()>& body) {
+Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal,
+                   const std::function<Outcome()>& body) {
   const Outcome status = connection.Open();
   if (!status.ok()) return status;
   return InTransaction(connection, access, body, [&] { return refusal.refused(); });

@@ -22,12 +22,14 @@ class FileStore final : public Store {
   Outcome Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) override;
   WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
   WriteResult Overwrite(const storage::RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) override;
-  WriteResult Delete(const storage::RecordLayout& layout, const RecordRef& ref, const ConfirmDeletion& confirm) override;
+  WriteResult Delete(const storage::RecordLayout& layout, const RecordRef& ref,
+                     const ConfirmDeletion& confirm) override;
   Outcome Visit(const storage::RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
                 bool* shown) override;
   Outcome LastSale(storage::RegistroVenta* venta) override;
   SaleResult RecordSale(const SaleWrite& sale) override;
-  Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts, std::vector<Records>* records) override;
+  Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                       std::vector<Records>* records) override;
 
   storage::FileSystem& file_system() { return fs_; }
 

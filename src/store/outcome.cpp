@@ -65,7 +65,8 @@ Outcome Outcome::NoConnection(std::string server, std::string words) {
 }
 
 Outcome Outcome::NoPassword(std::string server, PasswordLookup lookup, std::string words) {
-  Outcome outcome = ServerError(std::move(server), ServerStep::kConnect, sqlstate::kInvalidAuthorization, std::move(words));
+  Outcome outcome =
+      ServerError(std::move(server), ServerStep::kConnect, sqlstate::kInvalidAuthorization, std::move(words));
   outcome.reason_ = ReasonKind::kNoPassword;
   outcome.password_ = std::move(lookup);
   return outcome;

@@ -138,7 +138,8 @@ class Store {
   // program changes, one file after the other. A file that is not there reads as no
   // records and is not made. Any number of records (the sales may hold millions); the
   // refs stay empty, since nothing read here is written back.
-  virtual Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts, std::vector<Records>* records) = 0;
+  virtual Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                               std::vector<Records>* records) = 0;
 };
 
 }  // namespace store

@@ -158,14 +158,18 @@ class CountingStore : public store::Store {
   store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
     return Note("Read");
   }
-  store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return {Note("Append")}; }
+  store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override {
+    return {Note("Append")};
+  }
   store::WriteResult Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
     return {Note("Overwrite")};
   }
-  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&, const store::ConfirmDeletion&) override {
+  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&,
+                            const store::ConfirmDeletion&) override {
     return {Note("Delete")};
   }
-  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&, bool*) override {
+  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
+                       bool*) override {
     return Note("Visit");
   }
   store::Outcome LastSale(storage::RegistroVenta*) override { return Note("LastSale"); }
@@ -195,20 +199,61 @@ void PrintTo(const Action& a, std::ostream* out) { *out << a.what; }
 const storage::RecordLayout& Clients() { return storage::ClienteLayout(); }
 
 const Action kReads[] = {
-    {"Exists", [](store::Store& s) { bool e; (void)s.Exists(Clients(), &e); }},
-    {"ReadAll", [](store::Store& s) { store::Records r; (void)s.ReadAll(Clients(), &r); }},
-    {"Read", [](store::Store& s) { store::RecordRef ref; std::vector<uint8_t> r; (void)s.Read(Clients(), &ref, &r); }},
-    {"Visit", [](store::Store& s) { bool shown; (void)s.Visit(Clients(), [](auto) {}, &shown); }},
-    {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v); }},
-    {"ReadTogether", [](store::Store& s) { std::vector<store::Records> r; (void)s.ReadTogether({&Clients()}, &r); }},
-    {"Recover without a journal", [](store::Store& s) { store::Recovery r; (void)s.Recover(&r); }},
+    {"Exists",
+     [](store::Store& s) {
+       bool e;
+       (void)s.Exists(Clients(), &e);
+     }},
+    {"ReadAll",
+     [](store::Store& s) {
+       store::Records r;
+       (void)s.ReadAll(Clients(), &r);
+     }},
+    {"Read",
+     [](store::Store& s) {
+       store::RecordRef ref;
+       std::vector<uint8_t> r;
+       (void)s.Read(Clients(), &ref, &r);
+     }},
+    {"Visit",
+     [](store::Store& s) {
+       bool shown;
+       (void)s.Visit(
+           Clients(), [](auto) {}, &shown);
+     }},
+    {"LastSale",
+     [](store::Store& s) {
+       storage::RegistroVenta v;
+       (void)s.LastSale(&v);
+     }},
+    {"ReadTogether",
+     [](store::Store& s) {
+       std::vector<store::Records> r;
+       (void)s.ReadTogether({&Clients()}, &r);
+     }},
+    {"Recover without a journal",
+     [](store::Store& s) {
+       store::Recovery r;
+       (void)s.Recover(&r);
+     }},
 };
 
 const Action kWrites[] = {
-    {"SortAndReadAll", [](store::Store& s) { store::Records r; (void)s.SortAndReadAll(Clients(), &r); }},
+    {"SortAndReadAll",
+     [](store::Store& s) {
+       store::Records r;
+       (void)s.SortAndReadAll(Clients(), &r);
+     }},
     {"Append", [](store::Store& s) { (void)s.Append(Clients(), std::vector<uint8_t>(120, ' ')); }},
-    {"Overwrite", [](store::Store& s) { store::RecordRef ref{1, 0, 0}; (void)s.Overwrite(Clients(), &ref, std::vector<uint8_t>(120, ' ')); }},
-    {"Delete", [](store::Store& s) { (void)s.Delete(Clients(), store::RecordRef{1, 0, 0}, [](auto) { return true; }); }},
+    {"Overwrite",
+     [](store::Store& s) {
+       store::RecordRef ref{1, 0, 0};
+       (void)s.Overwrite(Clients(), &ref, std::vector<uint8_t>(120, ' '));
+     }},
+    {"Delete",
+     [](store::Store& s) {
+       (void)s.Delete(Clients(), store::RecordRef{1, 0, 0}, [](auto) { return true; });
+     }},
     {"RecordSale", [](store::Store& s) { (void)s.RecordSale(store::SaleWrite()); }},
 };
 

@@ -150,15 +150,19 @@ class NewsStore final : public store::Store {
   store::Outcome Exists(const storage::RecordLayout&, bool*) override { return Unused(); }
   store::Outcome ReadAll(const storage::RecordLayout&, store::Records*) override { return Unused(); }
   store::WriteResult SortAndReadAll(const storage::RecordLayout&, store::Records*) override { return {Unused()}; }
-  store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override { return Unused(); }
+  store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
+    return Unused();
+  }
   store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return {Unused()}; }
   store::WriteResult Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
     return {Unused()};
   }
-  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&, const store::ConfirmDeletion&) override {
+  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&,
+                            const store::ConfirmDeletion&) override {
     return {Unused()};
   }
-  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&, bool*) override {
+  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
+                       bool*) override {
     return Unused();
   }
   store::Outcome LastSale(storage::RegistroVenta*) override { return Unused(); }

@@ -23,7 +23,8 @@ store::UnknownSale News(Outcome outcome, const std::string& invoice, const store
   return sale;
 }
 
-const store::Outcome kDown = store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", "Connection refused");
+const store::Outcome kDown =
+    store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", "Connection refused");
 
 struct NewsCase {
   const char* what;
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnknownSaleSentence, ::testing::ValuesIn(kNews))
 
 TEST(SaleSentence, ASaleWhoseAnswerWasLostOrThatWaitsSaysSoAndInvitesNoSecond) {
   store::SaleResult lost;
-  lost.status =
-      store::Outcome::OutcomeUnknown("srv", store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", "EOF"));
+  lost.status = store::Outcome::OutcomeUnknown(
+      "srv", store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", "EOF"));
   lost.unknown = store::SaleResult::Unknown::kThisSale;
   lost.unknown_invoice = "4";
   EXPECT_EQ(SaleNotKnownText(lost, {}),

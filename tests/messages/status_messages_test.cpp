@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
-  const store::Outcome status = storage::Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
+  const store::Outcome status =
+      storage::Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
   EXPECT_EQ(Message(status), "No se pudo escribir el archivo \"productos.dat\": no queda espacio en el disco.");
 }
 
@@ -81,7 +82,8 @@ const SentenceCase kSentences[] = {
      "No se pudo abrir el archivo \"clientes.dat\": en su lugar hay una carpeta, no un archivo."},
     {"a refused rename", storage::Status::IOError("clientes.dat", FileOperation::kRename, EBUSY),
      "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso."},
-    {"the server's words", store::Outcome::ServerError("srv", store::ServerStep::kQuery, "42P01", "no existe la relación"),
+    {"the server's words",
+     store::Outcome::ServerError("srv", store::ServerStep::kQuery, "42P01", "no existe la relación"),
      "No se pudieron leer los datos del servidor \"srv\": no existe la relación."},
     {"no words from the server", store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", ""),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no dio la razón."},
@@ -109,12 +111,14 @@ const SentenceCase kSentences[] = {
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
      "el archivo está bloqueado por otro programa."},
     {"a change not made after a lost answer",
-     store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", store::Outcome::OutcomeUnknown("srv", kLost)),
+     store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006",
+                                 store::Outcome::OutcomeUnknown("srv", kLost)),
      "No se pudieron guardar los datos en el servidor \"srv\": server closed the connection."},
     {"a change not made, no words",
      store::Outcome::ServerError(
          "srv", store::ServerStep::kUpdate, "08006",
-         store::Outcome::OutcomeUnknown("srv", store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", ""))),
+         store::Outcome::OutcomeUnknown("srv",
+                                        store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", ""))),
      "No se pudieron guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
     {"a database never prepared",
      store::Outcome::NotPrepared("srv", store::ServerStep::kQuery, "relation \"archivos\" does not exist"),
@@ -166,10 +170,12 @@ const SentenceCase kReachSentences[] = {
      "servidor está en marcha y que el nombre y el puerto del servidor son los correctos (connection to server at "
      "\"127.0.0.1\", port 5433 failed: Connection refused)."},
     {"a lost answer, then refused",
-     store::Outcome::OutcomeUnknown("srv", store::Outcome::NoConnection("srv", "could not connect: Connection refused")),
+     store::Outcome::OutcomeUnknown("srv",
+                                    store::Outcome::NoConnection("srv", "could not connect: Connection refused")),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
      "servidor no acepta conexiones (could not connect: Connection refused)."},
-    {"no password file", store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kMissing), kNoPasswordWords),
+    {"no password file",
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kMissing), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y no existe el archivo "
      "de contraseñas \"/home/ana/.pgpass\". " +
          kMissingLine},

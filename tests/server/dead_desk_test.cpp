@@ -141,7 +141,8 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
 
   // Two desks at once, each waiting its lock time limit.
   auto sale = std::async(std::launch::async, [&] { return seller_.RecordSale(VaccineSale("2", "A", 2)); });
-  auto added = std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
+  auto added =
+      std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
   const store::SaleResult refused_sale = sale.get();
   const store::Outcome refused_client = added.get();
   EXPECT_EQ(messages::Message(refused_sale.status), kBusyElsewhere);

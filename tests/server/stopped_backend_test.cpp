@@ -96,7 +96,8 @@ TEST_P(DeskOfAStoppedServerProcess, IsToldTheServerDoesNotAnswerAndWorksOnceItGo
   if (GetParam().mid_insert) {
     ActionTrap trap(db_, "clientes", ActionTrap::When::kOnInsert);
     trap.Set();
-    auto appended = std::async(std::launch::async, [&] { return desk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
+    auto appended =
+        std::async(std::launch::async, [&] { return desk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
     ASSERT_EQ(std::to_string(trap.WaitForCatch()), backend);
     StoppedProcess stopped(std::stoi(backend));
     trap.Release();

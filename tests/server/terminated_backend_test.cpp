@@ -49,9 +49,12 @@ DataFiles Before() { return Data({}, {Client("Alfa")}); }
 const Action kSale = {"sale", "detalleventas",
                       [](server::ServerStore& desk) { return desk.RecordSale(VaccineSale("2", "A", 2)).status; },
                       [] { return Data({{"2", "A", 2}}, {Client("Alfa")}); }};
-const Action kAppend = {"client added", "clientes",
-                        [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")).outcome; },
-                        [] { return Data({}, {Client("Alfa"), Client("Zulu")}); }};
+const Action kAppend = {
+    "client added", "clientes",
+    [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")).outcome; },
+    [] {
+      return Data({}, {Client("Alfa"), Client("Zulu")});
+    }};
 
 struct TerminationCase {
   const char* what;

@@ -82,32 +82,45 @@ struct Interference {
 void Expect(const store::Outcome& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
 
 const Interference kInterferences[] = {
-    {"changed", [](ServerStore& b, const Records& listed) {
+    {"changed",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
        Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
-     }, false, true, Client("2", "Delta cambiado")},
-    {"changed and changed back", [](ServerStore& b, const Records& listed) {
+     },
+     false, true, Client("2", "Delta cambiado")},
+    {"changed and changed back",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
        Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")).outcome);
        Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")).outcome);
-     }, false, true, Client("2", "Delta")},
-    {"moved down by a sort", [](ServerStore& b, const Records&) {
+     },
+     false, true, Client("2", "Delta")},
+    {"moved down by a sort",
+     [](ServerStore& b, const Records&) {
        Expect(b.Append(Clientes(), Client("4", "Alfa")).outcome);
        Records sorted;
        Expect(b.SortAndReadAll(Clientes(), &sorted).outcome);
-     }, true, false, Client("1", "Bravo")},
-    {"moved up by a deletion before it", [](ServerStore& b, const Records& listed) {
+     },
+     true, false, Client("1", "Bravo")},
+    {"moved up by a deletion before it",
+     [](ServerStore& b, const Records& listed) {
        Expect(b.Delete(Clientes(), listed.refs[0], [](auto) { return true; }).outcome);
-     }, true, false, Client("3", "Foxtrot")},
-    {"deleted", [](ServerStore& b, const Records& listed) {
+     },
+     true, false, Client("3", "Foxtrot")},
+    {"deleted",
+     [](ServerStore& b, const Records& listed) {
        Expect(b.Delete(Clientes(), listed.refs[1], [](auto) { return true; }).outcome);
-     }, true, false, Client("3", "Foxtrot")},
-    {"another record changed", [](ServerStore& b, const Records& listed) {
+     },
+     true, false, Client("3", "Foxtrot")},
+    {"another record changed",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[2];
        Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")).outcome);
-     }, false, false, Client("2", "Delta")},
-    {"a record added after it", [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu")).outcome); },
+     },
      false, false, Client("2", "Delta")},
+    {"a record added after it",
+     [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu")).outcome); }, false, false,
+     Client("2", "Delta")},
 };
 
 // Desk A's action on its entry for "Delta", and what it leaves of the catalog's bytes
@@ -124,20 +137,21 @@ struct Action {
 const Bytes kWrittenByA = Client("2", "Delta de A");
 
 const Action kActions[] = {
-    {"Read", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
+    {"Read", false,
+     [](ServerStore& a, RecordRef ref, const Bytes& now) {
        Bytes record;
        const store::Outcome status = a.Read(Clientes(), &ref, &record);
        if (status.ok()) {
          EXPECT_EQ(record, now);
        }
        return status;
-     }, [](Bytes&) {}},
-    {"Overwrite", true, [](ServerStore& a, RecordRef ref, const Bytes&) {
-       return a.Overwrite(Clientes(), &ref, kWrittenByA).outcome;
-     }, [](Bytes& catalog) {
-       std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120);
-     }},
-    {"Delete", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
+     },
+     [](Bytes&) {}},
+    {"Overwrite", true,
+     [](ServerStore& a, RecordRef ref, const Bytes&) { return a.Overwrite(Clientes(), &ref, kWrittenByA).outcome; },
+     [](Bytes& catalog) { std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120); }},
+    {"Delete", false,
+     [](ServerStore& a, RecordRef ref, const Bytes& now) {
        bool asked = false;
        const store::WriteResult deletion = a.Delete(Clientes(), ref, [&](std::span<const uint8_t> record) {
          asked = true;
@@ -147,7 +161,8 @@ const Action kActions[] = {
        EXPECT_EQ(deletion.confirmed, asked);
        EXPECT_FALSE(deletion.took_effect);
        return deletion.outcome;
-     }, [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
+     },
+     [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
 };
 
 struct StaleCase {
@@ -207,13 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleEntry, ::testing::ValuesIn(StaleCases()),
 TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown) {
   const Records by_a = List(a_);
   Records by_b = List(b_);
-  const store::Outcome status = a_.Delete(
-      Clientes(), by_a.refs[1],
-      [&](std::span<const uint8_t>) {
-        RecordRef ref = by_b.refs[1];
-        Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
-        return true;
-      }).outcome;
+  const store::Outcome status = a_.Delete(Clientes(), by_a.refs[1], [&](std::span<const uint8_t>) {
+                                    RecordRef ref = by_b.refs[1];
+                                    Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
+                                    return true;
+                                  }).outcome;
   EXPECT_TRUE(status.conflict()) << status.ToString();
   EXPECT_EQ(messages::Message(status), kChangedElsewhere);
   EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
@@ -289,7 +302,8 @@ store::SaleWrite OneCollar() {
 }
 
 const BriefCase kBriefCases[] = {
-    {"an addition", "clientes", [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")).outcome; }},
+    {"an addition", "clientes",
+     [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")).outcome; }},
     {"a change", "clientes",
      [](ServerStore& a, const Records& listed) {
        RecordRef ref = listed.refs[1];

@@ -180,10 +180,11 @@ class Desk {
     if (!List(action, &listed) || Empty(action, listed)) return;
     const store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
-    const store::WriteResult deletion = store_.Delete(storage::ClienteLayout(), ref, [&](std::span<const uint8_t> record) {
-      action->replaced_tag = TagOf(Client(), record);
-      return true;
-    });
+    const store::WriteResult deletion =
+        store_.Delete(storage::ClienteLayout(), ref, [&](std::span<const uint8_t> record) {
+          action->replaced_tag = TagOf(Client(), record);
+          return true;
+        });
     Tell(action, deletion.outcome);
     if (deletion.ok() && !deletion.confirmed) {
       action->outcome = Outcome::kUnexpected;

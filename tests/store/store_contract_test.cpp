@@ -38,11 +38,11 @@ using Bytes = std::vector<uint8_t>;
 const Outcome& OutcomeOf(const Outcome& outcome) { return outcome; }
 const Outcome& OutcomeOf(const store::WriteResult& result) { return result.outcome; }
 
-#define ASSERT_OK(call)                                  \
-  do {                                                   \
-    const auto& result_ = (call);                        \
-    const Outcome& status_ = OutcomeOf(result_);         \
-    ASSERT_TRUE(status_.ok()) << status_.ToString();     \
+#define ASSERT_OK(call)                              \
+  do {                                               \
+    const auto& result_ = (call);                    \
+    const Outcome& status_ = OutcomeOf(result_);     \
+    ASSERT_TRUE(status_.ok()) << status_.ToString(); \
   } while (false)
 
 // One store under test: its data put in before the first call, and read out as files.
@@ -153,7 +153,11 @@ TEST_P(StoreContract, AMissingFileIsMadeEmptyByReadingAndOnlyByReading) {
   const Case cases[] = {
       {Clientes(), [&](Store& s) { return s.ReadAll(Clientes(), &records); }, true},
       {Productos(), [&](Store& s) { return s.SortAndReadAll(Productos(), &records).outcome; }, true},
-      {Proveedores(), [&](Store& s) { return s.Visit(Proveedores(), [](std::span<const uint8_t>) { FAIL(); }, &flag); },
+      {Proveedores(),
+       [&](Store& s) {
+         return s.Visit(
+             Proveedores(), [](std::span<const uint8_t>) { FAIL(); }, &flag);
+       },
        false},
       {Ventas(), [&](Store& s) { return s.LastSale(&venta); }, false},
   };
