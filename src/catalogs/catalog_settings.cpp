@@ -1,6 +1,10 @@
 #include "catalogs/catalog_settings.h"
 
+#include "messages/catalog_texts.h"
+
 namespace catalogs {
+
+using storage::FieldIndex;
 
 const CatalogSettings& ClientesSettings() {
   static const CatalogSettings settings{
@@ -8,11 +12,11 @@ const CatalogSettings& ClientesSettings() {
       .caption = "Clientes",
       .layout = &storage::ClienteLayout(),
       .data_file = storage::ClienteLayout().file_name,
-      .temp_file = "temp.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = true,
-      .delete_prompt_fields = {2, 1},  // Apellido, Nombre
-      .delete_title = "Confirmación para eliminar cliente",
+      .delete_prompt_fields = {FieldIndex(storage::ClienteLayout(), "Apellido"),
+                               FieldIndex(storage::ClienteLayout(), "Nombre")},
+      .delete_title = messages::kDeleteClienteTitle,
       .stock_check = std::nullopt,
   };
   return settings;
@@ -24,12 +28,13 @@ const CatalogSettings& ProductosSettings() {
       .caption = "Productos",
       .layout = &storage::ProductoLayout(),
       .data_file = storage::ProductoLayout().file_name,
-      .temp_file = "tempo.tmp",
       .lists_only_existing_file = false,
       .modify_lists_again = false,
-      .delete_prompt_fields = {1},  // Detalle
-      .delete_title = "Confirmación para eliminar producto",
-      .stock_check = StockCheckFields{.name = 1, .stock = 3, .minimum = 4},  // Detalle, Stock, StockMinimo
+      .delete_prompt_fields = {FieldIndex(storage::ProductoLayout(), "Detalle")},
+      .delete_title = messages::kDeleteProductoTitle,
+      .stock_check = StockCheckFields{.name = FieldIndex(storage::ProductoLayout(), "Detalle"),
+                                      .stock = FieldIndex(storage::ProductoLayout(), "Stock"),
+                                      .minimum = FieldIndex(storage::ProductoLayout(), "StockMinimo")},
   };
   return settings;
 }
@@ -40,11 +45,10 @@ const CatalogSettings& ProveedoresSettings() {
       .caption = "Proveedores",
       .layout = &storage::ProveedorLayout(),
       .data_file = storage::ProveedorLayout().file_name,
-      .temp_file = "temporal.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = false,
-      .delete_prompt_fields = {2},  // ApellidoCompania
-      .delete_title = "Confirmación para eliminar proveedor",
+      .delete_prompt_fields = {FieldIndex(storage::ProveedorLayout(), "ApellidoCompania")},
+      .delete_title = messages::kDeleteProveedorTitle,
       .stock_check = std::nullopt,
   };
   return settings;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "messages/catalog_texts.h"
 #include "messages/show_failure.h"
 #include "storage/records.h"
 
@@ -11,8 +12,8 @@ using controls::MessageAnswer;
 using controls::MessageButtons;
 using messages::Tell;
 using storage::FieldText;
-using storage::Status;
 using storage::Trim;
+using store::Outcome;
 
 CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls,
                              store::Store& data)
@@ -26,17 +27,17 @@ CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogContr
   }
 }
 
-void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) {
+void CatalogWindow::ShowFailure(const std::string& lead, const Outcome& status) {
   // A record that another desk changed says all there is to say by itself; so does a
   // change whose fate the server could not confirm, which the user then checks.
   if (status.conflict()) return messages::ShowFailure(*c_.messages, "", status);
-  if (status.outcome_unknown()) return messages::ShowFailure(*c_.messages, "", status, "Vea la lista otra vez.");
+  if (status.outcome_unknown()) return messages::ShowFailure(*c_.messages, "", status, messages::kSeeTheListAgain);
   messages::ShowFailure(*c_.messages, lead, status);
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
 
-void CatalogWindow::cmdVerlista_Click() { VerLista("No se pudo mostrar la lista."); }
+void CatalogWindow::cmdVerlista_Click() { VerLista(messages::kListNotShown); }
 
 CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) {
   // A sale's journal holds former bytes of "productos.dat" at their offsets: a sort
@@ -44,31 +45,30 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   // undo it shows the file as it stands, in file order, rewrites nothing, and says so
   // once the list is there.
   std::string unsorted;
-  const bool may_sort = gate_.Pass(kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
+  const bool may_sort = gate_.Pass(messages::kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
-    Status status = data_.Exists(*settings_.layout, &exists);
+    Outcome status = data_.Exists(*settings_.layout, &exists);
     if (!status.ok()) {
       ShowFailure(failure_lead, status);
       return Listing::kFailed;
     }
     if (!exists) {
-      Tell(*c_.messages, kMissingFileMessage);
+      Tell(*c_.messages, messages::kMissingFileMessage);
       return Listing::kFileMissing;
     }
   }
   // The sort hands back the file as it now stands, so the listing reads nothing again.
   store::Records records;
-  bool sorted_in_place = false;
-  Status status = may_sort ? data_.SortAndReadAll(*settings_.layout, settings_.temp_file, &records, &sorted_in_place)
-                           : data_.ReadAll(*settings_.layout, &records);
-  if (!status.ok() && !sorted_in_place) {
-    ShowFailure(failure_lead, status);
+  const store::WriteResult listed = may_sort ? data_.SortAndReadAll(*settings_.layout, &records)
+                                             : store::WriteResult{data_.ReadAll(*settings_.layout, &records)};
+  if (!listed.ok() && !listed.took_effect) {
+    ShowFailure(failure_lead, listed.outcome);
     return Listing::kFailed;
   }
   ShowList(records);
   // The sorted file has taken the data file's place; only making that safe failed.
-  if (!status.ok()) ShowFailure(kSortedButNotSafe, status);
+  if (!listed.ok()) ShowFailure(messages::kSortedButNotSafe, listed.outcome);
   if (!may_sort) Tell(*c_.messages, unsorted);
   return Listing::kListed;
 }
@@ -91,12 +91,12 @@ void CatalogWindow::List1_Click() {
   if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return;
   const storage::RecordLayout& layout = *settings_.layout;
   std::vector<uint8_t> record;
-  Status status = data_.Read(layout, &shown_[static_cast<size_t>(index)], &record);
+  Outcome status = data_.Read(layout, &shown_[static_cast<size_t>(index)], &record);
   if (!status.ok()) {
     // The boxes do not show the entry just clicked, so it must not stay selected:
     // "Modificar" would write them over that record.
     c_.List1->SetSelectedIndex(-1);
-    return ShowFailure("No se pudo leer el registro señalado.", status);
+    return ShowFailure(messages::kRecordNotRead, status);
   }
   for (size_t i = 0; i < c_.Text1.size(); ++i) c_.Text1[i]->SetText(Trim(FieldText(layout, record, i)));
 }
@@ -109,27 +109,28 @@ std::vector<uint8_t> CatalogWindow::RecordFromBoxes() const {
 }
 
 void CatalogWindow::cmdAltas_Click() {
-  const std::string lead = "No se pudo dar de alta el registro.";
+  const std::string lead = messages::kRecordNotAdded;
   if (!gate_.Pass(lead)) return;
-  Status status = data_.Append(*settings_.layout, RecordFromBoxes());
-  if (!status.ok()) return ShowFailure(lead, status);
+  const store::WriteResult added = data_.Append(*settings_.layout, RecordFromBoxes());
+  if (!added.ok()) return ShowFailure(lead, added.outcome);
   Limpiar();
-  VerLista("El registro se dio de alta, pero no se pudo actualizar la lista.");
+  VerLista(messages::kAddedListNotUpdated);
 }
 
 void CatalogWindow::cmdModificar_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToModify);
-  const std::string lead = "No se pudo modificar el registro.";
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, messages::kNothingToModify);
+  const std::string lead = messages::kRecordNotModified;
   if (!gate_.Pass(lead)) return;
-  Status status = data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
-  if (!status.ok()) return ShowFailure(lead, status);
+  const store::WriteResult changed =
+      data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
+  if (!changed.ok()) return ShowFailure(lead, changed.outcome);
   Limpiar();
-  if (settings_.modify_lists_again) VerLista("El registro se modificó, pero no se pudo actualizar la lista.");
+  if (settings_.modify_lists_again) VerLista(messages::kModifiedListNotUpdated);
 }
 
 std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
-  std::string prompt = kDeletePromptStart;
+  std::string prompt = messages::kDeletePromptStart;
   for (size_t i = 0; i < settings_.delete_prompt_fields.size(); ++i) {
     if (i > 0) prompt += ",";
     prompt += Trim(FieldText(*settings_.layout, record, settings_.delete_prompt_fields[i]));
@@ -139,8 +140,8 @@ std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
 
 void CatalogWindow::cmdBajas_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToDelete);
-  if (!gate_.Pass("No se pudo dar de baja el registro.")) return;
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, messages::kNothingToDelete);
+  if (!gate_.Pass(messages::kRecordNotDeleted)) return;
 
   // The user is asked about the record as the store finds it (in a folder, when the
   // copy reaches it, with both files open).
@@ -148,22 +149,21 @@ void CatalogWindow::cmdBajas_Click() {
     return c_.messages->Show(DeletePrompt(record), settings_.delete_title, MessageButtons::kYesNo) ==
            MessageAnswer::kYes;
   };
-  bool dropped = false;
-  bool replaced = false;
-  Status status = data_.Delete(*settings_.layout, settings_.temp_file, shown_[static_cast<size_t>(index)], confirm,
-                               &dropped, &replaced);
-  if (!status.ok() && !replaced) {
+  const store::WriteResult deletion = data_.Delete(*settings_.layout, shown_[static_cast<size_t>(index)], confirm);
+  const bool dropped = deletion.confirmed;
+  if (!deletion.ok() && !deletion.took_effect) {
     // A folder rewrites its file whatever the answer; a server writes only a record
     // that was dropped, so its failures are the deletion's.
-    const bool deletion = dropped || status.from_server();
-    return ShowFailure(deletion ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
+    const bool deleting = dropped || deletion.outcome.from_server();
+    return ShowFailure(deleting ? messages::kRecordNotDeleted : messages::kFileNotRewritten, deletion.outcome);
   }
   // The rewritten file is the data file now, though the disk could not make that safe:
   // the window goes on from the file as it stands.
-  if (!status.ok()) ShowFailure(dropped ? kDeletedButNotSafe : kRewrittenButNotSafe, status);
+  if (!deletion.ok()) {
+    ShowFailure(dropped ? messages::kDeletedButNotSafe : messages::kRewrittenButNotSafe, deletion.outcome);
+  }
 
-  const Listing listing = VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista."
-                                           : "No se pudo actualizar la lista.");
+  const Listing listing = VerLista(dropped ? messages::kDeletedListNotUpdated : messages::kListNotUpdated);
   // The entries after the deleted one would each point one record too far.
   if (dropped && listing != Listing::kListed) RemoveListEntry(index);
   if (listing == Listing::kFailed) return;
@@ -196,16 +196,19 @@ void CatalogWindow::cmdStock_Click() {
   const storage::RecordLayout& layout = *settings_.layout;
   // One message after the other, in record order, each answered before the next.
   bool shown = false;
-  const Status status = data_.Visit(layout, [&](std::span<const uint8_t> record) {
-    const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
-    const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
-    if (minimum > stock) {
-      c_.messages->Show("El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
-                        kStockTitle, MessageButtons::kOk);
-    }
-  }, &shown);
-  if (!status.ok()) return ShowFailure(shown ? kStockDone : "No se pudo comprobar el stock.", status);
-  Tell(*c_.messages, kStockDone);
+  const Outcome status = data_.Visit(
+      layout,
+      [&](std::span<const uint8_t> record) {
+        const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
+        const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
+        if (minimum > stock) {
+          c_.messages->Show(messages::StockBelowMinimumText(Trim(FieldText(layout, record, fields.name))),
+                            messages::kStockTitle, MessageButtons::kOk);
+        }
+      },
+      &shown);
+  if (!status.ok()) return ShowFailure(shown ? messages::kStockDone : messages::kStockNotChecked, status);
+  Tell(*c_.messages, messages::kStockDone);
 }
 
 }  // namespace catalogs

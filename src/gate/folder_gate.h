@@ -1,10 +1,10 @@
 #pragma once
-// The one gate that every action on the data folder passes before it reads or writes a
-// data file: a sale that a stop or a failed undo left half done (its journal is on disk)
-// is undone first, so that no action sees, sorts or writes over the files of a sale
-// that is only half there. On a server, a sale of this desk whose outcome was unknown is
-// asked about first. What the gate finds is told to the user here, in one way for every
-// window.
+// The one gate that every action on the data passes before it reads or writes them: the
+// store settles first what an earlier action left (Store::Recover), so that no action
+// sees, sorts or writes over a sale that is only half there (in a folder, its journal
+// is on disk), and a sale of this desk whose outcome was unknown is asked about (on a
+// server). What the store found is told to the user here, in one way for every window
+// (its sentences: messages/sale_messages.h).
 
 #include <string>
 
@@ -42,10 +42,5 @@ class FolderGate {
 
 // Tells what the gate found of a sale whose outcome was unknown, as Pass tells it.
 void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& sale, FolderGate::Undone undone);
-
-// The sentences of the gate, for the windows that build on them.
-inline constexpr const char* kSaleNotUndoneYet = "La última venta quedó a medias y no se pudo deshacer todavía.";
-inline constexpr const char* kSaleUndone =
-    "La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.";
 
 }  // namespace gate
