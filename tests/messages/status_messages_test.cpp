@@ -129,8 +129,8 @@ const SentenceCase kSentences[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, FailureSentence, ::testing::ValuesIn(kSentences));
 
 // Each operation on a file or a folder, failed: what could not be done, in words of its own.
-Status Failed(FileOperation operation, const std::string& name = "ventas.dat") {
-  return Status::IOError(name, operation, EIO);
+store::Outcome Failed(FileOperation operation, const std::string& name = "ventas.dat") {
+  return storage::Status::IOError(name, operation, EIO);
 }
 
 const SentenceCase kOperationSentences[] = {
@@ -171,13 +171,13 @@ const SentenceCase kOperationSentences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Operations, FailureSentence, ::testing::ValuesIn(kOperationSentences));
 
-// The table above holds every operation on a file or a folder (those before the
-// server's), so one added later cannot go without its sentence.
+// The table above holds every operation on a file or a folder, so one added later cannot
+// go without its sentence.
 TEST(OperationSentences, CoverEveryOperationOnAFileOrAFolder) {
-  for (int k = static_cast<int>(FileOperation::kNone); k < static_cast<int>(FileOperation::kConnect); ++k) {
+  for (int k = static_cast<int>(FileOperation::kNone); k <= static_cast<int>(FileOperation::kRemoveFolder); ++k) {
     const auto operation = static_cast<FileOperation>(k);
     bool found = false;
-    for (const SentenceCase& c : kOperationSentences) found = found || c.status.operation() == operation;
+    for (const SentenceCase& c : kOperationSentences) found = found || c.status.file_status().operation() == operation;
     EXPECT_TRUE(found) << "no sentence checked for operation " << k;
   }
 }

@@ -50,7 +50,7 @@ TEST(PutRecord, AFailureAtAnyCallLeavesTheFolderAsItWas) {
         if (c.file_there) WriteBytes(kFile, two_records);
         FaultInjectingFileSystem fs;
         fs.Arm({kind, k, EIO, 2, Call::kAny});
-        const storage::Status status = PutRecord(fs, kFile, record, c.number);
+        const Outcome status = PutRecord(fs, kFile, record, c.number);
         const std::string context = std::string(c.what) + ", " + testing_support::FaultKindName(kind) + " at call " +
                                     std::to_string(k) + ": " + status.ToString();
         if (!fs.fault_fired()) {
