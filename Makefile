@@ -12,7 +12,7 @@
 #                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make windows-installer  make windows, then its installer (NSIS) beside the folder
 #   make test-windows-gui  the installer and its tests' other inputs, then the installed
-#                   program under Wine, each test in a fresh prefix without the host's fonts
+#                   program under Wine, each test in a fresh prefix with Wine's fonts only
 #   make bench      build-bench/ (Release), run every bench_* program (own cluster, no display)
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
@@ -136,27 +136,30 @@ windows-installer: windows
 	@echo "Installer: $$(ls "$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe)"
 
 # The installed Windows program under Wine (tests/windows/gui_test.py), each test in a fresh
-# Wine prefix that sees none of the host's fonts, on a private Xvfb: the silent install,
-# the Start-menu entry, a sale byte for byte, the Windows build's text-fit and message box
-# tests, an upgrade and the uninstaller. It needs the installer, an older one for the
-# upgrade, the Windows build of those Qt tests, the Windows build's style_hints.exe
-# (tests/windows/style_hints.cpp: how the program's Qt tells a double click, asked of
-# each test's Wine by the driver) and, from the plain build, test_facts (the record
-# layouts and designs that the driver reads). Its picture of the sales window
-# stays in build-windows-app/pictures; `make screenshots` takes the one of the README.
+# Wine prefix that has Wine's own fonts and none of the host's, on a private Xvfb: the
+# silent install, the Start-menu entry, a sale byte for byte, the Windows build's text-fit
+# and message box tests, an upgrade, the uninstaller and the installer's pages clicked
+# through. It needs the installer, an older one for the upgrade, the Windows build of
+# those Qt tests, the Windows build's style_hints.exe (tests/windows/style_hints.cpp: how
+# the program's Qt tells a double click, asked of each test's Wine by the driver) and
+# desktop_probe.exe (the fonts and the windows that a Windows program finds there) and,
+# from the plain build, test_facts (the record layouts and designs that the driver reads).
+# Its pictures of the sales window and of the installer's pages stay in
+# build-windows-app/pictures; `make screenshots` takes the one of the README.
 WINDOWS_GUI_TEST = setarch "$$(uname -m)" --addr-no-randomize env PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
   QUELVARO_WINDOWS_STYLE_HINTS=$(CURDIR)/$(WINDOWS_APP_DIR)/bin/style_hints.exe \
   /usr/bin/python3 tests/windows/gui_test.py \
   --program "$$bundle/quelvaro.exe" --bundle "$$bundle" --installer "$$installer" \
   --older-installer "$(CURDIR)/$(WINDOWS_APP_DIR)/test-installer/quelvaro-0.9.0-instalador.exe" \
-  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe"
+  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe" \
+  --desktop-probe "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/desktop_probe.exe"
 WINDOWS_GUI_FILES = bundle=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-windows); bundle="$${bundle[0]}"; \
   installer=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe); installer="$${installer[0]}"
 
 windows-gui-test-inputs: windows-installer
 	cmake --preset plain
 	cmake --build --preset plain --target test_facts
-	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints windows_older_installer
+	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints desktop_probe windows_older_installer
 
 test-windows-gui: windows-gui-test-inputs
 	$(WINDOWS_GUI_FILES); \
