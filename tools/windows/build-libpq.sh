@@ -39,12 +39,18 @@ options=(
   # A cross build wants either this or the host's zic (in /usr/sbin, outside a normal
   # user's PATH); only the server uses time-zone data.
   --with-system-tzdata=/usr/share/zoneinfo
+  # No time of linking in the DLL's header and export table (as cmake/mingw-w64.cmake).
+  LDFLAGS=-Wl,--no-insert-timestamp
 )
+# The work folder stays out of the DLL (libpq's checks name their source files), so that
+# a build in another cache gives the same DLL byte for byte; @WORK@ stands for the work
+# folder below and is hashed as written. The optimisation is configure's own default.
+path_options=(CFLAGS="-O2 -ffile-prefix-map=@WORK@=.")
 
 # The toolchain file counts without its comments, so rewording them keeps the cache; the
 # compiler's and the Windows headers' package versions count too.
 toolchain_packages="$(dpkg-query -W -f '${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)"
-hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "$toolchain_packages"
+hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "${path_options[@]}" "$toolchain_packages"
           grep -v '^#' "$repo/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/libpq-$version-mingw-$hash"
@@ -66,16 +72,21 @@ if [ "$built" != "$version" ]; then
   echo "build-libpq: the source of $package $version could not be had; building $built" >&2
 fi
 
-rm -rf "$work/build" "$prefix"
+rm -rf "$work/build" "$work/stage" "$prefix"
 mkdir -p "$work/build"
 cd "$work/build"
-"$work/src/configure" --prefix="$prefix" "${options[@]}"
+# PostgreSQL's own prefix (/usr/local/pgsql), installed through a staging folder into the
+# cache: the prefix is written into libpq.dll (where it looks for a system-wide
+# pg_service.conf, a folder that no Windows computer has either way, see
+# src/server/service_file.cpp), and the cache's path would make each machine's DLL its own.
+"$work/src/configure" "${options[@]}" "${path_options[@]//@WORK@/$work}"
 # libpq's makefile builds what it needs of src/port and src/common first, and the
 # generated headers they include, but only when it is the outermost make: run from a make
 # target (make test-windows) it would inherit MAKELEVEL and the jobserver and skip them.
 unset MAKELEVEL MAKEFLAGS MFLAGS
 make -C src/interfaces/libpq -j "$jobs"
-make -C src/interfaces/libpq install
+make -C src/interfaces/libpq install DESTDIR="$work/stage"
+mv "$work/stage/usr/local/pgsql" "$prefix"
 # libpq-fe.h includes postgres_ext.h, which includes pg_config_ext.h (made by configure).
 install -m 644 "$work/src/src/include/postgres_ext.h" src/include/pg_config_ext.h "$prefix/include"
 echo "$package $built" > "$prefix/debian-source"

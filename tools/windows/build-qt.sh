@@ -43,8 +43,20 @@ options=(
   -DFEATURE_system_doubleconversion=OFF
 )
 
+# So that a build in another cache, or on another machine, gives the same DLLs byte for
+# byte: the folder that Qt is built in stays out of them (some of Qt's checks name their
+# source files; @WORK@ stands for the work folder below and is hashed as written), and
+# Qt6Core's MIME database is compressed by Qt's own Perl script, which writes no time in
+# its gzip header, instead of CMake's archive command, which writes the time of the build.
+reproducible_options=(
+  -DCMAKE_C_FLAGS=-ffile-prefix-map=@WORK@=.
+  -DCMAKE_CXX_FLAGS=-ffile-prefix-map=@WORK@=.
+  -DQT_AVOID_CMAKE_ARCHIVING_API=ON
+)
+
 # The toolchain file counts without its comments, so rewording them keeps the cache.
-hash="$( (printf '%s\n' "$version" "${options[@]}"; grep -v '^#' "$repo/cmake/mingw-w64.cmake") \
+hash="$( (printf '%s\n' "$version" "${options[@]}" "${reproducible_options[@]}"
+          grep -v '^#' "$repo/cmake/mingw-w64.cmake") \
   | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/qt-$version-mingw-$hash"
@@ -63,7 +75,7 @@ fi
 cmake -G Ninja -S "$work/src" -B "$work/build" \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
-  "${options[@]}"
+  "${options[@]}" "${reproducible_options[@]//@WORK@/$work}"
 cmake --build "$work/build" -j "$jobs"
 cmake --install "$work/build"
 touch "$prefix/.complete"
