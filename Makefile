@@ -124,10 +124,14 @@ test-windows: deps
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
 # toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
-# tools/windows/build-libpq.sh.
+# tools/windows/build-libpq.sh. A build folder made with another Qt (before its options
+# changed) is made anew: CMake keeps the toolchain of a folder's first configuring.
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
 	libpq="$$(tools/windows/build-libpq.sh)"; \
+	if [ -f $(WINDOWS_APP_DIR)/CMakeCache.txt ] && ! grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_APP_DIR)/CMakeCache.txt; then \
+	  echo "$(WINDOWS_APP_DIR) was made with another Qt than $$qt: it is made anew."; rm -rf $(WINDOWS_APP_DIR); \
+	fi; \
 	QUELVARO_QT_PREFIX="$$qt" QUELVARO_LIBPQ_PREFIX="$$libpq" $(WORKFLOW) windows-app
 
 # The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.

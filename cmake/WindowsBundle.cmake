@@ -8,6 +8,20 @@
 # licencias\, cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
+# A build folder keeps the Qt of its first configuring: CMake reads the toolchain file of
+# its first run again each time, whatever CMAKE_TOOLCHAIN_FILE says later. Where
+# tools/windows/build-qt.sh now gives another Qt (other options), the folder would go on
+# with the old one and make another folder than a new build of the same tree.
+if(CMAKE_TOOLCHAIN_FILE MATCHES "/qt\\.toolchain\\.cmake$")
+  get_filename_component(_qt_given "${CMAKE_TOOLCHAIN_FILE}" DIRECTORY)
+  file(REAL_PATH "${_qt_given}" _qt_given)
+  file(REAL_PATH "${Qt6_DIR}" _qt_used)
+  if(NOT _qt_used STREQUAL _qt_given)
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} builds with the Qt of ${_qt_used}, not with the one it is given now "
+                        "(${_qt_given}): remove the folder and configure it again (make windows does).")
+  endif()
+endif()
+
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
 set(_bundle "${CMAKE_BINARY_DIR}/${QUELVARO_BUNDLE_NAME}")
 
