@@ -12,7 +12,10 @@
 #                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
 #   make windows-installer  make windows, then its installer (NSIS) beside the folder
 #   make test-windows-gui  the installer and its tests' other inputs, then the installed
-#                   program under Wine, each test in a fresh prefix with Wine's fonts only
+#                   program under Wine, each test in a fresh prefix with Wine's fonts only,
+#                   and test-windows-reproducible
+#   make test-windows-reproducible  a second build of the folder, zip and installer from a
+#                   copy of the tree, compared byte for byte with build-windows-app/'s
 #   make bench      build-bench/ (Release), run every bench_* program (own cluster, no display)
 #   make package    the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
@@ -26,7 +29,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui bench package screenshots fuzz soak clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -57,7 +60,7 @@ NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
 help:
-	@sed -n '2,24s/^# \{0,1\}//p' Makefile
+	@sed -n '2,27s/^# \{0,1\}//p' Makefile
 
 # The packages that packages.txt lists and dpkg does not show as installed
 # (tools/install-deps.sh: `apt-get update` once, then only the missing ones).
@@ -165,9 +168,17 @@ windows-gui-test-inputs: windows-installer
 	cmake --build --preset plain --target test_facts
 	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints desktop_probe windows_older_installer
 
-test-windows-gui: windows-gui-test-inputs
+test-windows-gui: windows-gui-test-inputs test-windows-reproducible
 	$(WINDOWS_GUI_FILES); \
 	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(WINDOWS_APP_DIR)/pictures"
+
+# Two builds of one tree give the same folder, zip and installer, byte for byte
+# (tests/windows/two_builds_test.py): build-windows-app/'s, and a second one made now from
+# a copy of the tree's files elsewhere (new file times, another path, umask and time zone),
+# with the same caches of Qt and libpq; TWO_BUILDS_ARGS=--own-caches builds those again too.
+test-windows-reproducible: windows-installer
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/windows/two_builds_test.py \
+	  --first "$(CURDIR)/$(WINDOWS_APP_DIR)" $(TWO_BUILDS_ARGS)
 
 # The server mode's benchmarks run on a throw-away cluster of their own, started and
 # stopped here by the tests' script (crash-safe: each commit waits for its WAL to be

@@ -41,6 +41,7 @@ import e2e_support  # noqa: E402
 import json  # noqa: E402
 import quelvaro_driver as qd  # noqa: E402
 import unittest  # noqa: E402
+from pe_file import PeFile  # noqa: E402
 from wine_prefix import WINE_FONTS, WinePrefix, make_template, read_shortcut  # noqa: E402
 
 CLIENTS = [
@@ -99,6 +100,18 @@ LINE_HEIGHT_AT_LEAST = 8
 # A text drawn stands out from its control's background by this much grey at least
 # (black or the grey of a disabled caption on white or on a button's face).
 INK = 64
+
+
+# The compiler's runtime DLLs, linked by Debian: their export tables keep Debian's time.
+COMPILER_RUNTIME = ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll")
+CHECKOUT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def commit_date():
+    """SOURCE_DATE_EPOCH as the build takes it: the environment's, or the commit's date."""
+    done = subprocess.run([os.path.join(CHECKOUT, "tools", "with-source-date-epoch.sh"), "printenv",
+                           "SOURCE_DATE_EPOCH"], capture_output=True, text=True, check=True)
+    return int(done.stdout)
 
 
 def version_of(installer):
@@ -659,6 +672,37 @@ class ProgramFiles(unittest.TestCase):
         for shipped in ("quelvaro.exe", "quelvaro-datos.exe", "libpq.dll", "LEEME.txt", "LICENCIAS.txt",
                         "licencias/PostgreSQL.txt"):
             self.assertIn(f"{name}/{shipped}", zipped)
+
+    def test_the_zip_holds_nothing_of_the_machine_or_the_moment(self):
+        """The zip's entries in sorted order, each with the commit's time (in UTC; a zip
+        keeps it to two seconds), the mode of its kind (a folder, a program or DLL, another
+        file) and no extra fields (owners, times of access and change)."""
+        with zipfile.ZipFile(self.bundle + ".zip") as z:
+            entries = z.infolist()
+        names = [info.filename for info in entries]
+        self.assertEqual(names, sorted(names))
+        year, month, day, hour, minute, second = time.gmtime(commit_date())[:6]
+        stamp = (year, month, day, hour, minute, second - second % 2)
+        for info in entries:
+            with self.subTest(entry=info.filename):
+                self.assertEqual(info.date_time, stamp)
+                self.assertEqual(info.extra, b"")
+                mode = 0o40755 if info.is_dir() else 0o100755 if info.filename.endswith((".exe", ".dll")) else 0o100644
+                self.assertEqual(info.external_attr >> 16, mode)
+
+    def test_each_program_and_dll_bears_the_commit_s_date(self):
+        """Each program's and DLL's header bears the commit's date (strip's
+        SOURCE_DATE_EPOCH); the export tables of those linked here bear no time at all
+        (ld's --no-insert-timestamp)."""
+        epoch = commit_date()
+        for name, data in files_under(self.bundle).items():
+            if not name.endswith((".exe", ".dll")):
+                continue
+            with self.subTest(file=name):
+                pe = PeFile(data)
+                self.assertEqual(pe.timestamp, epoch)
+                if os.path.basename(name) not in COMPILER_RUNTIME:
+                    self.assertIn(pe.export_timestamp, (None, 0))
 
     def test_notices_name_every_program_and_dll(self):
         with open(os.path.join(self.bundle, "LICENCIAS.txt"), encoding="utf-8") as f:
