@@ -1,5 +1,6 @@
 # The program for Windows as one folder that a user copies to a Windows computer, and
-# the same folder as a zip: quelvaro.exe, the Qt DLLs it loads, Qt's Windows platform
+# the same folder as a zip: quelvaro.exe, the Qt DLLs it loads (Qt6PrintSupport.dll holds
+# the Windows printing itself: Qt 6 has no print plugin on Windows), Qt's Windows platform
 # plugin (no style plugin: the program's style, Fusion, is inside Qt6Widgets.dll, see
 # src/ui/application_style.h), the compiler's runtime DLLs (Qt's DLLs need them too), Qt's
 # Spanish strings and a qt.conf that points Qt at them beside the program; with the
@@ -44,7 +45,8 @@ if(NOT EXISTS "${QUELVARO_QT_SPANISH}")
 endif()
 
 set(_stripped "")
-foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll ${_runtime_names} plugins/platforms/qwindows.dll)
+foreach(_file quelvaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll Qt6PrintSupport.dll ${_runtime_names}
+              plugins/platforms/qwindows.dll)
   list(APPEND _stripped "${_bundle}/${_file}")
 endforeach()
 
@@ -88,7 +90,8 @@ add_custom_target(windows_bundle
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/plugins/platforms"
           "${_bundle}/translations"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:quelvaro> $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui>
-          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> ${_runtime_dlls} ${_server_files} "${CMAKE_BINARY_DIR}/qt.conf"
+          $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network> $<TARGET_FILE:Qt6::PrintSupport> ${_runtime_dlls}
+          ${_server_files} "${CMAKE_BINARY_DIR}/qt.conf"
           "${_bundle}"
   COMMAND "${CMAKE_COMMAND}" -E copy $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> "${_bundle}/plugins/platforms"
   COMMAND "${CMAKE_COMMAND}" -E copy "${QUELVARO_QT_SPANISH}" "${_bundle}/translations"

@@ -10,7 +10,7 @@
 
 #include "server/conninfo_entries.h"
 #include "server/service_file.h"
-#include "server/small_file.h"
+#include "storage/small_file.h"
 
 namespace server {
 namespace {
@@ -226,7 +226,7 @@ storage::Status ChooseDataPlace(storage::FileSystem& fs, ServerChoice* choice) {
   if (!status.ok() || !exists) return status;
   std::string text;
   // A settings file is a line or two; a huge one is no settings file.
-  status = ReadSmallFile(fs, kSettingsFile, 64 * 1024, &text);
+  status = storage::ReadSmallFile(fs, kSettingsFile, 64 * 1024, &text);
   if (!status.ok()) return status;
   *choice = SettingsFromText(text, fs);
   return storage::Status::OK();

@@ -103,6 +103,16 @@ bool Utf8ToCp1252(std::string_view utf8, std::vector<uint8_t>* bytes) {
   return true;
 }
 
+bool IsUtf8(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t at = pos;
+    // A malformed sequence gives U+FFFD for one byte; a real U+FFFD is three bytes long.
+    if (NextCodePoint(text, &pos) == 0xFFFD && pos == at + 1) return false;
+  }
+  return true;
+}
+
 std::string Cp1252ToUtf8(std::span<const uint8_t> bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -21,6 +21,9 @@ bool CodePointToCp1252(char32_t code_point, uint8_t* byte);
 
 bool IsCp1252Text(std::string_view utf8);
 
+// Whether every byte sequence of `text` is a well-formed UTF-8 character.
+bool IsUtf8(std::string_view text);
+
 // The stored bytes of a whole text, one for each character; false when the code page
 // has no byte for one of them.
 bool Utf8ToCp1252(std::string_view utf8, std::vector<uint8_t>* bytes);

@@ -1,5 +1,6 @@
 #include "storage/replace_by_rewrite.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,21 @@ Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std:
   Status status = fs.Open(temp_file, OpenMode::kCreateEmpty, &temp);
   if (!status.ok()) return status;
   return Commit(fs, std::move(temp), temp_file, data_file, image, replaced);
+}
+
+Status ReplaceWithNewImage(FileSystem& fs, const std::string& file, std::span<const uint8_t> image, bool* replaced) {
+  if (replaced) *replaced = false;
+  constexpr int kMostNames = 99;
+  Status status;
+  for (int n = 1; n <= kMostNames; ++n) {
+    const std::string temp_file = file + ".nuevo" + (n == 1 ? "" : "-" + std::to_string(n));
+    std::unique_ptr<File> temp;
+    status = fs.Open(temp_file, OpenMode::kCreateNew, &temp);
+    if (status.ok()) return Commit(fs, std::move(temp), temp_file, file, image, replaced);
+    // A name that a file, a link or a folder has already (POSIX and Windows alike).
+    if (status.error_code() != EEXIST) return status;
+  }
+  return status;
 }
 
 Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std::string& temp_file,

@@ -29,4 +29,12 @@ Status ReplaceByRewrite(FileSystem& fs, const std::string& data_file, const std:
 Status ReplaceWithImage(FileSystem& fs, const std::string& data_file, const std::string& temp_file,
                         std::span<const uint8_t> image, bool* replaced = nullptr);
 
+// The same for a file in a folder that the user chose (a PDF), where no name but `file`
+// is the program's to overwrite: the temporary file is made new beside it, under the
+// first free name of file + ".nuevo", ".nuevo-2", ... ".nuevo-99" (a file, link or
+// folder that has one is never opened). Failures and *replaced as for ReplaceByRewrite;
+// with every name taken, the failure is the last one's.
+Status ReplaceWithNewImage(FileSystem& fs, const std::string& file, std::span<const uint8_t> image,
+                           bool* replaced = nullptr);
+
 }  // namespace storage

@@ -80,6 +80,18 @@ TEST(Cp1252, EveryByteReadsToACharacterAndWritesBackTheSameByte) {
   }
 }
 
+TEST(Utf8, OnlyWellFormedSequencesAreUtf8) {
+  struct {
+    const char* text;
+    bool utf8;
+  } const cases[] = {
+      {"", true},          {"Ñandú €5 😀", true}, {"\xEF\xBF\xBD", true},  // a real U+FFFD
+      {"\xC3", false},     {"Cl\xEDnica", false}, {"\xC0\xAF", false},      // cut short, Windows-1252, overlong
+      {"\xED\xA0\x80", false},  {"\xF4\x90\x80\x80", false},              // a surrogate, past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}
+
 TEST(Cp1252, HighBytesStandForTheirWindowsCharacters) {
   struct {
     uint8_t byte;

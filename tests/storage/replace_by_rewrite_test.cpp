@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "storage/records.h"
 #include "support/fault_injecting_file_system.h"
@@ -135,6 +139,83 @@ TEST(ReplaceByRewrite, TheRenameDecidesWhetherTheFileIsReplaced) {
     EXPECT_EQ(ReadBytes("datos.dat"), c.replaced ? Bytes("YYYYY") : Bytes("XXXXXYYYYY")) << c.what;
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"}) << c.what;
   }
+}
+
+// A file of a folder that the user chose: its temporary file is made new beside it, under
+// the first name that nothing has, never over a file or through a link of the user's.
+TEST(ReplaceWithNewImage, TakesTheFirstFreeNameBesideTheFile) {
+  ScratchDir dir;
+  WriteBytes("factura.pdf", Bytes("antes"));
+  WriteBytes("factura.pdf.nuevo", Bytes("del usuario"));
+  std::filesystem::create_directory("factura.pdf.nuevo-2");
+  std::vector<std::string> kept = {"factura.pdf", "factura.pdf.nuevo", "factura.pdf.nuevo-2"};
+#ifndef _WIN32
+  WriteBytes("otro.txt", Bytes("no se toca"));
+  std::filesystem::create_symlink("otro.txt", "factura.pdf.nuevo-3");
+  std::filesystem::create_symlink("no-existe", "factura.pdf.nuevo-4");
+  kept = {"factura.pdf", "factura.pdf.nuevo", "factura.pdf.nuevo-2", "factura.pdf.nuevo-3", "factura.pdf.nuevo-4",
+          "otro.txt"};
+#endif
+  FaultInjectingFileSystem fs;
+  bool replaced = false;
+  ASSERT_TRUE(ReplaceWithNewImage(fs, "factura.pdf", Bytes("nuevo"), &replaced).ok());
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(ReadBytes("factura.pdf"), Bytes("nuevo"));
+  EXPECT_EQ(ReadBytes("factura.pdf.nuevo"), Bytes("del usuario"));
+  EXPECT_TRUE(std::filesystem::is_directory("factura.pdf.nuevo-2"));
+#ifndef _WIN32
+  EXPECT_EQ(ReadBytes("otro.txt"), Bytes("no se toca"));
+  EXPECT_TRUE(std::filesystem::is_symlink("factura.pdf.nuevo-3"));
+  EXPECT_FALSE(std::filesystem::exists("no-existe"));
+#endif
+  std::vector<std::string> here;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) here.push_back(entry.path().filename().string());
+  std::sort(here.begin(), here.end());
+  EXPECT_EQ(here, kept);
+  EXPECT_EQ(testing_support::ChangesNotMadeDurable(fs.log()), "");
+}
+
+TEST(ReplaceWithNewImage, WithEveryNameTakenChangesNothing) {
+  ScratchDir dir;
+  WriteBytes("factura.pdf", Bytes("antes"));
+  WriteBytes("factura.pdf.nuevo", Bytes("1"));
+  for (int n = 2; n <= 99; ++n) WriteBytes("factura.pdf.nuevo-" + std::to_string(n), Bytes("n"));
+  const std::vector<std::string> before = FilesHere();
+  const Status status = ReplaceWithNewImage(RealFileSystem(), "factura.pdf", Bytes("nuevo"));
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.error_code(), EEXIST);
+  EXPECT_EQ(ReadBytes("factura.pdf"), Bytes("antes"));
+  EXPECT_EQ(FilesHere(), before);
+}
+
+// Every call failed in turn: the file keeps its bytes, or (a failure after the rename)
+// holds the whole new image and the caller is told so; no temporary file is left.
+TEST(ReplaceWithNewImage, AFailureAtAnyCallLeavesTheFileAsItWasOrSaysItIsReplaced) {
+  ScratchDir dir;
+  const auto before = Bytes("el archivo de antes");
+  const auto after = Bytes("el archivo nuevo, entero");
+  int failures = 0;
+  for (int error : {EACCES, ENOSPC, EIO}) {
+    for (int64_t k = 1;; ++k) {
+      WriteBytes("factura.pdf", before);
+      FaultInjectingFileSystem fs;
+      fs.FailCall(Call::kAny, k, error, 3);
+      bool replaced = true;
+      const Status status = ReplaceWithNewImage(fs, "factura.pdf", after, &replaced);
+      if (!fs.fault_fired()) {
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(ReadBytes("factura.pdf"), after);
+        break;
+      }
+      ++failures;
+      EXPECT_FALSE(status.ok()) << "call " << k;
+      EXPECT_EQ(status.error_code(), error) << "call " << k;
+      EXPECT_EQ(replaced, fs.fired_call().call == Call::kSyncFolder) << "call " << k;
+      EXPECT_EQ(ReadBytes("factura.pdf"), replaced ? after : before) << "call " << k << ": " << status.ToString();
+      EXPECT_EQ(FilesHere(), std::vector<std::string>{"factura.pdf"}) << "call " << k;
+    }
+  }
+  EXPECT_GE(failures, 15);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ the files. The driver asks the Windows build's style_hints.exe
 (QUELVARO_WINDOWS_STYLE_HINTS) under the test's Wine how the program tells a double
 click; desktop_probe.exe tells what a Windows program finds there: the fonts, and the
 installer's windows, with their texts and places. The resources of quelvaro.exe and the
-folder's notices are read from the files.
+folder's notices are read from the files, and the PDFs that the Windows build writes
+with pdftotext.
 
     /usr/bin/python3 tests/windows/gui_test.py --installer <quelvaro-V-instalador.exe>
         --older-installer <quelvaro-0.9.0-instalador.exe> --bundle <quelvaro-V-windows>
@@ -559,8 +560,66 @@ class InstalledProgram(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertIn('service file "C:/Clínica/servicios.conf" not found'.encode("utf-8"), done.stderr)
 
+    def test_h_pdfs_written_and_printed_in_the_windows_build(self):
+        """Beside the installed program, with its DLLs (Qt6PrintSupport.dll among them)
+        and no font of the host: an invoice of ten lines written as a PDF on A4 (over a
+        file of that name), A5 and an 80 mm roll, the day's close printed to a file on the
+        roll, a read-only file left as it was (tests/windows/gui/printing_test.cpp), in a
+        folder with an accent. Read back here, each page is of its paper, shows its texts
+        inside it, in the program's own font, embedded."""
+        self.install(self.installer)
+        self.assertIn("Qt6PrintSupport.dll", os.listdir(self.install_dir))
+        folder = "C:\\Facturas de la clínica"
+        os.makedirs(self.wine.unix(folder))
+        for name in ("windows_ui_tests.exe", "Qt6Test.dll"):
+            shutil.copy(os.path.join(os.path.dirname(self.ui_tests), name), self.install_dir)
+        with self.session(os.path.join(self.install_dir, "windows_ui_tests.exe"),
+                          env={"GTEST_FILTER": "WindowsPdfTest.*", "QUELVARO_TEST_PDF_FOLDER": folder}) as s:
+            s.launch()
+            code = s.wait_exit(600)
+            log = s.program_log()
+        self.assertEqual(code, 0, log[-6000:])
+        self.assertIn("[  PASSED  ] 3 tests.", log)
 
-    def test_h_the_installer_s_pages_as_a_user_clicks_through_them(self):
+        papers = {"factura-A4.pdf": (210, 297), "factura-A5.pdf": (148, 210), "factura-80mm.pdf": (80, None),
+                  "cierre-impreso.pdf": (80, None)}
+        self.assertEqual(sorted(os.listdir(self.wine.unix(folder))), sorted(papers))
+        for name, (width, height) in papers.items():
+            with self.subTest(pdf=name):
+                path = os.path.join(self.wine.unix(folder), name)
+                text = " ".join(poppler("pdftotext", "-layout", path, "-").split())
+                if name.startswith("factura"):
+                    for wanted in ("Clínica Veterinaria San Antón", "Factura Nº 1234", "Cliente: Zúñiga Peñalba",
+                                   "Peine de púas metálicas", "Ñandú", "Total 1234.5", "(caja de 3)"):
+                        self.assertIn(wanted, text)
+                else:
+                    self.assertIn("Cierre del día 03/01/2027", text)
+                    self.assertIn("Efectivo 7 310.5", text)
+                pages = re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>',
+                                   poppler("pdftotext", "-bbox", path, "-"), re.S)
+                self.assertEqual(len(pages), 1)
+                page_width, page_height, words = float(pages[0][0]), float(pages[0][1]), pages[0][2]
+                self.assertAlmostEqual(page_width * 25.4 / 72, width, delta=0.2)
+                if height:
+                    self.assertAlmostEqual(page_height * 25.4 / 72, height, delta=0.2)
+                for x_max, y_max in re.findall(r'xMax="([\d.]+)" yMax="([\d.]+)"', words):
+                    self.assertLessEqual(float(x_max), page_width)
+                    self.assertLessEqual(float(y_max), page_height)
+                fonts = poppler("pdffonts", path).splitlines()[2:]
+                self.assertTrue(fonts)
+                for line in fonts:
+                    fields = line.split()
+                    # Qt names the font by its PostScript name on Linux, by its full one on Windows.
+                    self.assertIn(fields[0].split("+")[-1], ("LiberationSans", "LiberationSansRegular"), line)
+                    self.assertEqual(fields[-5], "yes", f"not embedded: {line}")
+
+
+def poppler(*args):
+    """What a tool of poppler-utils prints."""
+    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+
+
+    def test_i_the_installer_s_pages_as_a_user_clicks_through_them(self):
         """The installer run as a user runs it, not silently: each page drawn whole in
         the prefix's fonts (a picture of each goes to --pictures), "Instalar" installing
         the folder and the shortcuts, and "Terminar", with "Abrir Quelvaro" ticked as it
@@ -595,7 +654,7 @@ class InstalledProgram(unittest.TestCase):
             with self.subTest(shortcut=link):
                 self.assertEqual(read_shortcut(link).get("working_dir"), self.wine.windows_path("Documents", "Quelvaro"))
 
-    def test_i_the_prefix_s_fonts(self):
+    def test_j_the_prefix_s_fonts(self):
         """A Windows program in the test's prefix finds Wine's own fonts and none of the
         host's: each face that Windows names for the title bars, menus, status bars,
         message boxes and dialogs is there, so that each draws, and is measured, in

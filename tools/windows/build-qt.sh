@@ -1,6 +1,7 @@
 #!/bin/bash
 # Cross-builds Qt for Windows (Core, Gui, Widgets, Network for the local socket that hands
-# a second start over to the first, the Windows platform plugin and the Vista style) from
+# a second start over to the first, PrintSupport for printing and PDF, which in Qt 6 holds
+# the Windows printing itself, the Windows platform plugin and the Vista style) from
 # Debian's own qt6-base source with the MinGW-w64 compilers, once: the result is cached
 # outside every build folder, under a name made of the Qt version and a hash of the
 # options below, and reused while both stay the same.
@@ -28,7 +29,7 @@ options=(
   -DFEATURE_dbus=OFF
   -DFEATURE_ssl=OFF
   -DFEATURE_schannel=OFF
-  -DFEATURE_printsupport=OFF
+  -DFEATURE_printsupport=ON
   -DFEATURE_icu=OFF
   # Debian's source leaves out wintab, which tablet events need on Windows.
   -DFEATURE_tabletevent=OFF

@@ -1,4 +1,4 @@
-#include "server/small_file.h"
+#include "storage/small_file.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,12 +6,12 @@
 
 #include "storage/closing.h"
 
-namespace server {
+namespace storage {
 
-storage::Status ReadSmallFile(storage::FileSystem& fs, const std::string& name, int64_t limit, std::string* text) {
+Status ReadSmallFile(FileSystem& fs, const std::string& name, int64_t limit, std::string* text) {
   text->clear();
-  std::unique_ptr<storage::File> file;
-  storage::Status status = fs.Open(name, storage::OpenMode::kReadOnly, &file);
+  std::unique_ptr<File> file;
+  Status status = fs.Open(name, OpenMode::kReadOnly, &file);
   if (!status.ok()) return status;
   int64_t length = 0;
   status = file->Length(&length);
@@ -21,7 +21,7 @@ storage::Status ReadSmallFile(storage::FileSystem& fs, const std::string& name, 
     status = file->ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text->data()), text->size()), &got);
     text->resize(got);
   }
-  return storage::CloseKeepingFirstError(*file, std::move(status));
+  return CloseKeepingFirstError(*file, std::move(status));
 }
 
-}  // namespace server
+}  // namespace storage
