@@ -613,12 +613,6 @@ class InstalledProgram(unittest.TestCase):
                     self.assertIn(fields[0].split("+")[-1], ("LiberationSans", "LiberationSansRegular"), line)
                     self.assertEqual(fields[-5], "yes", f"not embedded: {line}")
 
-
-def poppler(*args):
-    """What a tool of poppler-utils prints."""
-    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
-
-
     def test_i_the_installer_s_pages_as_a_user_clicks_through_them(self):
         """The installer run as a user runs it, not silently: each page drawn whole in
         the prefix's fonts (a picture of each goes to --pictures), "Instalar" installing
@@ -667,6 +661,11 @@ def poppler(*args):
         host = host_font_families() - host_font_families(WINE_FONTS)
         self.assertTrue(host, "the host has no fonts to keep out")
         self.assertEqual(sorted(families & host), [], "the host's fonts in the prefix")
+
+
+def poppler(*args):
+    """What a tool of poppler-utils prints."""
+    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
 
 
 class ProgramFiles(unittest.TestCase):
