@@ -756,10 +756,11 @@ class ProgramFiles(unittest.TestCase):
         for name, data in files_under(self.bundle).items():
             if not name.endswith((".exe", ".dll")):
                 continue
-            with self.subTest(file=name):
-                pe = PeFile(data)
+            pe = PeFile(data)
+            with self.subTest(file=name, time="header"):
                 self.assertEqual(pe.timestamp, epoch)
-                if os.path.basename(name) not in COMPILER_RUNTIME:
+            if os.path.basename(name) not in COMPILER_RUNTIME:
+                with self.subTest(file=name, time="exports"):
                     self.assertIn(pe.export_timestamp, (None, 0))
 
     def test_notices_name_every_program_and_dll(self):

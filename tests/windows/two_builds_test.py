@@ -5,7 +5,8 @@ Compares a build folder made the usual way (make windows-installer: build-window
 with a second build of the same files made now, somewhere else: a copy of the tree's
 files (those that git tracks and the new ones that it does not ignore) in a scratch
 folder, so with new file times and another path, built there from an empty build folder
-under another umask and time zone. The copy is no git checkout, so it is given the
+under another umask and time zone, on a file system in memory where there is room (whose
+folders list their files in another order than a disk's). The copy is no git checkout, so it is given the
 SOURCE_DATE_EPOCH that the first build took from the commit
 (tools/with-source-date-epoch.sh). Qt and libpq come from the same caches
 (tools/windows/); with --own-caches they are built again, into caches of the scratch
@@ -36,6 +37,10 @@ BUILD_FOLDER = "build-windows-app"  # the preset's binaryDir, under the tree
 # zone far from UTC (Chatham Islands, UTC+12:45 or +13:45).
 UMASK = 0o027
 TIME_ZONE = "Pacific/Chatham"
+# tmpfs lists a folder's files in the order they were made, ext4 in the order of their
+# names' hashes: a build that took the file system's order would show it.
+MEMORY = "/dev/shm"
+ROOM_NEEDED = 2 << 30  # the tree, a build folder, and caches of Qt and libpq with --own-caches
 
 
 def step(what, started):
@@ -49,6 +54,15 @@ def run(args, **options):
         sys.stdout.write(done.stdout.decode(errors="replace")[-6000:])
         raise SystemExit(f"{' '.join(args)} failed ({done.returncode})")
     return done.stdout.decode(errors="replace")
+
+
+def scratch_folder():
+    try:
+        room = os.statvfs(MEMORY)
+        place = MEMORY if room.f_bavail * room.f_frsize >= ROOM_NEEDED and os.access(MEMORY, os.W_OK) else None
+    except OSError:
+        place = None
+    return tempfile.mkdtemp(prefix="quelvaro-second-build-", dir=place)
 
 
 def commit_date():
@@ -125,7 +139,7 @@ def main():
     if not any(name.endswith("-instalador.exe") for name in os.listdir(first)):
         raise SystemExit(f"no installer in {first}: make windows-installer first")
 
-    scratch = tempfile.mkdtemp(prefix="quelvaro-second-build-")
+    scratch = scratch_folder()
     tree = os.path.join(scratch, "tree")
     env = dict(os.environ, SOURCE_DATE_EPOCH=commit_date(), TZ=TIME_ZONE)
     if options.own_caches:
