@@ -42,15 +42,20 @@ options=(
   # No time of linking in the DLL's header and export table (as cmake/mingw-w64.cmake).
   LDFLAGS=-Wl,--no-insert-timestamp
 )
-# The work folder stays out of the DLL (libpq's checks name their source files), so that
-# a build in another cache gives the same DLL byte for byte; @WORK@ stands for the work
-# folder below and is hashed as written. The optimisation is configure's own default.
+# So that a build in another cache, or on another day or machine, gives the same DLL byte
+# for byte: the work folder stays out of it (libpq's checks name their source files;
+# @WORK@ stands for the work folder below and is hashed as written; the optimisation is
+# configure's own default), and its version resource numbers the build by the day of the
+# source's Debian changelog, not by the day of the build (PostgreSQL's
+# src/makefiles/Makefile.win32 asks `date '+%y%j'`, in the local time zone); the tools
+# are given that date as SOURCE_DATE_EPOCH too, whatever the caller's environment says.
 path_options=(CFLAGS="-O2 -ffile-prefix-map=@WORK@=.")
+build_day="the day and SOURCE_DATE_EPOCH of debian/changelog"
 
 # The toolchain file counts without its comments, so rewording them keeps the cache; the
 # compiler's and the Windows headers' package versions count too.
 toolchain_packages="$(dpkg-query -W -f '${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)"
-hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "${path_options[@]}" "$toolchain_packages"
+hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "${path_options[@]}" "$build_day" "$toolchain_packages"
           grep -v '^#' "$repo/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/libpq-$version-mingw-$hash"
@@ -73,6 +78,14 @@ if [ "$built" != "$version" ]; then
 fi
 
 rm -rf "$work/build" "$work/stage" "$prefix"
+source_date="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH="$source_date"
+version_rule="$work/src/src/makefiles/Makefile.win32"
+sed -i "s/date '+%y%j'/date -u -d @$source_date '+%y%j'/" "$version_rule"
+if ! grep -qF "date -u -d @$source_date '+%y%j'" "$version_rule"; then
+  echo "build-libpq: $version_rule no longer dates the version resource as expected" >&2
+  exit 1
+fi
 mkdir -p "$work/build"
 cd "$work/build"
 # PostgreSQL's own prefix (/usr/local/pgsql), installed through a staging folder into the
