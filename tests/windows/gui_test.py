@@ -22,6 +22,7 @@ with pdftotext.
         --ui-tests <windows_ui_tests.exe> --desktop-probe <desktop_probe.exe> --pictures <folder>
 """
 
+import json
 import os
 import pty
 import re
@@ -39,7 +40,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, HERE)
 import e2e_support  # noqa: E402
-import json  # noqa: E402
 import quelvaro_driver as qd  # noqa: E402
 import unittest  # noqa: E402
 from pe_file import PeFile  # noqa: E402
@@ -101,7 +101,6 @@ LINE_HEIGHT_AT_LEAST = 8
 # A text drawn stands out from its control's background by this much grey at least
 # (black or the grey of a disabled caption on white or on a button's face).
 INK = 64
-
 
 # The compiler's runtime DLLs, linked by Debian: their export tables keep Debian's time.
 COMPILER_RUNTIME = ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll")
