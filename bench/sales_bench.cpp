@@ -9,6 +9,7 @@
 #include "store/file_store.h"
 #include "support/comparison.h"
 #include "support/qt_bench_main.h"
+#include "support/silent_messages.h"
 #include "support/data_files.h"
 #include "ui/spanish_collation.h"
 #include "ui/ventas_form.h"
@@ -17,19 +18,10 @@
 namespace {
 
 using bench_support::BenchDir;
+using bench_support::SilentMessages;
 using namespace storage;
 
 constexpr int kLarge = 32767;
-
-// Answers every message at once, so that a message would show as a bad figure, not a hang.
-class SilentMessages : public controls::MessageBox {
- public:
-  controls::MessageAnswer Show(const std::string&, const std::string&, controls::MessageButtons) override {
-    ++shown;
-    return controls::MessageAnswer::kNo;
-  }
-  int shown = 0;
-};
 
 void WriteCatalogs() {
   bench_support::WriteFile("clientes.dat", bench_support::RandomClients(kLarge, 3000));

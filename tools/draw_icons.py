@@ -263,6 +263,47 @@ PROVEEDORES_16 = [
     "...kk......kk...",
 ]
 
+# --- facturas: a printed receipt with its lines and total, torn at the foot ---------
+
+def facturas_32():
+    c = Canvas(32)
+    c.rect(6, 1, 25, 28, "w", "k")          # the paper
+    for x in range(6, 26):                  # a torn foot, in teeth
+        c.put(x, 29, "k" if x % 2 == 0 else ".")
+        c.put(x, 28, "w" if x % 2 == 0 else "k")
+    c.put(6, 28, "k"); c.put(25, 28, "k")
+    c.rect(8, 3, 23, 5, "b")                # the practice's header
+    c.hline(10, 21, 4, "C")
+    for y in (8, 11, 14, 17):               # the lines: product and amount
+        c.hline(8, 16, y, "d")
+        c.hline(19, 23, y, "k")
+    c.hline(8, 23, 20, "k")                 # the rule above the total
+    c.rect(15, 22, 23, 25, "G", "g")        # the total, in green
+    c.hline(17, 21, 23, "k")
+    c.rect(26, 6, 28, 24, "d")              # the shadow of the paper
+    c.rect(8, 22, 12, 25, "R", "r")         # the stamp
+    return c
+
+
+FACTURAS_16 = [
+    "..kkkkkkkkkkk...",
+    "..kbbbbbbbbbk...",
+    "..kwwwwwwwwwkd..",
+    "..kwddddwkkwkd..",
+    "..kwwwwwwwwwkd..",
+    "..kwddddwkkwkd..",
+    "..kwwwwwwwwwkd..",
+    "..kwddddwkkwkd..",
+    "..kwwwwwwwwwkd..",
+    "..kwkkkkkkkwkd..",
+    "..kwwwwwwwwwkd..",
+    "..kwRRwwGGGwkd..",
+    "..kwRRwwGGGwkd..",
+    "..kwwwwwwwwwkd..",
+    "..kwkwkwkwkwkd..",
+    "..k.k.k.k.k.k...",
+]
+
 
 def checked(rows, size):
     """A hand-drawn grid must be square and of the picture's size."""
@@ -298,6 +339,8 @@ def main():
         "ventas_16": from_grid(checked(VENTAS_16, 16)),
         "proveedores_32": proveedores_32(),
         "proveedores_16": from_grid(checked(PROVEEDORES_16, 16)),
+        "facturas_32": facturas_32(),
+        "facturas_16": from_grid(checked(FACTURAS_16, 16)),
     }
     for name, canvas in pictures.items():
         write_xpm(folder, name, canvas)

@@ -12,7 +12,11 @@
 namespace app {
 
 // The store of the working folder; nothing, with the user told why, when the folder's
-// settings cannot be used (the start then ends with exit code 1).
-std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox& messages);
+// settings cannot be used (the start then ends with exit code 1). *folder_files, when
+// given, tells whether the data are the folder's files. A restore of a copy that a stop
+// left among its replacements is finished first (copies/restore.h), and told; one that
+// cannot be finished is told, and gives nothing.
+std::unique_ptr<store::Store> OpenDataStore(storage::FileSystem& fs, controls::MessageBox& messages,
+                                            bool* folder_files = nullptr);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/data_store.h"
+#include "app/folder_copies.h"
 #include "app/folder_start.h"
 #include "app/hand_over.h"
 #include "storage/file_system.h"
@@ -17,7 +18,7 @@
 #include "ui/application_font.h"
 #include "ui/application_style.h"
 #include "ui/bring_to_front.h"
-#include "ui/catalog_form_opener.h"
+#include "ui/form_opener.h"
 #include "ui/message_box.h"
 #include "ui/spanish_translation.h"
 #include "ui/ventas_form.h"
@@ -68,20 +69,27 @@ int main(int argc, char** argv) {
   }
 
   // The folder's data files, or the server that the folder names.
-  std::unique_ptr<store::Store> data = app::OpenDataStore(fs, messages);
+  bool folder_files = false;
+  std::unique_ptr<store::Store> data = app::OpenDataStore(fs, messages, &folder_files);
   if (!data) return 1;
-  ui::CatalogFormOpener catalogs(*data, messages);
-  ui::VentasForm ventas(*data, messages, &catalogs, [] { return storage::TodayText(); });
+  // The folder's copies, made by themselves: at a start whose last copy is old, and at the end.
+  app::FolderCopies copies(fs, folder_files && guard.held(), messages);
+  data = copies.Watch(std::move(data));
+  ui::FormOpener windows(*data, messages);
+  ui::VentasForm ventas(*data, messages, &windows, [] { return storage::TodayText(); });
   // A second start on this folder brings forward the sales window, or, once that one is
-  // closed, a catalog window still open.
-  app::HandOverServer hand_over([&ventas, &catalogs] {
-    QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : catalogs.AnyOpen();
+  // closed, another window still open.
+  app::HandOverServer hand_over([&ventas, &windows] {
+    QWidget* window = ventas.isVisible() ? static_cast<QWidget*>(&ventas) : windows.AnyOpen();
     if (window) ui::BringToFront(*window);
     return window != nullptr;
   });
   if (guard.held()) hand_over.Listen(me.hand_over_name);
   ventas.show();
   // The load runs once the window stands on the screen, so its messages come over it.
-  QTimer::singleShot(0, &ventas, [&ventas] { ventas.Load(); });
-  return app.exec();
+  QTimer::singleShot(0, &ventas, [&ventas, &copies] {
+    ventas.Load();
+    copies.AfterLoad();
+  });
+  return copies.AtClose(app.exec());
 }

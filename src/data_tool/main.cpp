@@ -6,6 +6,8 @@
 //                                     an earlier version brought up to date; the rights again
 //   quelvaro-datos importar CARPETA   the five data files of CARPETA, as they are
 //   quelvaro-datos exportar CARPETA   the five data files, into the empty CARPETA
+//   quelvaro-datos copias             the copies of the folder's own files, checked (no server)
+//   quelvaro-datos restaurar COPIA    one of them put back (no server)
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +23,7 @@
 #endif
 
 #include "console.h"
+#include "copy_commands.h"
 #include "messages/folder_messages.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
@@ -45,7 +48,9 @@ int Usage() {
       "                                    las de una versión anterior, y da otra vez los permisos\n"
       "  quelvaro-datos importar CARPETA   trae los cinco archivos de datos de CARPETA al servidor\n"
       "  quelvaro-datos exportar CARPETA   escribe los cinco archivos de datos en CARPETA, vacía\n"
-      "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta.");
+      "  quelvaro-datos copias             lista y comprueba las copias de seguridad de los archivos de la carpeta\n"
+      "  quelvaro-datos restaurar COPIA    vuelve a poner una de esas copias en la carpeta\n"
+      "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta; copias y restaurar, sus archivos.");
   return kUsage;
 }
 
@@ -129,6 +134,10 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) return Usage();
   const QString command = args[0];
+  if (data_tool::IsCopyCommand(command)) {
+    const int code = data_tool::RunCopyCommand(args, storage::RealFileSystem());
+    return code == kUsage ? Usage() : code;
+  }
   const bool with_folder = command == "importar" || command == "exportar";
   if (!(command == "preparar" && args.size() == 1) && !(with_folder && args.size() == 2)) return Usage();
 

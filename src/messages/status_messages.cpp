@@ -27,6 +27,8 @@ std::string SystemReason(int error_code) {
       return "la carpeta es de solo lectura";
     case EISDIR:
       return "en su lugar hay una carpeta, no un archivo";
+    case ENOTEMPTY:
+      return "la carpeta no está vacía";
     case ENOTDIR:
       return "una parte de la ruta no es una carpeta";
     case ENOENT:
@@ -49,6 +51,8 @@ std::string SystemReason(int error_code) {
       return "el archivo está dañado";
     case EAGAIN:
       return "el archivo está bloqueado por otro programa";
+    case ETIMEDOUT:
+      return "no respondió a tiempo";
     case ENOLCK:
     case EOPNOTSUPP:
       return "el sistema de archivos no admite bloqueos";
@@ -188,6 +192,12 @@ const char* WhatFailed(FileOperation operation) {
       return "asegurar en el disco el cambio del archivo";
     case FileOperation::kLock:
       return "reservar el archivo";
+    case FileOperation::kMakeFolder:
+      return "crear la carpeta";
+    case FileOperation::kListFolder:
+      return "leer la carpeta";
+    case FileOperation::kRemoveFolder:
+      return "eliminar la carpeta";
     case FileOperation::kConnect:
     case FileOperation::kQuery:
     case FileOperation::kUpdate:

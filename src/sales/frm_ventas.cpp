@@ -24,7 +24,7 @@ Record RecordAt(const std::vector<uint8_t>& image, int32_t n) {
 
 }  // namespace
 
-frmVentas::frmVentas(const VentasControls& controls, store::Store& data, CatalogOpener* opener,
+frmVentas::frmVentas(const VentasControls& controls, store::Store& data, WindowOpener* opener,
                      std::function<std::string()> today)
     : c_(controls), data_(data), gate_(data, controls.messages), opener_(opener), today_(std::move(today)) {}
 
@@ -272,6 +272,10 @@ void frmVentas::cmdFormularioProd_Click() {
 
 void frmVentas::cmdProveedores_Click() {
   if (opener_) opener_->ShowProveedores();
+}
+
+void frmVentas::cmdFacturas_Click() {
+  if (opener_) opener_->ShowFacturas();
 }
 
 }  // namespace sales

@@ -38,18 +38,20 @@ struct VentasControls {
   controls::MessageBox* messages;
 };
 
-// Shows the catalog windows; the window system side knows how.
-class CatalogOpener {
+// Shows the windows that the sales window's buttons reach: the three catalogs and the
+// invoices; the window system side knows how.
+class WindowOpener {
  public:
-  virtual ~CatalogOpener() = default;
+  virtual ~WindowOpener() = default;
   virtual void ShowClientes() = 0;
   virtual void ShowProductos() = 0;
   virtual void ShowProveedores() = 0;
+  virtual void ShowFacturas() = 0;
 };
 
 class frmVentas {
  public:
-  frmVentas(const VentasControls& controls, store::Store& data, CatalogOpener* opener,
+  frmVentas(const VentasControls& controls, store::Store& data, WindowOpener* opener,
             std::function<std::string()> today);
 
   void Form_Load();
@@ -60,6 +62,8 @@ class frmVentas {
   void cmdFormularioClientes_Click();
   void cmdFormularioProd_Click();
   void cmdProveedores_Click();
+  // "Facturas": the invoices window (invoices/frm_facturas.h).
+  void cmdFacturas_Click();
 
  private:
   // What a step of the refresh found: the data could not be reached at all, or it went on.
@@ -86,7 +90,7 @@ class frmVentas {
   VentasControls c_;
   store::Store& data_;
   gate::FolderGate gate_;
-  CatalogOpener* opener_;
+  WindowOpener* opener_;
   std::function<std::string()> today_;
   // The last refresh read the client and product lists (a missing file counts as read:
   // its list is empty, as the file is), and the invoice number shown. A sale made on

@@ -66,39 +66,19 @@ Status FilesThere(Connection& connection, std::set<std::string>* names) {
 // Fetches the table's records in their order, part by part through a cursor of the
 // transaction's snapshot, and writes each part into `file` as it comes.
 Status FetchInto(Connection& connection, const RecordLayout& layout, File& file, TransferWatcher* watcher) {
-  // Each record in one value, its fields joined on the server: a part's result holds
-  // little more than its bytes.
-  std::string record;
-  for (const std::string& column : ColumnsOf(layout)) record += (record.empty() ? "" : " || ") + column;
-  Status status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + record + " FROM " + TableOf(layout) +
-                                 " ORDER BY pos");
-  const int64_t per_part = RecordsPerPart(layout);
-  const std::string fetch = "FETCH FORWARD " + std::to_string(per_part) + " FROM parte";
   Progress progress{layout.file_name, 0, -1, false};
-  if (status.ok() && watcher) watcher->Moved(progress);
-  std::vector<uint8_t> part;
-  part.reserve(static_cast<size_t>(per_part) * layout.length);
-  for (bool more = status.ok(); more;) {
-    Result rows;
-    status = connection.Run(fetch, {}, Format::kBinary, &rows);
-    if (!status.ok()) break;
-    part.clear();
-    for (int row = 0; row < rows.rows(); ++row) {
-      const std::span<const uint8_t> value = rows.bytes(row, 0);
-      if (value.size() != layout.length) {
-        return Status::ServerError(connection.server(), FileOperation::kQuery, "",
-                                   "a record of " + TableOf(layout) + " is not " + std::to_string(layout.length) +
-                                       " bytes long");
-      }
-      part.insert(part.end(), value.begin(), value.end());
-    }
-    status = file.WriteAt(progress.done * static_cast<int64_t>(layout.length), part);
-    if (!status.ok()) break;
-    progress.done += rows.rows();
-    more = rows.rows() == per_part;
-    if (watcher) watcher->Moved(progress);
-  }
-  if (status.ok()) status = connection.Run("CLOSE parte");
+  Status status = FetchInParts(
+      connection, layout,
+      [&](std::span<const uint8_t> part, int64_t records) {
+        Status written = file.WriteAt(progress.done * static_cast<int64_t>(layout.length), part);
+        if (!written.ok()) return written;
+        progress.done += records;
+        if (watcher) watcher->Moved(progress);
+        return written;
+      },
+      [&] {
+        if (watcher) watcher->Moved(progress);
+      });
   if (status.ok() && watcher) {
     progress.total = progress.done;
     progress.finished = true;

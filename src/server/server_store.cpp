@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <random>
+#include <set>
 
 #include "server/schema.h"
+#include "server/transfer_parts.h"
 #include "storage/cp1252.h"
 #include "storage/name_sort.h"
 #include "storage/numbers.h"
@@ -617,6 +620,35 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
     result.renumbered_as = pending.invoice;
   }
   return result;
+}
+
+Status ServerStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
+  std::vector<Records> read(layouts.size());
+  // One snapshot for all of them, each table fetched in parts (the sales may be
+  // millions), and nothing locked but what a plain read takes, which no writer waits for.
+  Status status = Transaction(Access::kRead, {}, [&] {
+    Result files;
+    Status s = connection_.Run("SELECT nombre FROM archivos", {}, Format::kText, &files);
+    std::set<std::string> there;
+    for (int row = 0; s.ok() && row < files.rows(); ++row) there.insert(files.text(row, 0));
+    for (size_t i = 0; s.ok() && i < layouts.size(); ++i) {
+      if (!there.count(layouts[i]->file_name)) continue;
+      Records& table = read[i];
+      s = FetchInParts(connection_, *layouts[i], [&](std::span<const uint8_t> part, int64_t count) {
+        // One past the count must still be a record number, as in a file.
+        if (count >= std::numeric_limits<int32_t>::max() - 1 - table.count) {
+          return Status::ServerError(server(), FileOperation::kQuery, "",
+                                     "more records in " + TableOf(*layouts[i]) + " than a file holds");
+        }
+        table.image.insert(table.image.end(), part.begin(), part.end());
+        table.count += static_cast<int32_t>(count);
+        return Status::OK();
+      });
+    }
+    return s;
+  });
+  if (status.ok()) *records = std::move(read);
+  return status;
 }
 
 }  // namespace server

@@ -58,6 +58,8 @@ class ServerStore final : public store::Store {
                         const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
   storage::Status LastSale(storage::RegistroVenta* venta, bool pending) override;
   store::SaleResult RecordSale(const store::SaleWrite& sale) override;
+  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                               std::vector<store::Records>* records) override;
 
   const std::string& server() const { return connection_.server(); }
 

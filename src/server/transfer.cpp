@@ -1,9 +1,49 @@
 #include "server/transfer_parts.h"
 
+#include <string>
+#include <vector>
+
+#include "server/schema.h"
+
 namespace server {
 
 using storage::FileOperation;
 using storage::Status;
+
+Status FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
+                    const std::function<void()>& opened) {
+  // Each record in one value, its fields joined on the server: a part's result holds
+  // little more than its bytes.
+  std::string record;
+  for (const std::string& column : ColumnsOf(layout)) record += (record.empty() ? "" : " || ") + column;
+  Status status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + record + " FROM " + TableOf(layout) +
+                                 " ORDER BY pos");
+  const int64_t per_part = RecordsPerPart(layout);
+  const std::string fetch = "FETCH FORWARD " + std::to_string(per_part) + " FROM parte";
+  if (status.ok() && opened) opened();
+  std::vector<uint8_t> part;
+  part.reserve(static_cast<size_t>(per_part) * layout.length);
+  for (bool more = status.ok(); more;) {
+    Result rows;
+    status = connection.Run(fetch, {}, Format::kBinary, &rows);
+    if (!status.ok()) break;
+    part.clear();
+    for (int row = 0; row < rows.rows(); ++row) {
+      const std::span<const uint8_t> value = rows.bytes(row, 0);
+      if (value.size() != layout.length) {
+        return Status::ServerError(connection.server(), FileOperation::kQuery, "",
+                                   "a record of " + TableOf(layout) + " is not " + std::to_string(layout.length) +
+                                       " bytes long");
+      }
+      part.insert(part.end(), value.begin(), value.end());
+    }
+    status = take(part, rows.rows());
+    if (!status.ok()) break;
+    more = rows.rows() == per_part;
+  }
+  if (status.ok()) status = connection.Run("CLOSE parte");
+  return status;
+}
 
 Status InTransaction(Connection& connection, const char* begin, const std::function<Status()>& body) {
   Status status = connection.Open();

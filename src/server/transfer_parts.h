@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "server/connection.h"
 #include "storage/layouts.h"
@@ -22,6 +23,14 @@ inline int64_t RecordsPerPart(const storage::RecordLayout& layout) {
   const int64_t records = kPartBytes / static_cast<int64_t>(layout.length);
   return records > 0 ? records : 1;
 }
+
+// Fetches the table's records in their order through a cursor of the open transaction's
+// snapshot, a part at a time, and hands each part to `take` as it comes: whole records
+// one after the other, `records` of them. `opened`, when given, is called once the
+// cursor is there, before the first part.
+using TakePart = std::function<storage::Status(std::span<const uint8_t> part, int64_t records)>;
+storage::Status FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
+                             const std::function<void()>& opened = nullptr);
 
 // Runs `body` between `begin` and COMMIT, or rolls back.
 storage::Status InTransaction(Connection& connection, const char* begin, const std::function<storage::Status()>& body);

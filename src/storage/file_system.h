@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "storage/status.h"
 
@@ -43,6 +44,14 @@ class FileLock {
   std::unique_ptr<File> file_;
 };
 
+// One name in a folder.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;  // a folder; anything else (a plain file, a link, a device) is not
+
+  bool operator==(const FolderEntry&) const = default;
+};
+
 enum class OpenMode {
   kOpenOrCreate,  // read and write; a missing file is created empty; never truncated
   kCreateEmpty,   // read and write; any former content is discarded
@@ -50,6 +59,10 @@ enum class OpenMode {
   kCreateNew,     // read and write; a new file made by this call: fails with EEXIST when
                   // anything has the name already, a symbolic link too (never followed,
                   // even one that points nowhere), so that what is written goes nowhere else
+  kReadBack,      // read only, as kReadOnly; what was written and flushed is read from the
+                  // disk itself where the system lets a program ask for that (POSIX: the
+                  // file's clean cached pages are dropped first), not from the memory that
+                  // held it on its way there
 };
 
 class FileSystem {
@@ -63,9 +76,17 @@ class FileSystem {
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
   // Removes a file; like a rename, only made durable by a SyncFolder after it.
   virtual Status Remove(const std::string& name) = 0;
-  // Puts the folder itself on the disk, with every rename and removal made in it so far.
-  // A failure names `changed`, the file whose name was changed last.
+  // Puts on the disk the folder that holds `changed` (the working folder for a bare
+  // name), with every rename, removal and new name made in it so far. A failure names
+  // `changed`, the file or folder whose name was changed last.
   virtual Status SyncFolder(const std::string& changed) = 0;
+  // Makes the folder `name`, whose parent must be there; fails with EEXIST when
+  // anything has the name already. Durable only once SyncFolder(name) has succeeded.
+  virtual Status MakeFolder(const std::string& name) = 0;
+  // What the folder `name` holds, "." and ".." left out, in no particular order.
+  virtual Status ListFolder(const std::string& name, std::vector<FolderEntry>* entries) = 0;
+  // Removes the folder `name`, which must be empty; durable as MakeFolder.
+  virtual Status RemoveFolder(const std::string& name) = 0;
   // Opens `name` (created if missing) and takes an exclusive advisory lock on it that
   // lasts until the FileLock is destroyed or the process ends in any way, a kill or a
   // crash included. Fails with EAGAIN when another open file holds the lock (also when
@@ -98,6 +119,11 @@ class FileSystemWrapper : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
   Status Remove(const std::string& name) override { return target_.Remove(name); }
   Status SyncFolder(const std::string& changed) override { return target_.SyncFolder(changed); }
+  Status MakeFolder(const std::string& name) override { return target_.MakeFolder(name); }
+  Status ListFolder(const std::string& name, std::vector<FolderEntry>* entries) override {
+    return target_.ListFolder(name, entries);
+  }
+  Status RemoveFolder(const std::string& name) override { return target_.RemoveFolder(name); }
   Status OpenLocked(const std::string& name, std::unique_ptr<File>* file) override {
     return target_.OpenLocked(name, file);
   }

@@ -21,7 +21,11 @@ double LimitToFinite(double value) {
   return value;
 }
 
-double ParseNumber(std::string_view text) {
+namespace {
+
+// ParseNumber, and where its reading stopped: *end is the index of the first character
+// that is not part of the number (blanks after it are part of it).
+double ReadNumber(std::string_view text, size_t* end) {
   // Gather the number's characters without the blanks, then let from_chars (which
   // knows nothing of locales) do the rounding.
   std::string mantissa;  // digits, with at most one point
@@ -52,7 +56,11 @@ double ParseNumber(std::string_view text) {
       break;
     }
   }
-  if (!any_digit) return negative ? -0.0 : 0.0;
+  if (!any_digit) {
+    *end = 0;
+    return negative ? -0.0 : 0.0;
+  }
+  *end = i;
 
   // The exponent counts only when digits follow its letter (and sign).
   long long power = 0;
@@ -77,6 +85,7 @@ double ParseNumber(std::string_view text) {
       if (power < 100000000) power = power * 10 + (text[j] - '0');
     }
     if (exponent_digit) {
+      *end = j;
       if (exponent_negative) power = -power;
       exponent = "e";
       exponent += std::to_string(power);
@@ -88,8 +97,8 @@ double ParseNumber(std::string_view text) {
   std::string number = mantissa + exponent;
   if (number.front() == '.') number.insert(number.begin(), '0');
   double value = 0.0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)end;
+  auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)last;
   if (error == std::errc::result_out_of_range) {
     // Overflow or underflow: the decimal exponent of the leading digit tells them apart.
     const size_t point = std::min(mantissa.find('.'), mantissa.size());
@@ -101,6 +110,23 @@ double ParseNumber(std::string_view text) {
     value = first != std::string::npos && power + lead > 0 ? std::numeric_limits<double>::max() : 0.0;
   }
   return negative ? -value : value;
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+  size_t end = 0;
+  return ReadNumber(text, &end);
+}
+
+bool IsWholeNumber(std::string_view text) {
+  size_t end = 0;
+  ReadNumber(text, &end);
+  if (end == 0) return false;
+  for (size_t k = end; k < text.size(); ++k) {
+    if (!IsBlank(text[k])) return false;
+  }
+  return true;
 }
 
 std::string FormatNumber(double value) {

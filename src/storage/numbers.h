@@ -13,6 +13,11 @@ namespace storage {
 // range of a double reads as the largest finite double of its sign.
 double ParseNumber(std::string_view text);
 
+// Whether the text is one number and nothing else, as ParseNumber reads it (blanks
+// aside), so that its value says all that the text says: "12.5", " -3 ", "1E+20" are;
+// "", "12,50", "2 unidades", "1E" and "abc" are not.
+bool IsWholeNumber(std::string_view text);
+
 // The general text form: no thousands separator, a point before the fraction, at most
 // 15 significant digits without trailing zeros, exponent form for magnitudes of 1E+15
 // and more or below 1E-04. Infinities come out as the largest finite value of their

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,7 @@ class PosixFileSystem final : public FileSystem {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
       case OpenMode::kReadOnly:
+      case OpenMode::kReadBack:
         flags |= O_RDONLY;
         break;
       case OpenMode::kCreateNew:
@@ -137,6 +139,9 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return Status::IOError(name, FileOperation::kOpen, error);
     }
+    // Pages that were flushed are clean and may be dropped, so the reads that follow
+    // come from the disk; a system that keeps them anyway reads them from memory.
+    if (mode == OpenMode::kReadBack) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     *file = std::make_unique<PosixFile>(name, fd);
     return Status::OK();
   }
@@ -183,11 +188,12 @@ class PosixFileSystem final : public FileSystem {
     return Status::OK();
   }
 
-  // A new or vanished name is only safe from a power cut once the folder itself is on disk.
+  // A new or vanished name is only safe from a power cut once its folder is on disk.
   Status SyncFolder(const std::string& changed) override {
+    const std::string folder = FolderOf(changed);
     int dir;
     do {
-      dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (dir < 0 && errno == EINTR);
     if (dir < 0) return Status::IOError(changed, FileOperation::kSyncFolder, errno);
     int rc = ::fsync(dir);
@@ -198,7 +204,58 @@ class PosixFileSystem final : public FileSystem {
     return Status::OK();
   }
 
+  Status MakeFolder(const std::string& name) override {
+    if (::mkdir(name.c_str(), 0777) != 0) return Status::IOError(name, FileOperation::kMakeFolder, errno);
+    return Status::OK();
+  }
+
+  Status ListFolder(const std::string& name, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Status::IOError(name, FileOperation::kListFolder, errno);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+      const int error = errno;
+      ::close(fd);
+      return Status::IOError(name, FileOperation::kListFolder, error);
+    }
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (!entry) break;
+      const std::string entry_name = entry->d_name;
+      if (entry_name == "." || entry_name == "..") continue;
+      bool folder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {
+        // A link is never taken for the folder it points to.
+        struct stat st;
+        folder = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+      }
+      entries->push_back({entry_name, folder});
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) return Status::IOError(name, FileOperation::kListFolder, error);
+    return Status::OK();
+  }
+
+  Status RemoveFolder(const std::string& name) override {
+    if (::rmdir(name.c_str()) != 0) return Status::IOError(name, FileOperation::kRemoveFolder, errno);
+    return Status::OK();
+  }
+
  private:
+  // The folder that holds `name`: the working folder for a bare name.
+  static std::string FolderOf(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return name.substr(0, slash);
+  }
+
   static struct flock WholeFile() {
     struct flock whole = {};
     whole.l_type = F_WRLCK;

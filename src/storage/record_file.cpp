@@ -153,9 +153,9 @@ Status RecordFile::Close() {
 }
 
 Status ReadImage(FileSystem& fs, const std::string& name, size_t record_length, std::vector<uint8_t>* image,
-                 int32_t* count) {
+                 int32_t* count, OpenMode mode) {
   RecordFile file(fs);
-  Status status = file.Open(name, record_length);
+  Status status = file.Open(name, record_length, mode);
   if (status.ok()) status = file.ReadAll(image);
   if (status.ok()) status = CountFor(name, static_cast<int64_t>(image->size()), record_length, count);
   return CloseKeepingFirstError(file, std::move(status));

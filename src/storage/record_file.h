@@ -92,10 +92,10 @@ Status FileExists(FileSystem& fs, const std::string& name, bool* exists);
 // Record n (from 1) of a file image, padded with spaces where the image ends early.
 std::vector<uint8_t> RecordOfImage(std::span<const uint8_t> image, int64_t n, size_t record_length);
 
-// Opens a data file (a missing one is created empty), reads it whole and closes it: its
-// bytes and, by the rounding rule above, its record count.
+// Opens a data file (a missing one is created empty, unless `mode` is kReadOnly), reads
+// it whole and closes it: its bytes and, by the rounding rule above, its record count.
 Status ReadImage(FileSystem& fs, const std::string& name, size_t record_length, std::vector<uint8_t>* image,
-                 int32_t* count);
+                 int32_t* count, OpenMode mode = OpenMode::kOpenOrCreate);
 
 // The record count of a file of this length, by the rounding rule above.
 Status CountFor(const std::string& name, int64_t length, size_t record_length, int32_t* count);

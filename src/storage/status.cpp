@@ -151,6 +151,12 @@ const char* OperationName(FileOperation operation) {
       return "sync folder";
     case FileOperation::kLock:
       return "lock";
+    case FileOperation::kMakeFolder:
+      return "make folder";
+    case FileOperation::kListFolder:
+      return "list folder";
+    case FileOperation::kRemoveFolder:
+      return "remove folder";
     case FileOperation::kConnect:
       return "connect";
     case FileOperation::kQuery:

@@ -24,6 +24,10 @@ enum class FileOperation {
   kRemove,
   kSyncFolder,
   kLock,
+  // Folders: made, listed, removed.
+  kMakeFolder,
+  kListFolder,
+  kRemoveFolder,
   // On a data server: reaching it, reading from it, writing to it.
   kConnect,
   kQuery,

@@ -31,6 +31,7 @@ constexpr Mapping kMappings[] = {
     {33, EAGAIN},         // ERROR_LOCK_VIOLATION
     {39, ENOSPC},         // ERROR_HANDLE_DISK_FULL
     {53, ENOENT},         // ERROR_BAD_NETPATH
+    {55, EIO},            // ERROR_DEV_NOT_EXIST (a network folder or drive that went away)
     {59, EIO},            // ERROR_UNEXP_NET_ERR
     {64, EIO},            // ERROR_NETNAME_DELETED
     {67, ENOENT},         // ERROR_BAD_NET_NAME
@@ -38,6 +39,7 @@ constexpr Mapping kMappings[] = {
     {87, EINVAL},         // ERROR_INVALID_PARAMETER
     {112, ENOSPC},        // ERROR_DISK_FULL
     {123, EINVAL},        // ERROR_INVALID_NAME
+    {145, ENOTEMPTY},     // ERROR_DIR_NOT_EMPTY
     {170, EBUSY},         // ERROR_BUSY
     {183, EEXIST},        // ERROR_ALREADY_EXISTS
     {206, ENAMETOOLONG},  // ERROR_FILENAME_EXCED_RANGE
@@ -45,6 +47,7 @@ constexpr Mapping kMappings[] = {
     {267, ENOTDIR},       // ERROR_DIRECTORY
     {303, EBUSY},         // ERROR_DELETE_PENDING
     {1117, EIO},          // ERROR_IO_DEVICE
+    {1167, EIO},          // ERROR_DEVICE_NOT_CONNECTED (a drive pulled out)
     {1224, EBUSY},        // ERROR_USER_MAPPED_FILE
     {1295, ENOSPC},       // ERROR_DISK_QUOTA_EXCEEDED
     {1392, EBADMSG},      // ERROR_FILE_CORRUPT

@@ -47,6 +47,17 @@ bool Widen(const std::string& utf8, std::wstring* wide) {
                              wide->data(), length) == length;
 }
 
+bool Narrow(const wchar_t* wide, std::string* utf8) {
+  utf8->clear();
+  const int wide_length = static_cast<int>(wcslen(wide));
+  if (wide_length == 0) return true;
+  int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wide_length, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return false;
+  utf8->resize(static_cast<size_t>(length));
+  return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, wide_length, utf8->data(), length, nullptr,
+                             nullptr) == length;
+}
+
 // A name that is not valid UTF-8 cannot name any file.
 Status WideName(const std::string& name, FileOperation operation, std::wstring* wide) {
   if (!Widen(name, wide)) return Status::IOError(name, operation, EINVAL);
@@ -197,6 +208,7 @@ class WindowsFileSystem final : public FileSystem {
         disposition = CREATE_ALWAYS;
         break;
       case OpenMode::kReadOnly:
+      case OpenMode::kReadBack:  // Windows offers no such read without sector-sized buffers
         access = GENERIC_READ;
         disposition = OPEN_EXISTING;
         break;
@@ -290,6 +302,50 @@ class WindowsFileSystem final : public FileSystem {
   // Windows offers a normal user no flush of a folder: the move above is written through
   // already, and a removal is as durable as the file system's own log makes it.
   Status SyncFolder(const std::string&) override { return Status::OK(); }
+
+  Status MakeFolder(const std::string& name) override {
+    std::wstring wide;
+    if (Status s = WideName(name, FileOperation::kMakeFolder, &wide); !s.ok()) return s;
+    if (!CreateDirectoryW(wide.c_str(), nullptr)) return LastError(name, FileOperation::kMakeFolder);
+    return Status::OK();
+  }
+
+  Status ListFolder(const std::string& name, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    std::wstring wide;
+    if (Status s = WideName(name, FileOperation::kListFolder, &wide); !s.ok()) return s;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+      // A folder that holds nothing at all (a drive's root may) has no first entry.
+      if (GetLastError() == ERROR_FILE_NOT_FOUND && IsFolder(wide)) return Status::OK();
+      return LastError(name, FileOperation::kListFolder);
+    }
+    DWORD error = ERROR_SUCCESS;
+    for (;;) {
+      std::string entry_name;
+      // A name that is no UTF-8 is none of the program's, and is left out.
+      if (Narrow(found.cFileName, &entry_name) && entry_name != "." && entry_name != "..") {
+        // A link or junction is never taken for the folder it points to.
+        const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        entries->push_back({entry_name, folder});
+      }
+      if (!FindNextFileW(search, &found)) {
+        error = GetLastError();
+        break;
+      }
+    }
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return WindowsError(name, FileOperation::kListFolder, error);
+    return Status::OK();
+  }
+
+  Status RemoveFolder(const std::string& name) override {
+    std::wstring wide;
+    if (Status s = WideName(name, FileOperation::kRemoveFolder, &wide); !s.ok()) return s;
+    return Retrying(name, FileOperation::kRemoveFolder, [&] { return RemoveDirectoryW(wide.c_str()); });
+  }
 
  private:
   // The callers have ruled out a read-only file, which refuses for good, not for a moment.

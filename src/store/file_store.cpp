@@ -1,5 +1,7 @@
 #include "store/file_store.h"
 
+#include <cerrno>
+
 #include "storage/closing.h"
 #include "storage/name_sort.h"
 #include "storage/record_file.h"
@@ -99,5 +101,21 @@ Status FileStore::LastSale(storage::RegistroVenta* venta, bool pending) {
 }
 
 SaleResult FileStore::RecordSale(const SaleWrite& sale) { return store::RecordSale(fs_, sale); }
+
+Status FileStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
+  records->assign(layouts.size(), Records{});
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    Records& read = (*records)[i];
+    Status status = storage::ReadImage(fs_, layouts[i]->file_name, layouts[i]->length, &read.image, &read.count,
+                                       storage::OpenMode::kReadOnly);
+    // A file that is not there holds no records, and stays not there.
+    if (!status.ok() && status.operation() == storage::FileOperation::kOpen && status.error_code() == ENOENT) {
+      read = Records{};
+      continue;
+    }
+    if (!status.ok()) return status;
+  }
+  return Status::OK();
+}
 
 }  // namespace store

@@ -26,6 +26,8 @@ class FileStore final : public Store {
                         const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
   storage::Status LastSale(storage::RegistroVenta* venta, bool pending) override;
   SaleResult RecordSale(const SaleWrite& sale) override;
+  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                               std::vector<Records>* records) override;
 
   storage::FileSystem& file_system() { return fs_; }
 

@@ -106,6 +106,15 @@ class Store {
   // outcome was unknown is settled first, and this one is not recorded while it cannot
   // be; nor a second time when it is that one.
   virtual SaleResult RecordSale(const SaleWrite& sale) = 0;
+
+  // The records of each of `layouts`, in that order, all as they stood at one moment: on
+  // a server in one snapshot, so that a sale that another desk records meanwhile is in
+  // all of them or in none, and no writer waits for it; in a folder, which no other
+  // program changes, one file after the other. A file that is not there reads as no
+  // records and is not made. Any number of records (the sales may hold millions); the
+  // refs stay empty, since nothing read here is written back.
+  virtual storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                                       std::vector<Records>* records) = 0;
 };
 
 }  // namespace store

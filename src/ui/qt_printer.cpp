@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "storage/replace_by_rewrite.h"
+#include "ui/handler_input.h"
 #include "ui/page_layout.h"
 
 namespace ui {
@@ -32,6 +33,8 @@ QtPrinter::QtPrinter(QWidget* window, storage::FileSystem& fs, PrintDialog print
 bool QtPrinter::ShowPrintDialog(QWidget* window, QPrinter& printer) {
   QPrintDialog dialog(&printer, window);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  // The dialog answers the user's keys and clicks, though the window's handler waits on it.
+  const InputAnswered answered;
 #ifdef Q_OS_WIN
   return dialog.exec() == QDialog::Accepted;
 #else
@@ -71,6 +74,7 @@ bool QtPrinter::ChooseSaveFile(const std::string& suggested_name, std::string* p
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.selectFile(QString::fromStdString(suggested_name));
+  const InputAnswered answered;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString chosen = dialog.selectedFiles().constFirst();
   save_folder_ = QFileInfo(chosen).absolutePath();

@@ -7,7 +7,12 @@ namespace ui {
 QtTextBox::QtTextBox(int max_length, QWidget* parent) : QLineEdit(parent) {
   if (max_length > 0) setMaxLength(max_length);
   setValidator(new Cp1252Validator(this));
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (change_handler_) change_handler_();
+  });
 }
+
+void QtTextBox::SetChangeHandler(std::function<void()> handler) { change_handler_ = std::move(handler); }
 
 std::string QtTextBox::Text() const { return text().toStdString(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
 
 #include "controls/controls.h"
@@ -19,6 +20,14 @@ class QtTextBox : public QLineEdit, public controls::TextBox {
 
   std::string Text() const override;
   void SetText(const std::string& text) override;
+
+  // Called each time the user changes the text (typing, cutting, pasting), never when
+  // it is set from code. The handler runs at once, with the user's input taken as ever:
+  // it must be quick and wait on nothing (a search over what a listing read).
+  void SetChangeHandler(std::function<void()> handler);
+
+ private:
+  std::function<void()> change_handler_;
 };
 
 }  // namespace ui

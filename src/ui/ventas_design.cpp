@@ -51,6 +51,9 @@ WindowDesign Build() {
   w.controls.push_back(LabelRow("lblTotal", "", 6480, 7560, 1215, 255));
   w.controls.push_back(ButtonRow("cmdCalcularcosto", "Calcular costo", 2880, 8160, 1695, 495));
   w.controls.push_back(ButtonRow("cmdVender", "Efectuar venta", 4800, 8160, 1695, 495));
+  // The invoices window: the one control beyond the sales window's own design, in the
+  // free space beside "Efectuar venta" and after it in the tab order.
+  w.controls.push_back(ButtonRow("cmdFacturas", "Facturas", 6720, 8160, 1695, 495));
 
   w.lines = {
       {"Line1", 360, 960, 7800, 960},     // top edge of the frame
@@ -75,7 +78,7 @@ WindowDesign Build() {
     w.tab_order.push_back(IndexedName("cmbProductos", i));
     w.tab_order.push_back(IndexedName("txtCantidad", i));
   }
-  for (const char* last : {"cmdVender", "cmdProveedores", "cmbCodigoCliente", "cmdRefresh"}) {
+  for (const char* last : {"cmdVender", "cmdFacturas", "cmdProveedores", "cmbCodigoCliente", "cmdRefresh"}) {
     w.tab_order.push_back(last);
   }
   w.initial_focus = "cmbClientes";

@@ -5,7 +5,7 @@
 
 namespace ui {
 
-VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::CatalogOpener* opener,
+VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::WindowOpener* opener,
                        std::function<std::string()> today)
     : BuiltWindow(VentasDesign()), logic_(Controls(messages), data_store, opener, std::move(today)) {
   Button("cmdRefresh").SetClickHandler([this] { logic_.cmdRefresh_Click(); });
@@ -14,6 +14,7 @@ VentasForm::VentasForm(store::Store& data_store, controls::MessageBox& messages,
   Button("cmdFormularioClientes").SetClickHandler([this] { logic_.cmdFormularioClientes_Click(); });
   Button("cmdFormularioProd").SetClickHandler([this] { logic_.cmdFormularioProd_Click(); });
   Button("cmdProveedores").SetClickHandler([this] { logic_.cmdProveedores_Click(); });
+  Button("cmdFacturas").SetClickHandler([this] { logic_.cmdFacturas_Click(); });
   ComboBox("cmbClientes").SetClickHandler([this] { logic_.cmbClientes_Click(); });
 }
 

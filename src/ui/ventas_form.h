@@ -16,7 +16,7 @@ class VentasForm : public BuiltWindow {
   Q_OBJECT
 
  public:
-  VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::CatalogOpener* opener,
+  VentasForm(store::Store& data_store, controls::MessageBox& messages, sales::WindowOpener* opener,
              std::function<std::string()> today);
 
   // The window's load: run once, when it first opens.

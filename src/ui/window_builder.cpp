@@ -62,8 +62,13 @@ BuiltWindow::~BuiltWindow() {
 
 QWidget* BuiltWindow::MakeControl(const ControlSpec& row) {
   switch (row.kind) {
-    case ControlKind::kLabel:
-      return new QtLabel(row.caption, this);
+    case ControlKind::kLabel: {
+      auto* label = new QtLabel(row.caption, this);
+      label->setWordWrap(row.word_wrap);
+      return label;
+    }
+    case ControlKind::kTable:
+      return new QtTable(row.columns, this);
     case ControlKind::kTextBox:
       return new QtTextBox(row.max_length, this);
     case ControlKind::kListBox:
@@ -143,6 +148,7 @@ QtComboBox& BuiltWindow::ComboBox(std::string_view array, int index) const {
   return ComboBox(IndexedName(array, index));
 }
 QtButton& BuiltWindow::Button(std::string_view name) const { return Find<QtButton>(name, "button"); }
+QtTable& BuiltWindow::Table(std::string_view name) const { return Find<QtTable>(name, "table"); }
 
 QtSharedComboList& BuiltWindow::SharedList(std::string_view name) const {
   const auto found = shared_lists_.find(name);

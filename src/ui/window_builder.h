@@ -13,6 +13,7 @@
 #include "ui/lines.h"
 #include "ui/list_box.h"
 #include "ui/shared_combo_list.h"
+#include "ui/table.h"
 #include "ui/text_box.h"
 #include "ui/window_design.h"
 
@@ -49,6 +50,7 @@ class BuiltWindow : public QWidget {
   QtComboBox& ComboBox(std::string_view name) const;
   QtComboBox& ComboBox(std::string_view array, int index) const;
   QtButton& Button(std::string_view name) const;
+  QtTable& Table(std::string_view name) const;
   QtSharedComboList& SharedList(std::string_view name) const;
 
   // nullptr when the design has no control of that name.

@@ -57,4 +57,18 @@ ControlSpec ComboBoxRow(std::string name, std::string accessible_name, ComboStyl
   return row;
 }
 
+ControlSpec TableRow(std::string name, std::string accessible_name, int left, int top, int width, int height,
+                     std::vector<TableColumnSpec> columns) {
+  ControlSpec row = Row(ControlKind::kTable, std::move(name), left, top, width, height);
+  row.accessible_name = std::move(accessible_name);
+  row.columns = std::move(columns);
+  return row;
+}
+
+ControlSpec WrappedLabelRow(std::string name, int left, int top, int width, int height) {
+  ControlSpec row = Row(ControlKind::kLabel, std::move(name), left, top, width, height);
+  row.word_wrap = true;
+  return row;
+}
+
 }  // namespace ui

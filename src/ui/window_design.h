@@ -12,13 +12,21 @@
 
 namespace ui {
 
-enum class ControlKind { kLabel, kTextBox, kListBox, kComboBox, kButton };
+enum class ControlKind { kLabel, kTextBox, kListBox, kComboBox, kButton, kTable };
 
 // Sizable: resizable, with minimize and maximize buttons. Fixed: not resizable and no
 // maximize button, but minimize, close and the window menu are kept.
 enum class BorderKind { kSizable, kFixed };
 
-enum class WindowIcon { kVentas, kClientes, kProductos, kProveedores };
+enum class WindowIcon { kVentas, kClientes, kProductos, kProveedores, kFacturas };
+
+// A column of a table: its title, its width in twips, and whether it holds numbers
+// (right-aligned: amounts, quantities, invoice numbers).
+struct TableColumnSpec {
+  std::string title;
+  int width = 0;
+  bool numeric = false;
+};
 
 struct ControlSpec {
   ControlKind kind = ControlKind::kLabel;
@@ -32,6 +40,8 @@ struct ControlSpec {
   ComboStyle combo_style = ComboStyle::kUnsorted;
   std::string accessible_name;  // text boxes, lists and combo boxes, in Spanish
   std::string shared_list;      // combo boxes: the name of the shared list shown, if any
+  std::vector<TableColumnSpec> columns;  // tables
+  bool word_wrap = false;                // labels: a caption too long for a line goes on to the next
 };
 
 struct LineSpec {
@@ -66,5 +76,9 @@ ControlSpec TextBoxRow(std::string name, std::string accessible_name, int left, 
 ControlSpec ListBoxRow(std::string name, std::string accessible_name, int left, int top, int width, int height);
 ControlSpec ComboBoxRow(std::string name, std::string accessible_name, ComboStyle style, int left, int top, int width,
                         int height, std::string shared_list = {});
+ControlSpec TableRow(std::string name, std::string accessible_name, int left, int top, int width, int height,
+                     std::vector<TableColumnSpec> columns);
+// A label whose caption, set by the program, may take more than one line.
+ControlSpec WrappedLabelRow(std::string name, int left, int top, int width, int height);
 
 }  // namespace ui

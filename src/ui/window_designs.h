@@ -1,5 +1,5 @@
 #pragma once
-// The designs of the program's four windows.
+// The designs of the program's windows.
 
 #include "ui/window_design.h"
 
@@ -13,5 +13,6 @@ inline constexpr const char* kProductListName = "productos";
 const WindowDesign& ClientesDesign();     // frmClientes
 const WindowDesign& ProductosDesign();    // frmProductos
 const WindowDesign& ProveedoresDesign();  // frmProveedores
+const WindowDesign& FacturasDesign();     // frmFacturas, reached from the sales window
 
 }  // namespace ui

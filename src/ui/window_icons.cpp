@@ -3,6 +3,8 @@
 #include <QPixmap>
 
 #include "ui/icons/clientes_16.xpm"
+#include "ui/icons/facturas_16.xpm"
+#include "ui/icons/facturas_32.xpm"
 #include "ui/icons/clientes_32.xpm"
 #include "ui/icons/productos_16.xpm"
 #include "ui/icons/productos_32.xpm"
@@ -33,6 +35,8 @@ QIcon IconFor(WindowIcon icon) {
       return TwoSizes(productos_32_xpm, productos_16_xpm);
     case WindowIcon::kProveedores:
       return TwoSizes(proveedores_32_xpm, proveedores_16_xpm);
+    case WindowIcon::kFacturas:
+      return TwoSizes(facturas_32_xpm, facturas_16_xpm);
   }
   return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Catalog windows as the user meets them: the real Qt window of each catalog, built
-// and loaded by CatalogFormOpener, in a fresh working folder, with a message box that
+// and loaded by FormOpener, in a fresh working folder, with a message box that
 // records what it shows and answers from a script; their data in the folder's files,
 // through a file system that can fail on cue, or on a database of their own
 // (support/desk_data.h).
@@ -18,7 +18,7 @@
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
-#include "ui/catalog_form_opener.h"
+#include "ui/form_opener.h"
 
 namespace catalog_testing {
 
@@ -71,7 +71,7 @@ class CatalogFixture {
   testing_support::FaultInjectingFileSystem fs;
   testing_support::ScriptedMessageBox messages;
   testing_support::DeskData desk;
-  ui::CatalogFormOpener windows{desk.store(), messages};
+  ui::FormOpener windows{desk.store(), messages};
   Catalog catalog = Catalog::kClientes;
 };
 

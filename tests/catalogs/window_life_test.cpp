@@ -16,7 +16,7 @@
 namespace catalog_testing {
 namespace {
 
-void Show(ui::CatalogFormOpener& windows, Catalog catalog) {
+void Show(ui::FormOpener& windows, Catalog catalog) {
   switch (catalog) {
     case Catalog::kClientes: return windows.ShowClientes();
     case Catalog::kProductos: return windows.ShowProductos();
@@ -89,7 +89,7 @@ QUELVARO_ON_EACH_STORE(WindowLife, CatalogName, testing::ValuesIn(kAllCatalogs))
 
 // How the windows live, which no store changes: in a folder only.
 
-TEST(CatalogFormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
+TEST(FormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
   CatalogFixture f;
   f.windows.ShowClientes();
   f.windows.ShowProductos();
@@ -146,7 +146,7 @@ TEST(ProgramLife, OpenerDeletesTheWindowsStillOpenWhenItGoes) {
   QPointer<ui::CatalogForm> productos;
   {
     store::FileStore data(storage::RealFileSystem());
-    ui::CatalogFormOpener windows(data, messages);
+    ui::FormOpener windows(data, messages);
     windows.ShowProductos();
     productos = windows.productos();
     ASSERT_FALSE(productos.isNull());

@@ -76,7 +76,10 @@ Session(program, workdir=None, *, scale=1, screen=None, accessibility=True, env=
             type_into(title, name, text, replace=False);
             pick(title, combo_name, entry_text); select_item(title, list_name, index);
             text(title, name) -> str (caption of a label or button, text of a box or
-            combo); list_items(title, name) -> [str]; press(keys...) (xdotool key names);
+            combo); list_items(title, name) -> [str]; table_rows(title, name) -> [[str]]
+            (the rows of a table in view, each its cells' texts); table_columns(title,
+            name) -> [str]; select_row(title, table_name, index); press(keys...) (xdotool
+            key names);
             type_text(text, delay_ms=15) (typed into the focused window, nothing waited for).
             A control is found among the window's children in the accessibility tree by
             its role and its name (caption, or Spanish name of a box, list or combo);
@@ -108,11 +111,17 @@ Data files (module functions): DATA_FILES (field names and widths of the five fi
   write_data_file(folder, file_name, rows), read_data_file(folder, file_name) -> bytes
   or None, records(data, file_name) -> [dict of field texts, untrimmed].
 
+Copies (module functions): COPIES (the folder of copies), write_fresh_copy(folder, moment=None)
+  -> path: a whole copy of the folder's data files, so that a start owes no copy;
+  copies_in(place) -> {name: manifest or None}, whole_copies(place) -> {name: manifest}
+  (only those whose files check), read_manifest(path), files_of(path) -> {name: bytes},
+  checks(path, manifest).
+
 Double clicks (module data): DoubleClickRule(interval, distance, platform), the rule of
   Qt 6.4's QGuiApplicationPrivate::processMouseEvent; DOUBLE_CLICK_MARGIN (seconds).
 
 Designs (module data): DESIGNS[title] -> Design (window name, client size in twips,
-  controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length),
+  controls: DesignControl(name, kind, text, left, top, width, height, record_field, max_length, columns),
   in twips, data file, tab order); `text` is the fixed caption of a label or button, or
   the Spanish accessible name of a box, list or combo; None for captions set at run time.
   DATA_FILES and DESIGNS come from the C++ sources through tests/support/test_facts,
@@ -135,6 +144,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from quelvaro_harness.copies import (COPIES, checks, copies_in, files_of, read_manifest,  # noqa: E402
+                                     whole_copies, write_fresh_copy)
 from quelvaro_harness.common import (APP_TITLE, DEFAULT_TIMEOUT, SYSTEM_PYTHON, DriverError,  # noqa: E402
                                      MessageMismatch, wait_for)
 from quelvaro_harness.atspi import Node  # noqa: E402
@@ -154,4 +165,5 @@ __all__ = ["APP_TITLE", "DEFAULT_TIMEOUT", "SYSTEM_PYTHON", "TWIPS_PER_PIXEL", "
            "record_length", "fixed", "record", "write_data_file", "read_data_file", "records",
            "UNPRIVILEGED_USER", "unprivileged_user", "as_unprivileged_user", "DesignControl", "Design",
            "DESIGNS", "ROLES", "XWindow", "Node", "Control", "DoubleClickRule", "Message", "MapWatch",
-           "Session"]
+           "Session", "COPIES", "checks", "copies_in", "files_of", "read_manifest", "whole_copies",
+           "write_fresh_copy"]

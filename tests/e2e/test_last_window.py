@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The program runs until its last window is closed, whichever that is: closing the
-sales window leaves the catalog windows open and working, and the program ends, with
+sales window leaves the catalog and invoices windows open and working, and the program ends, with
 exit code 0, only when the last of them is closed too."""
 
 import e2e_support
@@ -8,13 +8,17 @@ import quelvaro_driver as qd
 import unittest
 
 # The button of the sales window that opens each catalog window.
-OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores"}
+OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores",
+           "Facturas": "cmdFacturas"}
+# A box of each window that takes what is typed.
+BOXES = {"Ventas": "txtCantidad(0)", "Facturas": "txtBuscar"}
 
 # Catalog windows opened from the sales window, then every window closed in this order.
 CASES = [
     ("products window left open", ["Productos"], ["Ventas", "Productos"]),
     ("two catalog windows left open", ["Clientes", "Proveedores"], ["Ventas", "Proveedores", "Clientes"]),
     ("catalog window closed before the sales window", ["Productos"], ["Productos", "Ventas"]),
+    ("invoices window left open", ["Facturas", "Clientes"], ["Ventas", "Clientes", "Facturas"]),
 ]
 
 
@@ -42,7 +46,7 @@ class LastWindow(unittest.TestCase):
                             remaining = closing_order[n + 1:]
                             for other in remaining:
                                 # The windows left open still take input.
-                                box = "Text1(0)" if other != "Ventas" else "txtCantidad(0)"
+                                box = BOXES.get(other, "Text1(0)")
                                 s.type_into(other, box, "x", replace=True)
                             if remaining:
                                 self.assertTrue(s.alive(), f"the program ended when {title} was closed")

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The four windows as the display server and the accessibility tree of the running
+"""The windows as the display server and the accessibility tree of the running
 program show them, at a scale factor (--scale, default 1): each window's client area has
 the size of its design, every control of the design stands where its twips put it (read
 back from the running window, compared with the twips divided by 15), wholly inside the
@@ -14,7 +14,8 @@ import e2e_support
 import quelvaro_driver as qd
 import unittest
 
-OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores"}
+OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores",
+           "Facturas": "cmdFacturas"}
 
 
 def fill_folder(folder):
@@ -23,6 +24,8 @@ def fill_folder(folder):
     qd.write_data_file(folder, "productos.dat", [("A002", "Champú antipulgas", "3.75", "20", "5", "", "PR02"),
                                                  ("V001", "Vacuna triple felina", "12.5", "10", "8", "", "PR01")])
     qd.write_data_file(folder, "proveedores.dat", [("PR01", "0341 155 1", "Laboratorios Peñalba", "Vacunas")])
+    qd.write_data_file(folder, "ventas.dat", [("1", "03/01/2027", "C01", "Tarjeta", "12.5")])
+    qd.write_data_file(folder, "detalleventas.dat", [("1", "Vacuna tri", "1")])
 
 
 class Layout(unittest.TestCase):
@@ -81,9 +84,11 @@ class Layout(unittest.TestCase):
     def test_captions_and_spanish_names_are_announced(self):
         # Labels and buttons by their captions, boxes, lists and combos by their names.
         # A combo that holds a text is announced by that text on Linux (Qt's rule), so
-        # the payment method, which the load sets to "Efectivo", is emptied first.
+        # the payment method, which the load sets to "Efectivo", is emptied first, and so
+        # is the invoices window's paper, which its load sets to "A4".
         s = self.session
         s.type_into("Ventas", "cmbFormapago", "", replace=True)
+        s.type_into("Facturas", "cmbPapel", "", replace=True)
         for title, design in qd.DESIGNS.items():
             found = s.controls(title)
             for c in design.controls:
@@ -92,6 +97,14 @@ class Layout(unittest.TestCase):
                 with self.subTest(window=title, control=c.name):
                     self.assertEqual(found[c.name].identified_by, "name")
                     self.assertEqual(found[c.name].name, c.text)
+
+    def test_tables_show_their_columns_titles(self):
+        s = self.session
+        for title, design in qd.DESIGNS.items():
+            for c in design.controls:
+                if c.kind == "table":
+                    with self.subTest(window=title, control=c.name):
+                        self.assertEqual(s.table_columns(title, c.name), list(c.columns))
 
     def test_pictures(self):
         folder = e2e_support.OPTIONS.pictures

@@ -37,15 +37,21 @@ def fill_folder(folder):
     qd.write_data_file(folder, "ventas.dat", [("1", "01/12/2026", "2", "Efectivo", "9"),
                                               ("2", "02/12/2026", "1", "Tarjeta", "25")])
     qd.write_data_file(folder, "detalleventas.dat", [("1", "Collar", "3"), ("2", "Vacuna", "2")])
+    # A copy of today: a start makes none, and the folder stays as it is while a second start looks.
+    qd.write_fresh_copy(folder)
 
 
 def snapshot(folder):
-    """Every entry of the folder with its bytes and its modification time."""
+    """Every file of the folder and of its folders (the copies) with its bytes and its
+    modification time, and every folder."""
     out = {}
-    for name in sorted(os.listdir(folder)):
-        path = os.path.join(folder, name)
-        with open(path, "rb") as f:
-            out[name] = (f.read(), os.stat(path).st_mtime_ns)
+    for root, dirs, names in os.walk(folder):
+        for name in dirs:
+            out[os.path.relpath(os.path.join(root, name), folder) + "/"] = None
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                out[os.path.relpath(path, folder)] = (f.read(), os.stat(path).st_mtime_ns)
     return out
 
 

@@ -169,6 +169,9 @@ class NewsStore final : public store::Store {
   }
   storage::Status LastSale(storage::RegistroVenta*, bool) override { return Unused(); }
   store::SaleResult RecordSale(const store::SaleWrite&) override { return store::SaleResult::Failed(Unused(), true); }
+  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>&, std::vector<store::Records>*) override {
+    return Unused();
+  }
 
  private:
   static storage::Status Unused() {

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowsErrorCase{206, "el nombre del archivo es demasiado largo"},
                       WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
                       WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
+                      WindowsErrorCase{145, "la carpeta no está vacía"},         // ERROR_DIR_NOT_EMPTY
+                      WindowsErrorCase{1167, "error de lectura o escritura en el disco"},  // ERROR_DEVICE_NOT_CONNECTED
                       WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
     [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 

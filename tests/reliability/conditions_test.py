@@ -14,12 +14,7 @@ Run as root, the unprivileged cases re-run this script as the user "quelvaro-e2e
 message boxes are read through AT-SPI like the others.
 """
 
-import ctypes
-import errno
 import os
-import subprocess
-import sys
-import tempfile
 
 import reliability_support as rs
 from reliability_support import qd, rec
@@ -159,28 +154,11 @@ USER_CASES = {
 
 # --------------------------------------------------------------- cases as root
 
-def fill(folder):
-    """Fills the file system of `folder` to the last byte. Only a full disk ends it: a
-    write refused for another reason (memory short, say) would leave room, and the
-    actions after would then find some."""
-    with open(os.path.join(folder, "relleno"), "wb", buffering=0) as f:
-        for size in (4096, 1):
-            try:
-                while True:
-                    f.write(b"\0" * size)
-            except OSError as e:
-                if e.errno != errno.ENOSPC:
-                    raise
-    left = os.statvfs(folder).f_bavail
-    if left:
-        raise RuntimeError(f"{left} blocks still free in {folder} after filling it")
-
-
 def case_full_disk(s):
     """A disk with no byte left: a small tmpfs mounted for the test."""
     before = sales_folder()
     start(s, before, "3")
-    fill(s.workdir)
+    rs.fill(s.workdir)
     prepare_sale(s)
     s.click("Ventas", "cmdVender")
     expect_failure_message(s, "ventas.jnl.tmp", "no queda espacio en el disco", "No se pudo registrar la venta.")
@@ -366,74 +344,6 @@ def run_case(program, case, workdir=None):
         check(s.alive(), "the program is still running")
 
 
-CLONE_NEWNS = 0x00020000
-
-
-def own_mount_namespace():
-    """Moves this process, and whatever it starts from now on, into a mount namespace of
-    its own, whose mounts are not passed back to the machine's. Returns why not, or ''."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.unshare(CLONE_NEWNS) != 0:
-        return "no mount namespace of its own: " + os.strerror(ctypes.get_errno())
-    r = subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True, text=True)
-    if r.returncode != 0:
-        return "mount --make-rprivate / failed: " + r.stderr.strip()
-    return ""
-
-
-def mount_tmpfs(size):
-    """A tmpfs of `size` on a new folder, mounted where no other process of the machine
-    sees it. Mounted in the machine's namespace, anything could keep it busy when it is
-    unmounted: stress-ng's io stressor, for one, opens every mount point it finds when it
-    starts and holds them open until it ends, and a look through the temporary folder
-    holds each folder in it for a moment; the umount then failed and the test with it,
-    and the mount stayed."""
-    if os.geteuid() != 0:
-        return None, "not root, so no tmpfs can be mounted"
-    why = own_mount_namespace()
-    if why:
-        return None, why
-    point = tempfile.mkdtemp(prefix="quelvaro-full-")
-    r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", point], capture_output=True, text=True)
-    if r.returncode != 0:
-        os.rmdir(point)
-        return None, "mount -t tmpfs failed: " + r.stderr.strip()
-    return point, ""
-
-
-def unmount_tmpfs(point):
-    """Unmounts the tmpfs and removes its folder. Only this test and what it started can
-    still be using it, so a failure is this test's: a program of it still running there."""
-    r = subprocess.run(["umount", point], capture_output=True, text=True)
-    if r.returncode != 0:
-        raise RuntimeError(f"umount {point} failed: {r.stderr.strip()}")
-    os.rmdir(point)
-
-
-class Outsider:
-    """A process of the machine's mount namespace that holds a folder open, as stress-ng's
-    io stressor holds every mount point it finds: started before the test leaves that
-    namespace, and told the folder once the tmpfs is mounted on it."""
-
-    HOLD = ("import os, sys\n"
-            "fd = os.open(sys.stdin.readline().rstrip('\\n'), os.O_RDONLY | os.O_DIRECTORY)\n"
-            "print('held', flush=True)\n"
-            "sys.stdin.read()\n")
-
-    def __init__(self):
-        self._process = subprocess.Popen([sys.executable, "-c", self.HOLD], stdin=subprocess.PIPE,
-                                         stdout=subprocess.PIPE, text=True)
-
-    def hold(self, folder):
-        self._process.stdin.write(folder + "\n")
-        self._process.stdin.flush()
-        if self._process.stdout.readline() != "held\n":
-            raise RuntimeError(f"the process outside could not open {folder}")
-
-    def end(self):
-        self._process.communicate()
-
-
 def as_user(program):
     """Re-runs the unprivileged cases as USER, from copies that the user can read (the
     harness goes with the copy of the driver)."""
@@ -471,16 +381,16 @@ class Conditions(Checked):
             return run_case(e2e_support.PROGRAM, case)
         # A process of the machine holds the mount point's folder from the case's start
         # to the umount: what it holds must not be the tmpfs.
-        outsider = Outsider()
+        outsider = rs.Outsider()
         try:
-            point, why = mount_tmpfs("128k")
+            point, why = rs.mount_tmpfs("128k")
             if point is None:
                 self.skipTest(f"{why}; the file-size limit case stands for a full disk")
             try:
                 outsider.hold(point)
                 run_case(e2e_support.PROGRAM, case, workdir=point)
             finally:
-                unmount_tmpfs(point)
+                rs.unmount_tmpfs(point)
         finally:
             outsider.end()
 

@@ -28,7 +28,7 @@
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
-#include "ui/catalog_form_opener.h"
+#include "ui/form_opener.h"
 #include "ui/ventas_form.h"
 
 namespace reliability {
@@ -238,7 +238,7 @@ class World {
   testing_support::FaultInjectingFileSystem fs;
   ScriptedMessageBox messages;
   store::FileStore data{fs};
-  std::unique_ptr<ui::CatalogFormOpener> windows = std::make_unique<ui::CatalogFormOpener>(data, messages);
+  std::unique_ptr<ui::FormOpener> windows = std::make_unique<ui::FormOpener>(data, messages);
   std::unique_ptr<ui::VentasForm> ventas;
   Window window = Window::kVentas;
 };

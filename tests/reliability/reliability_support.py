@@ -10,10 +10,13 @@ The tests drive the built program through tests/e2e/quelvaro_driver.py (Xvfb, op
 xdotool, AT-SPI) and run on its runner (e2e_support.main); this module only adds to it.
 """
 
+import ctypes
+import errno
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
@@ -145,16 +148,14 @@ def rec(name, *texts):
 
 def folder_state(folder):
     """The data files of a folder: name -> bytes, missing files left out."""
-    state = {}
-    for name in _Files.names("data"):
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            with open(path, "rb") as f:
-                state[name] = f.read()
-    return state
+    return qd.files_of(folder)
 
 
 def write_state(folder, state):
+    """The data files of `state` in `folder`, its scratch files gone. The folder holds a
+    fresh copy of its data, so that a start owes none and copies nothing beside the
+    test's actions (the copies' own tests, copies_test.py, start without one)."""
+    owe_no_copy(folder)
     for name in _Files.names("data") + _Files.names("scratch"):
         path = os.path.join(folder, name)
         if os.path.isfile(path):
@@ -162,6 +163,12 @@ def write_state(folder, state):
     for name, data in state.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def owe_no_copy(folder):
+    """A copy in the folder of copies, made now, unless one is there already."""
+    if not any(qd.copies_in(os.path.join(folder, qd.COPIES)).values()):
+        qd.write_fresh_copy(folder)
 
 
 def scratch_here(folder):
@@ -252,3 +259,90 @@ def parse_number(text):
 def format_number(value):
     """The text the program writes for a number (storage's FormatNumber)."""
     return _Model.ask("format_number", value=repr(float(value)))
+
+
+# ------------------------------------------------------------------ a full disk
+
+def fill(folder):
+    """Fills the file system of `folder` to the last byte. Only a full disk ends it: a
+    write refused for another reason (memory short, say) would leave room, and the
+    actions after would then find some."""
+    with open(os.path.join(folder, "relleno"), "wb", buffering=0) as f:
+        for size in (4096, 1):
+            try:
+                while True:
+                    f.write(b"\0" * size)
+            except OSError as e:
+                if e.errno != errno.ENOSPC:
+                    raise
+    left = os.statvfs(folder).f_bavail
+    if left:
+        raise RuntimeError(f"{left} blocks still free in {folder} after filling it")
+
+
+CLONE_NEWNS = 0x00020000
+
+
+def own_mount_namespace():
+    """Moves this process, and whatever it starts from now on, into a mount namespace of
+    its own, whose mounts are not passed back to the machine's. Returns why not, or ''."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(CLONE_NEWNS) != 0:
+        return "no mount namespace of its own: " + os.strerror(ctypes.get_errno())
+    r = subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True, text=True)
+    if r.returncode != 0:
+        return "mount --make-rprivate / failed: " + r.stderr.strip()
+    return ""
+
+
+def mount_tmpfs(size):
+    """A tmpfs of `size` on a new folder, mounted where no other process of the machine
+    sees it. Mounted in the machine's namespace, anything could keep it busy when it is
+    unmounted: stress-ng's io stressor, for one, opens every mount point it finds when it
+    starts and holds them open until it ends, and a look through the temporary folder
+    holds each folder in it for a moment; the umount then failed and the test with it,
+    and the mount stayed."""
+    if os.geteuid() != 0:
+        return None, "not root, so no tmpfs can be mounted"
+    why = own_mount_namespace()
+    if why:
+        return None, why
+    point = tempfile.mkdtemp(prefix="quelvaro-full-")
+    r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", point], capture_output=True, text=True)
+    if r.returncode != 0:
+        os.rmdir(point)
+        return None, "mount -t tmpfs failed: " + r.stderr.strip()
+    return point, ""
+
+
+def unmount_tmpfs(point):
+    """Unmounts the tmpfs and removes its folder. Only this test and what it started can
+    still be using it, so a failure is this test's: a program of it still running there."""
+    r = subprocess.run(["umount", point], capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError(f"umount {point} failed: {r.stderr.strip()}")
+    os.rmdir(point)
+
+
+class Outsider:
+    """A process of the machine's mount namespace that holds a folder open, as stress-ng's
+    io stressor holds every mount point it finds: started before the test leaves that
+    namespace, and told the folder once the tmpfs is mounted on it."""
+
+    HOLD = ("import os, sys\n"
+            "fd = os.open(sys.stdin.readline().rstrip('\\n'), os.O_RDONLY | os.O_DIRECTORY)\n"
+            "print('held', flush=True)\n"
+            "sys.stdin.read()\n")
+
+    def __init__(self):
+        self._process = subprocess.Popen([sys.executable, "-c", self.HOLD], stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True)
+
+    def hold(self, folder):
+        self._process.stdin.write(folder + "\n")
+        self._process.stdin.flush()
+        if self._process.stdout.readline() != "held\n":
+            raise RuntimeError(f"the process outside could not open {folder}")
+
+    def end(self):
+        self._process.communicate()

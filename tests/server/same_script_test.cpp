@@ -22,7 +22,7 @@
 #include "support/server_files.h"
 #include "support/type_as_user.h"
 #include "ui/catalog_form.h"
-#include "ui/catalog_form_opener.h"
+#include "ui/form_opener.h"
 #include "ui/ventas_form.h"
 
 namespace {
@@ -155,7 +155,7 @@ class Desk {
   }
 
   testing_support::ScriptedMessageBox messages_;
-  ui::CatalogFormOpener windows_;
+  ui::FormOpener windows_;
   ui::VentasForm ventas_;
 };
 

@@ -113,5 +113,33 @@ TEST(DateText, IsDayMonthFourDigitYear) {
   EXPECT_EQ(TodayText().size(), 10u);
 }
 
+struct WholeCase {
+  const char* text;
+  bool whole;
+};
+
+class IsWholeNumberCases : public ::testing::TestWithParam<WholeCase> {};
+
+// A number and nothing else, as ParseNumber reads it: what it reads is all there is.
+TEST_P(IsWholeNumberCases, TellsANumberFromATextThatBeginsWithOne) {
+  EXPECT_EQ(IsWholeNumber(GetParam().text), GetParam().whole) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsWholeNumberCases,
+    ::testing::Values(WholeCase{"12.5      ", true}, WholeCase{"  -3 ", true}, WholeCase{"1E+20", true},
+                      WholeCase{"1.5E-07", true}, WholeCase{"1 000", true}, WholeCase{".5", true}, WholeCase{"5.", true},
+                      WholeCase{"1 E 2", true}, WholeCase{"+7", true}, WholeCase{"1D3", true}, WholeCase{"0", true},
+                      WholeCase{"", false}, WholeCase{"          ", false}, WholeCase{"12,50", false},
+                      WholeCase{"2 unidades", false}, WholeCase{"abc", false}, WholeCase{"1E", false},
+                      WholeCase{"1E+", false}, WholeCase{"-", false}, WholeCase{".", false}, WholeCase{"1.2.3", false},
+                      WholeCase{"--3", false}, WholeCase{"1e5x", false}),
+    [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
+
+TEST(IsWholeNumber, ANulAfterTheNumberEndsIt) {
+  EXPECT_FALSE(IsWholeNumber(std::string("7\0", 2)));
+  EXPECT_FALSE(IsWholeNumber(std::string(10, '\0')));
+}
+
 }  // namespace
 }  // namespace storage

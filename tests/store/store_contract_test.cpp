@@ -317,6 +317,54 @@ TEST_P(StoreContract, LastSaleIsTheLastRecordOfTheSales) {
   }
 }
 
+// Several files as they stood at one moment, in the order asked, byte for byte; a file
+// that is not there reads as no records and stays not there.
+TEST_P(StoreContract, ReadTogetherGivesEachFileAskedForAndMakesNone) {
+  const std::vector<Bytes> sales = {Record(Ventas(), {"1", "01/01/2026", "1", "Efectivo", "5"}),
+                                    Record(Ventas(), {"2", "02/01/2026", "2", "D\xE9" "bito", "12,50"})};
+  bench_->Seed({{"ventas.dat", Join(sales)}, {"clientes.dat", Join(ThreeClients())}, {"productos.dat", {}}});
+  const DataFiles before = bench_->Data();
+  std::vector<Records> read = {Records{{1}, 1, {{1, 0, 0}}}};  // whatever a caller's variable held before
+  ASSERT_OK(store().ReadTogether({&Detalle(), &Clientes(), &Ventas(), &Productos()}, &read));
+  ASSERT_EQ(read.size(), 4u);
+  const std::vector<std::vector<Bytes>> expected = {{}, ThreeClients(), sales, {}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].image, Join(expected[i]));
+    EXPECT_EQ(read[i].count, static_cast<int32_t>(expected[i].size()));
+    EXPECT_TRUE(read[i].refs.empty());
+  }
+  EXPECT_EQ(bench_->Data(), before);
+  bool exists = true;
+  ASSERT_OK(store().Exists(Detalle(), &exists));
+  EXPECT_FALSE(exists);
+}
+
+// The sales and their lines may hold far more records than a catalog: read whole, in
+// the order of the file, across the parts in which a server hands them over.
+TEST_P(StoreContract, ReadTogetherReadsMoreRecordsThanACatalogHolds) {
+  constexpr int kSales = storage::kMostCatalogRecords + 5000;
+  Bytes sales;
+  Bytes lines;
+  for (int k = 1; k <= kSales; ++k) {
+    const std::string number = std::to_string(k);
+    const Bytes sale = Record(Ventas(), {number, "03/01/2027", std::to_string(k % 97), "Efectivo", number + ".5"});
+    sales.insert(sales.end(), sale.begin(), sale.end());
+    for (int line = 0; line < 2; ++line) {
+      const Bytes record = Record(Detalle(), {number, "Producto" + std::to_string(line), std::to_string(k % 7)});
+      lines.insert(lines.end(), record.begin(), record.end());
+    }
+  }
+  bench_->Seed({{"ventas.dat", sales}, {"detalleventas.dat", lines}});
+  std::vector<Records> read;
+  ASSERT_OK(store().ReadTogether({&Ventas(), &Detalle()}, &read));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].count, kSales);
+  EXPECT_EQ(read[1].count, 2 * kSales);
+  EXPECT_TRUE(read[0].image == sales) << "the sales differ";
+  EXPECT_TRUE(read[1].image == lines) << "the lines differ";
+}
+
 // Random catalog records, with few distinct names so that many keys are equal: names
 // with accented letters and bytes that Windows-1252 leaves undefined, and the other
 // fields any bytes at all.

@@ -5,10 +5,12 @@
 // sorted combo sorts by the bytes of the texts, which is the collation for ASCII.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/table.h"
 
 namespace testing_support {
 
@@ -113,6 +115,33 @@ class FakeSharedComboList : public controls::SharedComboList {
 
  private:
   std::vector<FakeComboBox*> combos_;
+};
+
+// A table that asks its rows for their texts only when a test reads them, as a view
+// asks for the rows that come into view.
+class FakeTable : public controls::Table {
+ public:
+  void ShowRows(std::shared_ptr<const controls::TableRows> rows) override {
+    rows_ = std::move(rows);
+    selected_ = -1;
+  }
+  int32_t RowCount() const override { return rows_ ? rows_->RowCount() : 0; }
+  std::string Text(int32_t row, int32_t column) const override { return rows_ ? rows_->Text(row, column) : ""; }
+  int32_t SelectedIndex() const override { return selected_; }
+  void SetSelectedIndex(int32_t index) override { selected_ = index >= 0 && index < RowCount() ? index : -1; }
+  // Every row, each with the texts of its first `columns` columns.
+  std::vector<std::vector<std::string>> Rows(int32_t columns) const {
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t r = 0; r < RowCount(); ++r) {
+      rows.emplace_back();
+      for (int32_t c = 0; c < columns; ++c) rows.back().push_back(Text(r, c));
+    }
+    return rows;
+  }
+
+ private:
+  std::shared_ptr<const controls::TableRows> rows_;
+  int32_t selected_ = -1;
 };
 
 }  // namespace testing_support

@@ -24,6 +24,9 @@ const char* CallName(Call call) {
     case Call::kTruncate: return "truncate";
     case Call::kClose: return "close";
     case Call::kLock: return "lock";
+    case Call::kMakeFolder: return "make folder";
+    case Call::kListFolder: return "list folder";
+    case Call::kRemoveFolder: return "remove folder";
   }
   return "?";
 }
@@ -56,7 +59,9 @@ std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log) {
         unflushed.erase(c.file);
         break;
       case Call::kRename:
-      case Call::kRemove: {
+      case Call::kRemove:
+      case Call::kMakeFolder:
+      case Call::kRemoveFolder: {
         for (const std::string& f : unflushed) note(i, std::string(CallName(c.call)) + " " + c.file + " before " + f + " was flushed");
         unflushed.clear();  // told once
         const bool flushed = i + 1 < log.size() && log[i + 1].call == Call::kSyncFolder && log[i + 1].file == c.file;
@@ -201,6 +206,7 @@ void FaultInjectingFileSystem::ResetCounts() {
 }
 
 Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* error) {
+  std::lock_guard<std::mutex> lock(mutex_);
   ++counts_[static_cast<int>(Call::kAny)];
   ++counts_[static_cast<int>(call)];
   log_.push_back({call, file});
@@ -226,6 +232,7 @@ Verdict FaultInjectingFileSystem::Next(Call call, const std::string& file, int* 
 }
 
 Status FaultInjectingFileSystem::Fired(Call call, const std::string& file, FileOperation operation, int error) {
+  std::lock_guard<std::mutex> lock(mutex_);
   failed_files_.insert(file);
   if (!fired_) {
     fired_ = true;
@@ -299,6 +306,41 @@ Status FaultInjectingFileSystem::OpenLocked(const std::string& name, std::unique
   const Verdict verdict = Next(Call::kLock, name, &error);
   if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().OpenLocked(name, file);
   return Fired(Call::kLock, name, FileOperation::kLock, error);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// A folder made or removed, then reported as failed: as a rename that took place.
+Status FaultInjectingFileSystem::MakeFolder(const std::string& name) {
+  int error = 0;
+  const Verdict verdict = Next(Call::kMakeFolder, name, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().MakeFolder(name);
+  if (verdict == Verdict::kDoThenFail) {
+    Status done = target().MakeFolder(name);
+    if (!done.ok()) return done;
+  }
+  return Fired(Call::kMakeFolder, name, FileOperation::kMakeFolder, error);
+}
+
+Status FaultInjectingFileSystem::ListFolder(const std::string& name, std::vector<storage::FolderEntry>* entries) {
+  int error = 0;
+  const Verdict verdict = Next(Call::kListFolder, name, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().ListFolder(name, entries);
+  entries->clear();
+  return Fired(Call::kListFolder, name, FileOperation::kListFolder, error);
+}
+
+Status FaultInjectingFileSystem::RemoveFolder(const std::string& name) {
+  int error = 0;
+  const Verdict verdict = Next(Call::kRemoveFolder, name, &error);
+  if (verdict == Verdict::kPass || verdict == Verdict::kFullWrite) return target().RemoveFolder(name);
+  if (verdict == Verdict::kDoThenFail) {
+    Status done = target().RemoveFolder(name);
+    if (!done.ok()) return done;
+  }
+  return Fired(Call::kRemoveFolder, name, FileOperation::kRemoveFolder, error);
 }
 
 }  // namespace testing_support

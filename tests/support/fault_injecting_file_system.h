@@ -12,8 +12,11 @@
 //                  everything else still works;
 //   kDiskGone      from that call on, every call fails with the error.
 // Calls are counted from 1 when the fault is armed: all calls, or those of one kind.
+// Calls may come from several threads (a copy reads for its digest beside its copy);
+// they are then counted and logged in the order they reach it.
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,8 +39,11 @@ enum class Call {
   kTruncate,
   kClose,
   kLock,
+  kMakeFolder,
+  kListFolder,
+  kRemoveFolder,
 };
-inline constexpr int kCallKinds = static_cast<int>(Call::kLock) + 1;
+inline constexpr int kCallKinds = static_cast<int>(Call::kRemoveFolder) + 1;
 const char* CallName(Call call);
 
 enum class FaultKind { kFailOnce, kShortWrite, kDoneThenFail, kDiskFull, kDiskGone };
@@ -58,8 +64,8 @@ struct CallRecord {
 
 // What a log leaves to be lost in a power cut, one line each; empty when nothing: a
 // file written or cut and not flushed before the next rename or removal (which may
-// make that change count) or before the end; a rename or removal not followed at once
-// by a flush of the folder for the same name.
+// make that change count) or before the end; a rename or removal, or a folder made or
+// removed, not followed at once by a flush of the folder for the same name.
 std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log);
 
 class FaultInjectingFileSystem : public storage::FileSystemWrapper {
@@ -94,6 +100,9 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   // Fails as a whole (any kind of fault fails it with its error); the calls on the locked
   // file itself go to the real file and are not counted.
   storage::Status OpenLocked(const std::string& name, std::unique_ptr<storage::File>* file) override;
+  storage::Status MakeFolder(const std::string& name) override;
+  storage::Status ListFolder(const std::string& name, std::vector<storage::FolderEntry>* entries) override;
+  storage::Status RemoveFolder(const std::string& name) override;
 
   // What the call being made must do.
   enum class Verdict { kPass, kFail, kShort, kDoThenFail, kFullWrite };
@@ -103,6 +112,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   size_t partial_bytes() const { return fault_.partial_bytes; }
 
  private:
+  std::mutex mutex_;  // over what Next and Fired change
   Fault fault_;
   int64_t base_count_ = 0;  // calls of the counted kind made before the fault was armed
   bool sticky_kind_ = false;  // FailFrom: kDiskGone limited to one kind of call

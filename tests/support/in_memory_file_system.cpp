@@ -12,10 +12,17 @@ namespace {
 
 using Files = std::map<std::string, std::shared_ptr<std::vector<uint8_t>>>;
 
+// The folder that holds `name`: "." for a bare name.
+std::string ParentOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? "." : name.substr(0, slash);
+}
+
 class InMemoryFile final : public storage::File {
  public:
-  InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable, const Files& files)
-      : name_(std::move(name)), bytes_(std::move(bytes)), writable_(writable), files_(files) {}
+  InMemoryFile(std::string name, std::shared_ptr<std::vector<uint8_t>> bytes, bool writable, const Files& files,
+               std::mutex& mutex)
+      : name_(std::move(name)), bytes_(std::move(bytes)), writable_(writable), files_(files), mutex_(mutex) {}
 
   Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
     *got = 0;
@@ -56,6 +63,7 @@ class InMemoryFile final : public storage::File {
   Status Close() override { return Status::OK(); }
   const std::string& name() const override { return name_; }
   Status StillNamed(bool* still) override {
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto found = files_.find(name_);
     *still = found != files_.end() && found->second == bytes_;
     return Status::OK();
@@ -68,32 +76,45 @@ class InMemoryFile final : public storage::File {
   std::shared_ptr<std::vector<uint8_t>> bytes_;
   bool writable_;
   const Files& files_;
+  std::mutex& mutex_;
 };
 
 }  // namespace
 
+bool InMemoryFileSystem::ParentThere(const std::string& name) const { return IsFolder(ParentOf(name)); }
+
 Status InMemoryFileSystem::Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (IsFolder(name)) return Status::IOError(name, FileOperation::kOpen, EISDIR);
+  if (!ParentThere(name)) return Status::IOError(name, FileOperation::kOpen, ENOENT);
   auto found = files_.find(name);
   if (mode == storage::OpenMode::kCreateNew && found != files_.end()) {
     return Status::IOError(name, FileOperation::kOpen, EEXIST);
   }
   if (found == files_.end()) {
-    if (mode == storage::OpenMode::kReadOnly) return Status::IOError(name, FileOperation::kOpen, ENOENT);
+    if (mode == storage::OpenMode::kReadOnly || mode == storage::OpenMode::kReadBack) {
+      return Status::IOError(name, FileOperation::kOpen, ENOENT);
+    }
     found = files_.emplace(name, std::make_shared<std::vector<uint8_t>>()).first;
   }
   if (mode == storage::OpenMode::kCreateEmpty) found->second->clear();
-  *file = std::make_unique<InMemoryFile>(name, found->second, mode != storage::OpenMode::kReadOnly, files_);
+  const bool writable = mode != storage::OpenMode::kReadOnly && mode != storage::OpenMode::kReadBack;
+  *file = std::make_unique<InMemoryFile>(name, found->second, writable, files_, mutex_);
   return Status::OK();
 }
 
 Status InMemoryFileSystem::Exists(const std::string& name, bool* exists) {
+  std::lock_guard<std::mutex> lock(mutex_);
   *exists = files_.count(name) > 0;
   return Status::OK();
 }
 
 Status InMemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto found = files_.find(from);
   if (found == files_.end()) return Status::IOError(from, FileOperation::kRename, ENOENT);
+  if (IsFolder(to)) return Status::IOError(to, FileOperation::kRename, EISDIR);
+  if (!ParentThere(to)) return Status::IOError(to, FileOperation::kRename, ENOENT);
   if (from == to) return Status::OK();
   auto bytes = found->second;
   files_.erase(found);
@@ -102,6 +123,7 @@ Status InMemoryFileSystem::Rename(const std::string& from, const std::string& to
 }
 
 Status InMemoryFileSystem::Remove(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (files_.erase(name) == 0) return Status::IOError(name, FileOperation::kRemove, ENOENT);
   return Status::OK();
 }
@@ -110,13 +132,56 @@ Status InMemoryFileSystem::OpenLocked(const std::string& name, std::unique_ptr<s
   return Open(name, storage::OpenMode::kOpenOrCreate, file);
 }
 
+Status InMemoryFileSystem::MakeFolder(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (IsFolder(name) || files_.count(name) > 0) return Status::IOError(name, FileOperation::kMakeFolder, EEXIST);
+  if (!ParentThere(name)) return Status::IOError(name, FileOperation::kMakeFolder, ENOENT);
+  folders_.insert(name);
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::ListFolder(const std::string& name, std::vector<storage::FolderEntry>* entries) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ListFolderHeld(name, entries);
+}
+
+Status InMemoryFileSystem::ListFolderHeld(const std::string& name, std::vector<storage::FolderEntry>* entries) const {
+  entries->clear();
+  if (!IsFolder(name)) {
+    return Status::IOError(name, FileOperation::kListFolder, files_.count(name) > 0 ? ENOTDIR : ENOENT);
+  }
+  const std::string prefix = name == "." ? "" : name + "/";
+  for (const auto& [file, bytes] : files_) {
+    if (ParentOf(file) == name) entries->push_back({file.substr(prefix.size()), false});
+  }
+  for (const std::string& folder : folders_) {
+    if (ParentOf(folder) == name) entries->push_back({folder.substr(prefix.size()), true});
+  }
+  return Status::OK();
+}
+
+Status InMemoryFileSystem::RemoveFolder(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!IsFolder(name) || name == ".") {
+    return Status::IOError(name, FileOperation::kRemoveFolder, files_.count(name) > 0 ? ENOTDIR : ENOENT);
+  }
+  std::vector<storage::FolderEntry> inside;
+  (void)ListFolderHeld(name, &inside);
+  if (!inside.empty()) return Status::IOError(name, FileOperation::kRemoveFolder, ENOTEMPTY);
+  folders_.erase(name);
+  return Status::OK();
+}
+
 InMemoryFileSystem::Contents InMemoryFileSystem::contents() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   Contents out;
   for (const auto& [name, bytes] : files_) out[name] = *bytes;
   return out;
 }
 
 void InMemoryFileSystem::Put(const std::string& name, std::vector<uint8_t> bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (std::string folder = ParentOf(name); folder != "." && folders_.insert(folder).second;) folder = ParentOf(folder);
   files_[name] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
 }
 

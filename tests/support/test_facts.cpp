@@ -48,6 +48,7 @@ const char* KindName(DesignedKind kind) {
     case DesignedKind::kComboBox: return "combo";
     case DesignedKind::kListBox: return "list";
     case DesignedKind::kButton: return "button";
+    case DesignedKind::kTable: return "table";
   }
   return "";
 }
@@ -64,6 +65,8 @@ QJsonValue Announced(const DesignedControl& c) {
 QJsonObject Design(const WindowDesign& w) {
   QJsonArray controls;
   for (const DesignedControl& c : w.controls) {
+    QJsonArray columns;
+    for (const testing_support::DesignedColumn& column : c.columns) columns.append(Text(column.title));
     controls.append(QJsonObject{{"name", Text(c.name)},
                                 {"kind", KindName(c.kind)},
                                 {"text", Announced(c)},
@@ -72,7 +75,8 @@ QJsonObject Design(const WindowDesign& w) {
                                 {"width", c.width},
                                 {"height", c.height},
                                 {"field", c.field},
-                                {"max_length", c.max_length}});
+                                {"max_length", c.max_length},
+                                {"columns", columns}});
   }
   QJsonArray tab_order;
   for (const std::string& name : w.tab_order) tab_order.append(Text(name));

@@ -8,16 +8,16 @@ namespace {
 using K = DesignedKind;
 
 DesignedControl Label(std::string name, std::string caption, int left, int top, int width, int height) {
-  return {std::move(name), K::kLabel, std::move(caption), left, top, width, height, {}, {}, -1, 0, false};
+  return {std::move(name), K::kLabel, std::move(caption), left, top, width, height, {}, {}, -1, 0, false, {}, false};
 }
 
 // A label whose caption the program sets; `caption` is the one it has when built.
 DesignedControl RunTimeLabel(std::string name, std::string caption, int left, int top, int width, int height) {
-  return {std::move(name), K::kLabel, std::move(caption), left, top, width, height, {}, {}, -1, 0, true};
+  return {std::move(name), K::kLabel, std::move(caption), left, top, width, height, {}, {}, -1, 0, true, {}, false};
 }
 
 DesignedControl Button(std::string name, std::string caption, int left, int top, int width, int height) {
-  return {std::move(name), K::kButton, std::move(caption), left, top, width, height, {}, {}, -1, 0, false};
+  return {std::move(name), K::kButton, std::move(caption), left, top, width, height, {}, {}, -1, 0, false, {}, false};
 }
 
 // Text1(field), named by its label; it takes as many characters as its field keeps,
@@ -25,12 +25,26 @@ DesignedControl Button(std::string name, std::string caption, int left, int top,
 DesignedControl Box(int field, std::string label, std::string spoken, int left, int top, int width, int height,
                     int max_length = 0) {
   return {"Text1(" + std::to_string(field) + ")", K::kTextBox, {}, left, top, width, height, std::move(spoken),
-          std::move(label), field, max_length, false};
+          std::move(label), field, max_length, false, {}, false};
 }
 
 DesignedControl Other(std::string name, DesignedKind kind, std::string spoken, std::string label, int left, int top,
                       int width, int height) {
-  return {std::move(name), kind, {}, left, top, width, height, std::move(spoken), std::move(label), -1, 0, false};
+  return {std::move(name), kind, {}, left, top, width, height, std::move(spoken), std::move(label), -1, 0, false, {}, false};
+}
+
+DesignedControl Table(std::string name, std::string spoken, std::string label, int left, int top, int width, int height,
+                      std::vector<DesignedColumn> columns) {
+  DesignedControl c = Other(std::move(name), K::kTable, std::move(spoken), std::move(label), left, top, width, height);
+  c.columns = std::move(columns);
+  return c;
+}
+
+// A label whose caption the program sets, on as many lines as it takes.
+DesignedControl WrappedLabel(std::string name, int left, int top, int width, int height) {
+  DesignedControl c = RunTimeLabel(std::move(name), "", left, top, width, height);
+  c.wraps = true;
+  return c;
 }
 
 std::string Indexed(const char* array, int i) { return std::string(array) + "(" + std::to_string(i) + ")"; }
@@ -58,6 +72,8 @@ WindowDesign Ventas() {
       RunTimeLabel("lblTotal", "", 6480, 7560, 1215, 255),
       Button("cmdCalcularcosto", "Calcular costo", 2880, 8160, 1695, 495),
       Button("cmdVender", "Efectuar venta", 4800, 8160, 1695, 495),
+      // Beyond the sales window's own design: the way to the invoices window.
+      Button("cmdFacturas", "Facturas", 6720, 8160, 1695, 495),
   };
   // Line i of the invoice stands 3720 + 360 i twips from the top; its boxes are named
   // by the column headings.
@@ -75,7 +91,7 @@ WindowDesign Ventas() {
                  "txtCantidad(4)",  "txtCantidad(5)",   "cmbProductos(1)",  "cmbProductos(2)", "cmbProductos(3)",
                  "cmbProductos(4)", "cmbProductos(5)",  "cmbProductos(6)",  "txtCantidad(6)",  "cmbProductos(7)",
                  "txtCantidad(7)",  "cmbProductos(8)",  "txtCantidad(8)",   "cmbProductos(9)", "txtCantidad(9)",
-                 "cmdVender",       "cmdProveedores",   "cmbCodigoCliente", "cmdRefresh"};
+                 "cmdVender",       "cmdFacturas",      "cmdProveedores",   "cmbCodigoCliente", "cmdRefresh"};
   return w;
 }
 
@@ -159,10 +175,60 @@ WindowDesign Proveedores() {
   return w;
 }
 
+WindowDesign Facturas() {
+  WindowDesign w{"frmFacturas", "Facturas", 13200, 9720, false, "", {}, {}};
+  w.controls = {
+      Label("Label1", "Buscar:", 240, 300, 735, 255),
+      Other("txtBuscar", K::kTextBox, "Buscar", "Label1", 1020, 240, 2880, 315),
+      Button("cmdActualizar", "Actualizar", 4080, 210, 1335, 375),
+      Table("lstFacturas", "Facturas", "", 240, 720, 6960, 4200,
+            {{"Factura", 960, true}, {"Fecha", 1200, false}, {"Cliente", 2040, false}, {"Forma de pago", 1380, false},
+             {"Total", 1020, true}}),
+      Table("lstLineas", "Líneas de la factura", "", 240, 5040, 6960, 3300,
+            {{"Cantidad", 960, true}, {"Producto", 2880, false}, {"Precio unit.", 1380, true}, {"Subtotal", 1380, true}}),
+      WrappedLabel("lblLineas", 240, 8400, 6960, 510),
+      Button("cmdImprimir", "Imprimir factura", 240, 9000, 1695, 375),
+      Button("cmdGuardarPdf", "Guardar PDF", 2040, 9000, 1695, 375),
+      Label("Label2", "Papel:", 7440, 300, 615, 255),
+      Other("cmbPapel", K::kComboBox, "Papel", "Label2", 8160, 240, 1935, 315),
+      Label("Label3", "Fecha:", 7440, 780, 615, 255),
+      Other("txtFecha", K::kTextBox, "Fecha del cierre", "Label3", 8160, 720, 1335, 315),
+      Button("cmdCierre", "Cierre del día", 9600, 690, 1575, 375),
+      Table("lstCierre", "Cierre del día", "", 7440, 1200, 5520, 1500,
+            {{"Forma de pago", 2640, false}, {"Ventas", 960, true}, {"Total", 1560, true}}),
+      WrappedLabel("lblCierre", 7440, 2760, 5520, 510),
+      Button("cmdImprimirCierre", "Imprimir cierre", 7440, 3300, 1815, 375),
+      Button("cmdPdfCierre", "PDF del cierre", 9360, 3300, 1815, 375),
+      Label("Label4", "Días:", 7440, 3900, 615, 255),
+      Other("txtDias", K::kTextBox, "Días", "Label4", 8160, 3840, 735, 315),
+      Button("cmdVencimientos", "Vencimientos", 9000, 3810, 1575, 375),
+      Table("lstVencimientos", "Vencimientos", "", 7440, 4320, 5520, 2040,
+            {{"Vencimiento", 1260, false}, {"Producto", 2100, false}, {"Stock", 720, true}, {"Vence", 1080, false}}),
+      WrappedLabel("lblVencimientos", 7440, 6420, 5520, 510),
+      Label("Label5", "Fechas que no se leen:", 7440, 6960, 2400, 255),
+      Table("lstSinFecha", "Fechas que no se leen", "Label5", 7440, 7200, 5520, 1080,
+            {{"Vencimiento", 1260, false}, {"Producto", 2880, false}, {"Stock", 1020, true}}),
+      Button("cmdImprimirVencimientos", "Imprimir vencimientos", 7440, 8340, 2055, 375),
+      Button("cmdPdfVencimientos", "PDF de vencimientos", 9600, 8340, 2055, 375),
+      Label("Label6", "Desde:", 7440, 9060, 615, 255),
+      Other("txtDesde", K::kTextBox, "Desde", "Label6", 8100, 9000, 1215, 315),
+      Label("Label7", "Hasta:", 9420, 9060, 555, 255),
+      Other("txtHasta", K::kTextBox, "Hasta", "Label7", 10020, 9000, 1215, 315),
+      Button("cmdExportar", "Exportar CSV", 11400, 8970, 1560, 375),
+  };
+  w.tab_order = {"txtBuscar",         "lstFacturas",     "lstLineas",       "cmdImprimir",
+                 "cmdGuardarPdf",     "cmdActualizar",   "cmbPapel",        "txtFecha",
+                 "cmdCierre",         "lstCierre",       "cmdImprimirCierre", "cmdPdfCierre",
+                 "txtDias",           "cmdVencimientos", "lstVencimientos", "lstSinFecha",
+                 "cmdImprimirVencimientos", "cmdPdfVencimientos", "txtDesde", "txtHasta",
+                 "cmdExportar"};
+  return w;
+}
+
 }  // namespace
 
 const std::vector<WindowDesign>& WindowDesigns() {
-  static const std::vector<WindowDesign> designs = {Ventas(), Clientes(), Productos(), Proveedores()};
+  static const std::vector<WindowDesign> designs = {Ventas(), Clientes(), Productos(), Proveedores(), Facturas()};
   return designs;
 }
 

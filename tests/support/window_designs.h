@@ -1,5 +1,5 @@
 #pragma once
-// The four windows as their designs draw them: the one place in the tests that knows
+// The windows as their designs draw them: the one place in the tests that knows
 // the windows' sizes, places, captions, spoken names, the label beside each box and
 // the tab order. Sizes and places are the designs' twips, 15 to a logical pixel.
 // Plain data, so that any test can hold the program's windows to it: the Qt tests
@@ -12,7 +12,15 @@ namespace testing_support {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-enum class DesignedKind { kLabel, kTextBox, kComboBox, kListBox, kButton };
+enum class DesignedKind { kLabel, kTextBox, kComboBox, kListBox, kButton, kTable };
+
+// A table's column: its title, width in twips, and whether it holds numbers (right-aligned).
+struct DesignedColumn {
+  std::string title;
+  int width = 0;
+  bool numeric = false;
+  friend bool operator==(const DesignedColumn&, const DesignedColumn&) = default;
+};
 
 struct DesignedControl {
   std::string name;  // "Text1(3)"
@@ -27,6 +35,8 @@ struct DesignedControl {
   int field = -1;      // catalog boxes: the field of the record that the box edits
   int max_length = 0;  // catalog boxes that take more characters than their field keeps; 0 for the others
   bool caption_at_run_time = false;  // labels whose caption the program sets (numbers, dates)
+  std::vector<DesignedColumn> columns;  // tables
+  bool wraps = false;                   // labels whose caption may take more than one line
 };
 
 struct WindowDesign {

@@ -1,5 +1,5 @@
-// What Qt's accessibility interface tells assistive tools about the four windows: every
-// text box, list and combo box has the Spanish name of its design, the one its label
+// What Qt's accessibility interface tells assistive tools about the windows: every
+// text box, list, table and combo box has the Spanish name of its design, the one its label
 // beside it shows (without the label's colon), its role, and its place among the
 // window's children.
 
@@ -21,7 +21,8 @@ using ui_testing::DesignOf;
 using ui_testing::DesignFunction;
 
 bool IsSpoken(const DesignedControl& c) {
-  return c.kind == DesignedKind::kTextBox || c.kind == DesignedKind::kComboBox || c.kind == DesignedKind::kListBox;
+  return c.kind == DesignedKind::kTextBox || c.kind == DesignedKind::kComboBox || c.kind == DesignedKind::kListBox ||
+         c.kind == DesignedKind::kTable;
 }
 
 QAccessible::Role RoleOf(DesignedKind kind) {
@@ -29,6 +30,7 @@ QAccessible::Role RoleOf(DesignedKind kind) {
     case DesignedKind::kTextBox: return QAccessible::EditableText;
     case DesignedKind::kComboBox: return QAccessible::ComboBox;
     case DesignedKind::kListBox: return QAccessible::List;
+    case DesignedKind::kTable: return QAccessible::Table;
     default: return QAccessible::NoRole;
   }
 }
@@ -74,7 +76,7 @@ TEST_P(AccessibleNameTest, EveryBoxListAndComboIsInTheDesign) {
   std::vector<std::string> in_window;
   for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (qobject_cast<ui::QtTextBox*>(control) || qobject_cast<ui::QtListBox*>(control) ||
-        qobject_cast<ui::QtComboBox*>(control)) {
+        qobject_cast<ui::QtComboBox*>(control) || qobject_cast<ui::QtTable*>(control)) {
       in_window.push_back(control->objectName().toStdString());
     }
   }

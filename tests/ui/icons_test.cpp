@@ -33,6 +33,7 @@ const IconCase kIcons[] = {
     {"Clientes", WindowIcon::kClientes},
     {"Productos", WindowIcon::kProductos},
     {"Proveedores", WindowIcon::kProveedores},
+    {"Facturas", WindowIcon::kFacturas},
 };
 
 QImage Picture(WindowIcon icon, int size) {
@@ -73,7 +74,7 @@ TEST_P(IconTest, IsDrawnInVgaColoursOnATransparentGround) {
 
 TEST_P(IconTest, WindowWearsItsOwnPicture) {
   const ui::WindowDesign* designs[] = {&ui::VentasDesign(), &ui::ClientesDesign(), &ui::ProductosDesign(),
-                                       &ui::ProveedoresDesign()};
+                                       &ui::ProveedoresDesign(), &ui::FacturasDesign()};
   for (const ui::WindowDesign* design : designs) {
     if (design->icon != GetParam().icon) continue;
     ui::BuiltWindow window(*design);
@@ -107,6 +108,7 @@ TEST(IconsTest, EachWindowHasTheIconOfItsKind) {
   EXPECT_EQ(ui::ClientesDesign().icon, WindowIcon::kClientes);
   EXPECT_EQ(ui::ProductosDesign().icon, WindowIcon::kProductos);
   EXPECT_EQ(ui::ProveedoresDesign().icon, WindowIcon::kProveedores);
+  EXPECT_EQ(ui::FacturasDesign().icon, WindowIcon::kFacturas);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the Tab key does on the four windows, as rules that hold whatever a window's
+// What the Tab key does on the windows, as rules that hold whatever a window's
 // order is: one round of Tab visits every control that takes the focus once and comes
 // back to where it began, Shift+Tab walks the same round backwards, and the window
 // opens with the focus on the first control of its design's tab order. The order

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QStyle>
@@ -46,6 +47,7 @@ const WindowCase kWindows[] = {
     {"frmClientes", ui::ClientesDesign},
     {"frmProductos", ui::ProductosDesign},
     {"frmProveedores", ui::ProveedoresDesign},
+    {"frmFacturas", ui::FacturasDesign},
 };
 
 // Captions that the program sets while it runs, as wide as their labels hold: a date,
@@ -66,6 +68,14 @@ const RunTimeCaption kRunTimeCaptions[] = {
     {"frmVentas", "lblUnitario(0)", "1234.50   "},
     {"frmVentas", "lblSubtotal(0)", "123456.75"},
     {"frmVentas", "lblTotal", "1234567.5"},
+    // The longest that the invoices window says, on the lines its labels have.
+    {"frmFacturas", "lblLineas",
+     "Hay 12 ventas con este número: sus líneas van juntas. Los precios no se guardan con la venta y los de hoy no "
+     "dan su total: vale el total guardado."},
+    {"frmFacturas", "lblCierre",
+     "1234 ventas el 28/12/2026: facturas 1234567890 a 1234567899. Hay avisos: pulse «Cierre del día»."},
+    {"frmFacturas", "lblVencimientos",
+     "1234 productos vencen hasta el 28/12/2026 (1234 ya vencidos). 1234 fechas no se leen: abajo."},
 };
 
 std::string Describe(const QRect& r) {
@@ -80,7 +90,8 @@ bool LabelFits(const ui::QtLabel& label, const QString& caption, std::string* wh
   // Trailing spaces (a price as stored) take room but show nothing.
   QString shown = caption;
   while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
-  const QRect needed = label.fontMetrics().boundingRect(room, int(label.alignment()), shown);
+  const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect needed = label.fontMetrics().boundingRect(room, flags, shown);
   *why = "needs " + Describe(needed) + " in " + Describe(room);
   return room.contains(needed);
 }
@@ -206,6 +217,23 @@ TEST_P(TextFitTest, EveryListShowsWholeRowsInsideItsFrame) {
   }
 }
 
+// A table's rows are a line of text high, and each column's title fits its column.
+TEST_P(TextFitTest, EveryTableShowsWholeRowsAndItsColumnsTitles) {
+  for (ui::QtTable* table : window_->findChildren<ui::QtTable*>(Qt::FindDirectChildrenOnly)) {
+    const std::string name = table->objectName().toStdString();
+    EXPECT_GE(table->verticalHeader()->defaultSectionSize(), table->fontMetrics().height()) << name;
+    QHeaderView* header = table->horizontalHeader();
+    for (int k = 0; k < table->model()->columnCount(); ++k) {
+      const QString title = table->model()->headerData(k, Qt::Horizontal).toString();
+      // The header's own margins on each side of the title, as the style draws them.
+      const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      EXPECT_LE(header->fontMetrics().horizontalAdvance(title) + 2 * margin, header->sectionSize(k))
+          << name << " \"" << title.toStdString() << "\"";
+    }
+    EXPECT_TRUE(table->contentsRect().contains(table->viewport()->geometry())) << name;
+  }
+}
+
 TEST_P(TextFitTest, EveryControlLiesInsideTheClientArea) {
   for (QWidget* control : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control->objectName() == QStringLiteral("lines")) continue;
@@ -225,7 +253,8 @@ class RunTimeCaptionTest : public testing::TestWithParam<std::tuple<RunTimeCapti
 TEST_P(RunTimeCaptionTest, FitsItsLabel) {
   const auto& [caption, font] = GetParam();
   if (!UseFont(font)) return;
-  ui::BuiltWindow window(ui::VentasDesign());
+  const DesignFunction design = std::string(caption.window) == "frmVentas" ? ui::VentasDesign : ui::FacturasDesign;
+  ui::BuiltWindow window(design());
   window.show();
   ui::QtLabel& label = window.Label(caption.control);
   label.SetCaption(caption.caption);
@@ -234,10 +263,10 @@ TEST_P(RunTimeCaptionTest, FitsItsLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ventas, RunTimeCaptionTest,
+    Windows, RunTimeCaptionTest,
     testing::Combine(testing::ValuesIn(kRunTimeCaptions), testing::ValuesIn(ui::ApplicationFontChoices())),
     [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& p) {
-      std::string name = std::get<0>(p.param).control;
+      std::string name = std::string(std::get<0>(p.param).window) + "_" + std::get<0>(p.param).control;
       std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name + "_" + FontName(std::get<1>(p.param));
     });

@@ -16,10 +16,10 @@ namespace ui_testing {
 
 using DesignFunction = const ui::WindowDesign& (*)();
 
-// The program's designs of the four windows (ui/window_designs.h), each held in the
-// tests to the tests' own copy (support/window_designs.h).
+// The program's designs of its windows (ui/window_designs.h), each held in the tests to
+// the tests' own copy (support/window_designs.h).
 inline constexpr DesignFunction kDesigns[] = {ui::VentasDesign, ui::ClientesDesign, ui::ProductosDesign,
-                                              ui::ProveedoresDesign};
+                                              ui::ProveedoresDesign, ui::FacturasDesign};
 
 // The tests' own copy of the design of this window.
 inline const testing_support::WindowDesign& DesignOf(DesignFunction window) {

@@ -1,4 +1,4 @@
-// The four windows as built, measured in logical pixels and held to their designs
+// The windows as built, measured in logical pixels and held to their designs
 // (tests/support/window_designs): the client area, the border, every control's kind,
 // place, size and caption.
 
@@ -34,6 +34,7 @@ bool IsOfKind(QWidget* control, DesignedKind kind) {
     case DesignedKind::kComboBox: return qobject_cast<ui::QtComboBox*>(control) != nullptr;
     case DesignedKind::kListBox: return qobject_cast<ui::QtListBox*>(control) != nullptr;
     case DesignedKind::kButton: return qobject_cast<ui::QtButton*>(control) != nullptr;
+    case DesignedKind::kTable: return qobject_cast<ui::QtTable*>(control) != nullptr;
   }
   return false;
 }
@@ -70,7 +71,7 @@ TEST_P(WindowTest, HoldsTheDesignedControlsAndNoOthers) {
   std::map<std::string, DesignedKind> built;
   for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     for (DesignedKind kind : {DesignedKind::kLabel, DesignedKind::kTextBox, DesignedKind::kComboBox,
-                              DesignedKind::kListBox, DesignedKind::kButton}) {
+                              DesignedKind::kListBox, DesignedKind::kButton, DesignedKind::kTable}) {
       if (IsOfKind(control, kind)) built[control->objectName().toStdString()] = kind;
     }
   }
@@ -117,6 +118,27 @@ TEST_P(WindowTest, TabOrderIsTheDesignedOne) {
   EXPECT_EQ(chain, designed);
 }
 
+// A table's columns: their titles, widths and alignment; a label that wraps its caption.
+TEST_P(WindowTest, TablesHaveTheDesignedColumnsAndLabelsWrapAsDesigned) {
+  ui::BuiltWindow window(GetParam()());
+  for (const DesignedControl& c : DesignOf(GetParam()).controls) {
+    if (auto* label = qobject_cast<QLabel*>(window.Control(c.name))) {
+      EXPECT_EQ(label->wordWrap(), c.wraps) << c.name;
+    }
+    auto* table = qobject_cast<ui::QtTable*>(window.Control(c.name));
+    if (!table) continue;
+    std::vector<testing_support::DesignedColumn> built;
+    QAbstractItemModel* model = table->model();
+    for (int k = 0; k < model->columnCount(); ++k) {
+      const auto alignment = model->headerData(k, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+      built.push_back({model->headerData(k, Qt::Horizontal).toString().toStdString(),
+                       table->columnWidth(k) * testing_support::kTwipsPerPixel, alignment.testFlag(Qt::AlignRight)});
+    }
+    EXPECT_EQ(built, c.columns) << c.name;
+    EXPECT_FALSE(table->tabKeyNavigation()) << c.name << ": Tab must leave the table";
+  }
+}
+
 TEST_P(WindowTest, ControlsStayPutWhenTheWindowIsResized) {
   ui::BuiltWindow window(GetParam()());
   window.show();
@@ -133,12 +155,14 @@ TEST_P(WindowTest, ControlsStayPutWhenTheWindowIsResized) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
 
-TEST(ComboStyleTest, SalesCombosAreSortedLockedOrInArrivalOrder) {
+TEST(ComboStyleTest, CombosAreSortedLockedOrInArrivalOrder) {
   ui::BuiltWindow window(ui::VentasDesign());
   EXPECT_EQ(window.ComboBox("cmbClientes").combo_style(), ui::ComboStyle::kSorted);
   EXPECT_EQ(window.ComboBox("cmbCodigoCliente").combo_style(), ui::ComboStyle::kLocked);
   EXPECT_EQ(window.ComboBox("cmbFormapago").combo_style(), ui::ComboStyle::kUnsorted);
   EXPECT_FALSE(window.ComboBox("cmbClientes").ShowsSharedList());
+  ui::BuiltWindow facturas(ui::FacturasDesign());
+  EXPECT_EQ(facturas.ComboBox("cmbPapel").combo_style(), ui::ComboStyle::kUnsorted);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(window.ComboBox("cmbProductos", i).combo_style(), ui::ComboStyle::kSorted) << i;
     EXPECT_TRUE(window.ComboBox("cmbProductos", i).ShowsSharedList()) << i;

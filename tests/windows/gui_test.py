@@ -5,8 +5,9 @@ in Documents\\Quelvaro, quiet on its first start, then a sale through the mouse 
 keyboard with the five files compared byte for byte, and a second start that hands over
 to the first; the captions and message box titles measured in the Windows build; an
 upgrade over an older version that keeps the data; a silent uninstall that leaves them;
-the installer's pages, page by page, as a user clicks through them, and the program that
-its last page starts. Each test runs in a fresh Wine prefix that reports Windows 10 and
+a copy of the data at the program's end, and quelvaro-datos.exe bringing it back; the
+installer's pages, page by page, as a user clicks through them, and the program that its
+last page starts. Each test runs in a fresh Wine prefix that reports Windows 10 and
 has Wine's own fonts and none of the host's (wine_prefix.py), on a private Xvfb with
 openbox (tests/e2e/quelvaro_driver.py). Wine gives no accessibility tree, so the
 program's controls are found at the places of their design and a sale's end is seen in
@@ -216,6 +217,8 @@ def write_sample_data(folder, in_name_order=False):
     qd.write_data_file(folder, "proveedores.dat", SUPPLIERS)
     qd.write_data_file(folder, "ventas.dat", EARLIER_SALES)
     qd.write_data_file(folder, "detalleventas.dat", [])
+    # A copy of today: a start copies nothing beside what the test does.
+    qd.write_fresh_copy(folder)
 
 
 class InstalledProgram(unittest.TestCase):
@@ -419,6 +422,15 @@ class InstalledProgram(unittest.TestCase):
                     self.assertEqual(qd.read_data_file(self.data_dir, file_name), wanted)
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the sale")
 
+            # The invoices window opens from its button and reads the sales, telling nothing.
+            s.click("Ventas", "cmdFacturas")
+            s.wait_window("Facturas")
+            s.screenshot("Facturas", os.path.join(e2e_support.OPTIONS.pictures, "facturas-windows.png"))
+            self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box from the invoices window")
+            s.close_window("Facturas")
+            self.assertEqual({name: qd.read_data_file(self.data_dir, name) for name in expected},
+                             {name: b"".join(qd.record(name, *row) for row in rows) for name, rows in expected.items()})
+
             # A second start from the same entry hands over to the first (a named pipe on
             # Windows) and ends, opening nothing and writing nothing.
             ventas = s.minimize("Ventas")
@@ -429,7 +441,7 @@ class InstalledProgram(unittest.TestCase):
             self.assertEqual([w.id for w in s.windows("Ventas")], [ventas.id])
             self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box after the second start")
             self.assertEqual(files_under(self.data_dir), files_before)
-            self.assertEqual(sorted(files_before), sorted([*expected, "quelvaro.lock"]))
+            self.assertEqual(sorted(n for n in files_before if os.sep not in n), sorted([*expected, "quelvaro.lock"]))
 
     def test_c_captions_and_message_box_titles_in_the_windows_build(self):
         self.install(self.installer)
@@ -444,7 +456,7 @@ class InstalledProgram(unittest.TestCase):
             log = s.program_log()
         self.assertEqual(code, 0, log[-6000:])
         self.assertIn("[  PASSED  ]", log)
-        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Ventas/RunTimeCaptionTest",
+        for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Windows/RunTimeCaptionTest",
                       "Titles/MessageBoxTitleTest", "MessageBoxTitleListTest", "DesktopTitleBarTest"):
             self.assertIn(f" from {suite} (", log, f"no test of {suite} ran")
 
@@ -665,6 +677,44 @@ class InstalledProgram(unittest.TestCase):
 def poppler(*args):
     """What a tool of poppler-utils prints."""
     return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+
+
+    def test_h_a_copy_at_the_end_and_its_restore(self):
+        """The installed program copies its data as it ends, into Documents\\Quelvaro\\copias,
+        byte for byte with its manifest; the installed quelvaro-datos.exe refuses to
+        restore while the program runs, lists the copy as checked, and brings it back byte
+        for byte."""
+        self.install(self.installer)
+        write_sample_data(self.data_dir)
+        place = os.path.join(self.data_dir, qd.COPIES)
+        before = set(qd.copies_in(place))
+        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
+        with self.session() as s:
+            s.launch()
+            self.wait_loaded(s)
+            s.close_window("Ventas")
+            self.assertEqual(s.wait_exit(60), 0)
+            made = [n for n in qd.whole_copies(place) if n not in before]
+            self.assertEqual(len(made), 1, sorted(qd.copies_in(place)))
+            copied = qd.files_of(os.path.join(place, made[0]))
+            self.assertEqual(copied, qd.files_of(self.data_dir))
+            qd.write_data_file(self.data_dir, "ventas.dat", [])  # changed after the copy
+            changed = qd.files_of(self.data_dir)
+            s.launch()
+            self.wait_loaded(s)
+            code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
+            self.assertEqual(code, 1, output)
+            self.assertIn("ya están abiertos en otro programa", output)
+            self.assertEqual(qd.files_of(self.data_dir), changed)
+            s.kill()
+        code, output = self.wine.run(program, "copias", cwd=self.data_dir, check=False)
+        self.assertEqual(code, 0, output)
+        self.assertIn(f"  {made[0]}  hecha el ", output)
+        self.assertEqual(output.count("comprobada"), 2, output)
+        code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
+        self.assertEqual(code, 0, output)
+        self.assertIn("Se restauró la copia", output)
+        self.assertEqual(qd.files_of(self.data_dir), copied)
 
 
 class ProgramFiles(unittest.TestCase):

@@ -5,6 +5,7 @@ module:
   processes  running tools and helper processes, and stopping them
   tools      the test tools of the build (test_facts, style_hints, ...) and their facts
   records    the data files: their record layouts, records made and read back
+  copies     the folder's copies of its data: a fresh one written, copies read and checked
   designs    the window designs, in twips, as the C++ sources hold them
   users      the unprivileged account, and running Python as it
   display    Xvfb, the session D-Bus and openbox; the X windows on that display

@@ -12,7 +12,7 @@ TWIPS_PER_PIXEL = 15
 @dataclass(frozen=True)
 class DesignControl:
     name: str
-    kind: str  # "label", "button", "text", "combo", "list"
+    kind: str  # "label", "button", "text", "combo", "list", "table"
     text: object  # fixed caption (labels, buttons) or accessible name (text, combo, list); None if set at run time
     left: int
     top: int
@@ -20,6 +20,7 @@ class DesignControl:
     height: int
     record_field: int = -1  # catalog boxes: the field of the record the box edits
     max_length: int = 0  # catalog boxes that take more than their field keeps; 0 for the others
+    columns: tuple = ()  # tables: the titles of their columns
 
     def pixels(self):
         """(left, top, width, height) in logical pixels."""
@@ -49,7 +50,7 @@ class Design:
 
 def _design(d):
     controls = tuple(DesignControl(c["name"], c["kind"], c["text"], c["left"], c["top"], c["width"], c["height"],
-                                   c["field"], c["max_length"]) for c in d["controls"])
+                                   c["field"], c["max_length"], tuple(c["columns"])) for c in d["controls"])
     return Design(d["window"], d["title"], d["width"], d["height"], d["sizable"], controls, d["data_file"],
                   tuple(d["tab_order"]))
 
@@ -58,4 +59,5 @@ def _design(d):
 DESIGNS = Facts("designs", "title", _design)
 
 # AT-SPI roles of the kinds of control.
-ROLES = {"label": "label", "button": "push button", "text": "text", "combo": "combo box", "list": "list"}
+ROLES = {"label": "label", "button": "push button", "text": "text", "combo": "combo box", "list": "list",
+         "table": "table"}

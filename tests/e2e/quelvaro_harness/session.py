@@ -420,6 +420,46 @@ class Session:
             raise DriverError("lists cannot be read without accessibility")
         return [n.name for n in c.node.children if n.role == "list item"]
 
+    def _table_cells(self, c):
+        """A table's cells, row by row from the top, each row's from the left; the column
+        titles apart."""
+        cells = [n for n in c.node.children if n.role == "table cell" and n.extents[3] > 0]
+        rows = {}
+        for cell in cells:
+            rows.setdefault(cell.extents[1], []).append(cell)
+        return [sorted(rows[y], key=lambda n: n.extents[0]) for y in sorted(rows)]
+
+    def table_rows(self, title, name):
+        """The rows of a table that are in view, each a list of its cells' texts."""
+        c = self.control(title, name)
+        if c.node is None:
+            raise DriverError("tables cannot be read without accessibility")
+        return [[cell.name for cell in row] for row in self._table_cells(c)]
+
+    def table_columns(self, title, name):
+        """The titles of a table's columns, as shown."""
+        c = self.control(title, name)
+        if c.node is None:
+            raise DriverError("tables cannot be read without accessibility")
+        headers = [n for n in c.node.children if n.role == "table column header"]
+        return [n.name for n in sorted(headers, key=lambda n: n.extents[0])]
+
+    def select_row(self, title, name, index):
+        """Clicks row `index` (from 0, of those in view) of a table and waits until it is
+        selected."""
+        self._require_atspi()
+        self.activate(title)
+        c = self.control(title, name)
+        rows = self._table_cells(c)
+        if not 0 <= index < len(rows):
+            raise DriverError(f"{name} of {title!r} shows {len(rows)} rows, no row {index}")
+        self._click_at(c.to_screen(rows[index][0].extents))
+
+        def selected():
+            now = self._table_cells(self.control(title, name))
+            return index < len(now) and "selected" in now[index][0].states
+        self.wait_for(selected, f"row {index} of {name} to be selected")
+
     def wait_for(self, predicate, what, timeout=None):
         """Calls predicate until it returns a true value. A query that fails while the
         program runs is asked again (under load the accessibility tree was once seen
