@@ -624,6 +624,43 @@ class InstalledProgram(unittest.TestCase):
                     self.assertIn(fields[0].split("+")[-1], ("LiberationSans", "LiberationSansRegular"), line)
                     self.assertEqual(fields[-5], "yes", f"not embedded: {line}")
 
+    def test_h_a_copy_at_the_end_and_its_restore(self):
+        """The installed program copies its data as it ends, into Documents\\Quelvaro\\copias,
+        byte for byte with its manifest; the installed quelvaro-datos.exe refuses to
+        restore while the program runs, lists the copy as checked, and brings it back byte
+        for byte."""
+        self.install(self.installer)
+        write_sample_data(self.data_dir)
+        place = os.path.join(self.data_dir, qd.COPIES)
+        before = set(qd.copies_in(place))
+        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
+        with self.session() as s:
+            s.launch()
+            self.wait_loaded(s)
+            s.close_window("Ventas")
+            self.assertEqual(s.wait_exit(60), 0)
+            made = [n for n in qd.whole_copies(place) if n not in before]
+            self.assertEqual(len(made), 1, sorted(qd.copies_in(place)))
+            copied = qd.files_of(os.path.join(place, made[0]))
+            self.assertEqual(copied, qd.files_of(self.data_dir))
+            qd.write_data_file(self.data_dir, "ventas.dat", [])  # changed after the copy
+            changed = qd.files_of(self.data_dir)
+            s.launch()
+            self.wait_loaded(s)
+            code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
+            self.assertEqual(code, 1, output)
+            self.assertIn("ya están abiertos en otro programa", output)
+            self.assertEqual(qd.files_of(self.data_dir), changed)
+            s.kill()
+        code, output = self.wine.run(program, "copias", cwd=self.data_dir, check=False)
+        self.assertEqual(code, 0, output)
+        self.assertIn(f"  {made[0]}  hecha el ", output)
+        self.assertEqual(output.count("comprobada"), 2, output)
+        code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
+        self.assertEqual(code, 0, output)
+        self.assertIn("Se restauró la copia", output)
+        self.assertEqual(qd.files_of(self.data_dir), copied)
+
     def test_i_the_installer_s_pages_as_a_user_clicks_through_them(self):
         """The installer run as a user runs it, not silently: each page drawn whole in
         the prefix's fonts (a picture of each goes to --pictures), "Instalar" installing
@@ -677,44 +714,6 @@ class InstalledProgram(unittest.TestCase):
 def poppler(*args):
     """What a tool of poppler-utils prints."""
     return subprocess.run(args, capture_output=True, text=True, check=True).stdout
-
-
-    def test_h_a_copy_at_the_end_and_its_restore(self):
-        """The installed program copies its data as it ends, into Documents\\Quelvaro\\copias,
-        byte for byte with its manifest; the installed quelvaro-datos.exe refuses to
-        restore while the program runs, lists the copy as checked, and brings it back byte
-        for byte."""
-        self.install(self.installer)
-        write_sample_data(self.data_dir)
-        place = os.path.join(self.data_dir, qd.COPIES)
-        before = set(qd.copies_in(place))
-        program = os.path.join(self.install_dir, "quelvaro-datos.exe")
-        with self.session() as s:
-            s.launch()
-            self.wait_loaded(s)
-            s.close_window("Ventas")
-            self.assertEqual(s.wait_exit(60), 0)
-            made = [n for n in qd.whole_copies(place) if n not in before]
-            self.assertEqual(len(made), 1, sorted(qd.copies_in(place)))
-            copied = qd.files_of(os.path.join(place, made[0]))
-            self.assertEqual(copied, qd.files_of(self.data_dir))
-            qd.write_data_file(self.data_dir, "ventas.dat", [])  # changed after the copy
-            changed = qd.files_of(self.data_dir)
-            s.launch()
-            self.wait_loaded(s)
-            code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
-            self.assertEqual(code, 1, output)
-            self.assertIn("ya están abiertos en otro programa", output)
-            self.assertEqual(qd.files_of(self.data_dir), changed)
-            s.kill()
-        code, output = self.wine.run(program, "copias", cwd=self.data_dir, check=False)
-        self.assertEqual(code, 0, output)
-        self.assertIn(f"  {made[0]}  hecha el ", output)
-        self.assertEqual(output.count("comprobada"), 2, output)
-        code, output = self.wine.run(program, "restaurar", made[0], cwd=self.data_dir, check=False)
-        self.assertEqual(code, 0, output)
-        self.assertIn("Se restauró la copia", output)
-        self.assertEqual(qd.files_of(self.data_dir), copied)
 
 
 class ProgramFiles(unittest.TestCase):
