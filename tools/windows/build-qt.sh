@@ -77,6 +77,10 @@ if [ ! -d "$work/src" ]; then
   "$here/fetch-debian-source.sh" "$work/src" qt6-base
 fi
 
+# A build cut short starts again from an empty build folder: configuring Qt a second time
+# in the same folder gives another Qt6Core.dll than a build configured once (its table of
+# install paths has "doc", "bin", "plugins" instead of "./doc", "./bin", "./plugins").
+rm -rf "$work/build" "$prefix"
 SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Timestamp)"
 export SOURCE_DATE_EPOCH
 cmake -G Ninja -S "$work/src" -B "$work/build" \
