@@ -163,8 +163,9 @@ TEST(MessageBoxTitleListTest, HoldsEveryTitleOfTheProgram) {
     program.push_back(catalog->delete_title);
   }
   for (const std::string& title : program) {
-    EXPECT_NE(std::find_if(std::begin(kTitles), std::end(kTitles), [&](const TitleCase& c) { return c.title == title; }),
-              std::end(kTitles))
+    EXPECT_NE(
+        std::find_if(std::begin(kTitles), std::end(kTitles), [&](const TitleCase& c) { return c.title == title; }),
+        std::end(kTitles))
         << "no case for \"" << title << "\"";
   }
 }

@@ -91,12 +91,9 @@ int PrintFonts() {
     const char* name;
     std::string face;
   } system[] = {
-      {"caption", Utf8(metrics.lfCaptionFont.lfFaceName)},
-      {"small_caption", Utf8(metrics.lfSmCaptionFont.lfFaceName)},
-      {"menu", Utf8(metrics.lfMenuFont.lfFaceName)},
-      {"status", Utf8(metrics.lfStatusFont.lfFaceName)},
-      {"message", Utf8(metrics.lfMessageFont.lfFaceName)},
-      {"ms_shell_dlg", Substitute(L"MS Shell Dlg")},
+      {"caption", Utf8(metrics.lfCaptionFont.lfFaceName)}, {"small_caption", Utf8(metrics.lfSmCaptionFont.lfFaceName)},
+      {"menu", Utf8(metrics.lfMenuFont.lfFaceName)},       {"status", Utf8(metrics.lfStatusFont.lfFaceName)},
+      {"message", Utf8(metrics.lfMessageFont.lfFaceName)}, {"ms_shell_dlg", Substitute(L"MS Shell Dlg")},
       {"ms_shell_dlg_2", Substitute(L"MS Shell Dlg 2")},
   };
   separator = "";
