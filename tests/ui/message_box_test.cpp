@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogs/catalog_settings.h"
+#include "messages/catalog_texts.h"
 #include "ui/message_box.h"
 #include "ui/title_bar.h"
 
@@ -151,13 +152,13 @@ const TitleCase kTitles[] = {
     {"DeleteClient", "Confirmación para eliminar cliente", MessageButtons::kYesNo},
     {"DeleteProduct", "Confirmación para eliminar producto", MessageButtons::kYesNo},
     {"DeleteSupplier", "Confirmación para eliminar proveedor", MessageButtons::kYesNo},
-    {"StockCheck", catalogs::kStockTitle, MessageButtons::kOk},
+    {"StockCheck", messages::kStockTitle, MessageButtons::kOk},
     {"Short", "Q", MessageButtons::kYesNo},
 };
 
 // Every title that the program gives a message box is among the cases above.
 TEST(MessageBoxTitleListTest, HoldsEveryTitleOfTheProgram) {
-  std::vector<std::string> program = {controls::kApplicationTitle, catalogs::kStockTitle};
+  std::vector<std::string> program = {controls::kApplicationTitle, messages::kStockTitle};
   for (const catalogs::CatalogSettings* catalog :
        {&catalogs::ClientesSettings(), &catalogs::ProductosSettings(), &catalogs::ProveedoresSettings()}) {
     program.push_back(catalog->delete_title);
