@@ -3,6 +3,7 @@
 #
 #   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
 #   make run        build, then start the program with datos/ as its working directory
+#   make check      build, then the tests that run in seconds (the label unit: ctest -L unit)
 #   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
 #                   and the Windows build of the storage layer, the server store and their tests, under Wine
 #   make test-asan  only the sanitized half of `make test`
@@ -29,7 +30,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
+.PHONY: deps build run check test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -60,7 +61,7 @@ NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
 help:
-	@sed -n '2,27s/^# \{0,1\}//p' Makefile
+	@sed -n '2,28s/^# \{0,1\}//p' Makefile
 
 # The packages that packages.txt lists and dpkg does not show as installed
 # (tools/install-deps.sh: `apt-get update` once, then only the missing ones).
@@ -78,6 +79,10 @@ run: build
 	fi
 	mkdir -p datos
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
+
+# The fast tier, to run while editing: no test cluster, no display server, no Wine.
+check: build
+	$(NO_DISPLAY) $(CTEST) --preset plain -L unit
 
 # The sanitized pass and the Windows pass run beside the plain build and tests (which
 # mostly wait on the program under test), from the start, so that their builds use what

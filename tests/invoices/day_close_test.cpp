@@ -94,5 +94,25 @@ TEST(DayClose, SalesWhoseDateDoesNotReadAreInNoCloseAndAreNamed) {
             "7, 8, 9, 10, 11...");
 }
 
+// As many sales as are named, or one more: only a list that leaves some out ends in "...".
+TEST(DayClose, TheNamedSalesEndInDotsOnlyWhenSomeAreLeftOut) {
+  const struct {
+    int unreadable;
+    const char* note;
+  } cases[] = {
+      {10, "10 ventas tienen una fecha que no se lee como dd/mm/aaaa y no entra en ningún cierre: facturas 1, 2, 3, 4, "
+           "5, 6, 7, 8, 9, 10."},
+      {11, "11 ventas tienen una fecha que no se lee como dd/mm/aaaa y no entra en ningún cierre: facturas 1, 2, 3, 4, "
+           "5, 6, 7, 8, 9, 10..."},
+  };
+  for (const auto& c : cases) {
+    std::vector<invoices_testing::Bytes> ventas;
+    for (int i = 1; i <= c.unreadable; ++i) ventas.push_back(Venta(std::to_string(i), "", "", "Efectivo", "1"));
+    const std::vector<std::string> notes = CloseNotes(CloseOfDay(Book(ventas), kDay));
+    ASSERT_EQ(notes.size(), 1u) << c.unreadable;
+    EXPECT_EQ(notes[0], c.note);
+  }
+}
+
 }  // namespace
 }  // namespace invoices

@@ -212,6 +212,26 @@ TEST_P(FacturasTest, TheProductsRunningOutOfDateAreThereAtOpeningForThirtyDays) 
   EXPECT_EQ(lstVencimientos.Rows(1), (Rows{{"01/01/2027"}}));
 }
 
+// Every whole number of days from 0 to the most is taken, each digit as it reads, and a
+// product that runs out on the last of those days is in the list.
+TEST_P(FacturasTest, TheDaysBoxTakesEachWholeNumberFromNoneToTheMost) {
+  PutClinic(desk_);
+  Open();
+  const Rows expired = {{"01/01/2027"}};
+  const Rows both = {{"01/01/2027"}, {"15/01/2027"}};
+  const struct {
+    const char* days;
+    Rows listed;
+  } cases[] = {{"0", expired}, {"9", expired}, {"11", expired}, {"12", both}, {" 12 ", both}, {"3660", both}};
+  for (const auto& c : cases) {
+    messages.shown.clear();
+    txtDias.SetText(c.days);
+    window_->cmdVencimientos_Click();
+    EXPECT_TRUE(messages.shown.empty()) << c.days << ": " << testing::PrintToString(messages.prompts());
+    EXPECT_EQ(lstVencimientos.Rows(1), c.listed) << c.days;
+  }
+}
+
 TEST_P(FacturasTest, AnInvoiceIsPrintedOnThePaperChosenWithItsLinesAndTotal) {
   PutClinic(desk_);
   Open();

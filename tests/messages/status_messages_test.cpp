@@ -128,6 +128,60 @@ const SentenceCase kSentences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailureSentence, ::testing::ValuesIn(kSentences));
 
+// Each operation on a file or a folder, failed: what could not be done, in words of its own.
+store::Outcome Failed(FileOperation operation, const std::string& name = "ventas.dat") {
+  return storage::Status::IOError(name, operation, EIO);
+}
+
+const SentenceCase kOperationSentences[] = {
+    {"no operation named", Failed(FileOperation::kNone),
+     "No se pudo usar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"exists", Failed(FileOperation::kExists),
+     "No se pudo comprobar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"open", Failed(FileOperation::kOpen),
+     "No se pudo abrir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"read", Failed(FileOperation::kRead),
+     "No se pudo leer el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"write", Failed(FileOperation::kWrite),
+     "No se pudo escribir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"length", Failed(FileOperation::kLength),
+     "No se pudo leer el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"flush", Failed(FileOperation::kFlush),
+     "No se pudo guardar en el disco el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"truncate", Failed(FileOperation::kTruncate),
+     "No se pudo escribir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"close", Failed(FileOperation::kClose),
+     "No se pudo cerrar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"rename", Failed(FileOperation::kRename),
+     "No se pudo reemplazar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"remove", Failed(FileOperation::kRemove),
+     "No se pudo eliminar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"sync folder", Failed(FileOperation::kSyncFolder),
+     "No se pudo asegurar en el disco el cambio del archivo \"ventas.dat\": error de lectura o escritura en el "
+     "disco."},
+    {"lock", Failed(FileOperation::kLock),
+     "No se pudo reservar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"make folder", Failed(FileOperation::kMakeFolder, "copias"),
+     "No se pudo crear la carpeta \"copias\": error de lectura o escritura en el disco."},
+    {"list folder", Failed(FileOperation::kListFolder, "copias"),
+     "No se pudo leer la carpeta \"copias\": error de lectura o escritura en el disco."},
+    {"remove folder", Failed(FileOperation::kRemoveFolder, "copias"),
+     "No se pudo eliminar la carpeta \"copias\": error de lectura o escritura en el disco."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, FailureSentence, ::testing::ValuesIn(kOperationSentences));
+
+// The table above holds every operation on a file or a folder, so one added later cannot
+// go without its sentence.
+TEST(OperationSentences, CoverEveryOperationOnAFileOrAFolder) {
+  for (int k = static_cast<int>(FileOperation::kNone); k <= static_cast<int>(FileOperation::kRemoveFolder); ++k) {
+    const auto operation = static_cast<FileOperation>(k);
+    bool found = false;
+    for (const SentenceCase& c : kOperationSentences) found = found || c.status.file_status().operation() == operation;
+    EXPECT_TRUE(found) << "no sentence checked for operation " << k;
+  }
+}
+
 // Reaching the server: one that does not answer, refuses, or wants a password that it
 // does not get or does not take. The Spanish reason, what the user can do, and libpq's
 // words last; a lost answer reads the same reason.
