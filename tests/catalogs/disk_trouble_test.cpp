@@ -130,7 +130,8 @@ TEST_P(DiskTrouble, AListingWhoseSortCannotBeMadeSafeShowsTheSortedFile) {
     w.fs.ClearFaults();
 
     w.ExpectToldDoneButNotSafe(messages::kSortedButNotSafe);
-    EXPECT_EQ(w.DataBytes(), Join({Named(catalog, "3", "Abad"), Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
+    EXPECT_EQ(w.DataBytes(),
+              Join({Named(catalog, "3", "Abad"), Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
     EXPECT_EQ(w.Entries(), (std::vector<std::string>{Padded("Abad", 25), Padded("Baez", 25), Padded("Diaz", 25)}));
     w.ClickEntry(0);
     EXPECT_EQ(w.Boxes()[0], "3");

@@ -69,18 +69,17 @@ TEST_P(KeeperOwed, AtStartWhenTheLastCopyIsADayOldOrNone) {
   EXPECT_EQ(keeper_.Owed(), c.owed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeeperOwed,
-    ::testing::Values(OwedCase{"no copy yet", 0, false, 0, true},
-                      OwedCase{"an hour old", kHour, false, 0, false},
-                      OwedCase{"23 hours old", 23 * kHour, false, 0, false},
-                      OwedCase{"a day old", 24 * kHour, false, 0, true},
-                      OwedCase{"two days old", 48 * kHour, false, 0, true},
-                      OwedCase{"made later than now", -kHour, false, 0, true},
-                      OwedCase{"a sale half done", 0, true, 0, false},
-                      OwedCase{"no data file", 0, false, 1, false},
-                      OwedCase{"five empty data files", 0, false, 2, false}),
-    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeeperOwed,
+                         ::testing::Values(OwedCase{"no copy yet", 0, false, 0, true},
+                                           OwedCase{"an hour old", kHour, false, 0, false},
+                                           OwedCase{"23 hours old", 23 * kHour, false, 0, false},
+                                           OwedCase{"a day old", 24 * kHour, false, 0, true},
+                                           OwedCase{"two days old", 48 * kHour, false, 0, true},
+                                           OwedCase{"made later than now", -kHour, false, 0, true},
+                                           OwedCase{"a sale half done", 0, true, 0, false},
+                                           OwedCase{"no data file", 0, false, 1, false},
+                                           OwedCase{"five empty data files", 0, false, 2, false}),
+                         [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST_F(Keeper, ARoundCopiesTheFolderAndEachFurtherPlaceTheSame) {
   ASSERT_TRUE(fs_.MakeFolder("usb").ok());

@@ -35,22 +35,22 @@ TEST_P(WindowsErrorReason, IsTheSpanishReasonOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, WindowsErrorReason,
-    ::testing::Values(WindowsErrorCase{2, "el archivo no existe"},      // ERROR_FILE_NOT_FOUND
-                      WindowsErrorCase{3, "el archivo no existe"},      // ERROR_PATH_NOT_FOUND
+    ::testing::Values(WindowsErrorCase{2, "el archivo no existe"},  // ERROR_FILE_NOT_FOUND
+                      WindowsErrorCase{3, "el archivo no existe"},  // ERROR_PATH_NOT_FOUND
                       WindowsErrorCase{5, "no tiene permiso para usar el archivo o la carpeta"},
-                      WindowsErrorCase{19, "la carpeta es de solo lectura"},      // ERROR_WRITE_PROTECT
-                      WindowsErrorCase{32, "el archivo está en uso"},             // ERROR_SHARING_VIOLATION
+                      WindowsErrorCase{19, "la carpeta es de solo lectura"},                // ERROR_WRITE_PROTECT
+                      WindowsErrorCase{32, "el archivo está en uso"},                       // ERROR_SHARING_VIOLATION
                       WindowsErrorCase{33, "el archivo está bloqueado por otro programa"},  // ERROR_LOCK_VIOLATION
-                      WindowsErrorCase{39, "no queda espacio en el disco"},       // ERROR_HANDLE_DISK_FULL
-                      WindowsErrorCase{112, "no queda espacio en el disco"},      // ERROR_DISK_FULL
-                      WindowsErrorCase{1295, "no queda espacio en el disco"},     // ERROR_DISK_QUOTA_EXCEEDED
-                      WindowsErrorCase{183, "ya existe un archivo con ese nombre"},  // ERROR_ALREADY_EXISTS
+                      WindowsErrorCase{39, "no queda espacio en el disco"},                 // ERROR_HANDLE_DISK_FULL
+                      WindowsErrorCase{112, "no queda espacio en el disco"},                // ERROR_DISK_FULL
+                      WindowsErrorCase{1295, "no queda espacio en el disco"},               // ERROR_DISK_QUOTA_EXCEEDED
+                      WindowsErrorCase{183, "ya existe un archivo con ese nombre"},         // ERROR_ALREADY_EXISTS
                       WindowsErrorCase{206, "el nombre del archivo es demasiado largo"},
-                      WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
-                      WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
-                      WindowsErrorCase{145, "la carpeta no está vacía"},         // ERROR_DIR_NOT_EMPTY
+                      WindowsErrorCase{64, "error de lectura o escritura en el disco"},    // ERROR_NETNAME_DELETED
+                      WindowsErrorCase{1392, "el archivo está dañado"},                    // ERROR_FILE_CORRUPT
+                      WindowsErrorCase{145, "la carpeta no está vacía"},                   // ERROR_DIR_NOT_EMPTY
                       WindowsErrorCase{1167, "error de lectura o escritura en el disco"},  // ERROR_DEVICE_NOT_CONNECTED
-                      WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
+                      WindowsErrorCase{1234, "error de Windows 1234"}),                    // none of the above
     [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
@@ -189,7 +189,8 @@ PasswordLookup Lookup(PasswordLookup::FileState state, const std::string& file =
   return PasswordLookup{file, state, "127.0.0.1:5432:quelvaro:recepcion1"};
 }
 
-const char* kNoPasswordWords = "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied";
+const char* kNoPasswordWords =
+    "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied";
 const char* kRefusedWords =
     "connection to server at \"127.0.0.1\", port 5432 failed: password authentication failed for user \"recepcion1\"";
 
