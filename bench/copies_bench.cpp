@@ -18,6 +18,7 @@
 #include "support/comparison.h"
 #include "support/data_files.h"
 #include "support/qt_bench_main.h"
+#include "support/silent_messages.h"
 #include "ui/ventas_form.h"
 
 namespace {
@@ -35,15 +36,6 @@ void WriteLargePractice() {
   bench_support::WriteFile("ventas.dat", bench_support::Sales(kSales));
   bench_support::WriteFile("detalleventas.dat", bench_support::SaleLines(kSales));
 }
-
-class SilentMessages : public controls::MessageBox {
- public:
-  controls::MessageAnswer Show(const std::string&, const std::string&, controls::MessageButtons) override {
-    ++shown;
-    return controls::MessageAnswer::kNo;
-  }
-  int shown = 0;
-};
 
 // What a copy cannot do without: each file read once, written once and flushed.
 void BM_PlainCopyWithFlushes(benchmark::State& state) {
@@ -92,7 +84,7 @@ void BM_SalesWindowStart(benchmark::State& state) {
   BenchDir dir;
   WriteLargePractice();
   const bool with_copy = state.range(0) != 0;
-  SilentMessages messages;
+  bench_support::SilentMessages messages;
   for (auto _ : state) {
     std::optional<app::FolderCopies> copies;
     copies.emplace(storage::RealFileSystem(), with_copy, messages);
