@@ -45,7 +45,10 @@ Status ReplaceWithNewImage(FileSystem& fs, const std::string& file, std::span<co
   constexpr int kMostNames = 99;
   Status status;
   for (int n = 1; n <= kMostNames; ++n) {
-    const std::string temp_file = file + ".nuevo" + (n == 1 ? "" : "-" + std::to_string(n));
+    // Appended piece by piece: "-" + std::to_string(n) trips GCC 12's -Wrestrict at -O3
+    // (a false alarm).
+    std::string temp_file = file + ".nuevo";
+    if (n > 1) temp_file.append("-").append(std::to_string(n));
     std::unique_ptr<File> temp;
     status = fs.Open(temp_file, OpenMode::kCreateNew, &temp);
     if (status.ok()) return Commit(fs, std::move(temp), temp_file, file, image, replaced);
