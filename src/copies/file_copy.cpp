@@ -9,6 +9,7 @@
 #include "copies/sha256.h"
 #include "storage/closing.h"
 #include "storage/durable_names.h"
+#include "storage/whole_file.h"
 
 namespace copies {
 
@@ -208,18 +209,13 @@ Status WriteWholeFile(storage::FileSystem& fs, const std::string& name, const st
 }
 
 Status ReadSmallFile(storage::FileSystem& fs, const std::string& name, size_t most, std::string* text) {
-  text->clear();
-  std::unique_ptr<storage::File> file;
-  Status status = fs.Open(name, OpenMode::kReadOnly, &file);
-  if (!status.ok()) return status;
-  std::vector<uint8_t> bytes(most + 1);
-  size_t got = 0;
-  status = file->ReadAt(0, bytes, &got);
-  status = storage::CloseKeepingFirstError(*file, std::move(status));
-  if (!status.ok()) return status;
-  if (got > most) return Status::IOError(name, FileOperation::kRead, EFBIG);
-  text->assign(reinterpret_cast<const char*>(bytes.data()), got);
-  return Status::OK();
+  bool too_long = false;
+  Status status = storage::ReadWholeFile(fs, name, static_cast<int64_t>(most), text, &too_long);
+  if (status.ok() && too_long) {
+    text->clear();
+    return Status::IOError(name, FileOperation::kRead, EFBIG);
+  }
+  return status;
 }
 
 }  // namespace copies

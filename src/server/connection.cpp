@@ -102,8 +102,6 @@ Result& Result::operator=(Result&& other) noexcept {
 
 int Result::rows() const { return result_ ? PQntuples(result_) : 0; }
 
-bool Result::is_null(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
-
 std::span<const uint8_t> Result::bytes(int row, int column) const {
   return {reinterpret_cast<const uint8_t*>(PQgetvalue(result_, row, column)),
           static_cast<size_t>(PQgetlength(result_, row, column))};

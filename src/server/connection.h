@@ -37,7 +37,6 @@ class Result {
   Result& operator=(const Result&) = delete;
 
   int rows() const;
-  bool is_null(int row, int column) const;
   // The value as its bytes (binary results) or its text (text results).
   std::span<const uint8_t> bytes(int row, int column) const;
   std::string text(int row, int column) const;

@@ -4,6 +4,7 @@
 
 #include "storage/durable_names.h"
 #include "storage/own_files.h"
+#include "storage/whole_file.h"
 #include "storage/replace_by_rewrite.h"
 
 namespace server {
@@ -121,7 +122,7 @@ Status ReadPendingSale(storage::FileSystem& fs, PendingSale* pending, PendingSal
   if (!status.ok() || !found->there) return status;
   std::vector<uint8_t> bytes;
   bool too_long = false;
-  status = storage::ReadOwnFile(fs, kPendingSaleFile, kLargestRecord, &bytes, &too_long);
+  status = storage::ReadWholeFile(fs, kPendingSaleFile, kLargestRecord, &bytes, &too_long);
   if (!status.ok()) return status;
   if (!too_long && Parse(bytes, pending)) return status;
   found->damaged = true;

@@ -10,7 +10,7 @@
 
 #include "server/conninfo_entries.h"
 #include "server/service_file.h"
-#include "storage/small_file.h"
+#include "storage/whole_file.h"
 
 namespace server {
 namespace {
@@ -225,8 +225,10 @@ storage::Status ChooseDataPlace(storage::FileSystem& fs, ServerChoice* choice) {
   storage::Status status = fs.Exists(kSettingsFile, &exists);
   if (!status.ok() || !exists) return status;
   std::string text;
-  // A settings file is a line or two; a huge one is no settings file.
-  status = storage::ReadSmallFile(fs, kSettingsFile, 64 * 1024, &text);
+  // A settings file is a line or two; of a huge one, which is no settings file, only
+  // the start is read.
+  bool too_long = false;
+  status = storage::ReadWholeFile(fs, kSettingsFile, 64 * 1024, &text, &too_long);
   if (!status.ok()) return status;
   *choice = SettingsFromText(text, fs);
   return storage::Status::OK();

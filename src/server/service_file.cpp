@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/small_file.h"
+#include "storage/whole_file.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -76,7 +76,8 @@ std::string_view Trimmed(std::string_view text) {
 bool ReadSections(storage::FileSystem& fs, const std::string& file, const std::string& name,
                   ServiceSection* section) {
   std::string text;
-  if (!storage::ReadSmallFile(fs, file, kMostBytes, &text).ok()) return false;
+  bool too_long = false;  // only the start of a huge one is read
+  if (!storage::ReadWholeFile(fs, file, kMostBytes, &text, &too_long).ok()) return false;
   bool inside = false;
   size_t start = 0;
   while (start < text.size()) {

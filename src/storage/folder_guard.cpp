@@ -1,14 +1,15 @@
 #include "storage/folder_guard.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <span>
 
+#include "storage/whole_file.h"
+
 namespace storage {
 namespace {
 
-constexpr size_t kLongestNote = 4096;
+constexpr int64_t kLongestNote = 4096;
 
 // A lock file removed while being taken is taken again under its new file; a few times
 // at most, so that a folder whose lock file keeps vanishing is not fought over forever.
@@ -91,14 +92,10 @@ Status FolderGuard::Release() {
 }
 
 HolderNote FolderGuard::ReadHolder() {
-  std::unique_ptr<File> file;
-  if (!fs_.Open(kLockFileName, OpenMode::kReadOnly, &file).ok()) return {};
-  std::array<uint8_t, kLongestNote> buffer;
-  size_t got = 0;
-  const bool read = file->ReadAt(0, buffer, &got).ok();
-  (void)file->Close();
-  if (!read) return {};
-  return ParseHolderNote(std::string_view(reinterpret_cast<const char*>(buffer.data()), got));
+  std::string note;
+  bool too_long = false;  // no note is; the start of one may still name its holder
+  if (!ReadWholeFile(fs_, kLockFileName, kLongestNote, &note, &too_long).ok()) return {};
+  return ParseHolderNote(note);
 }
 
 }  // namespace storage

@@ -49,9 +49,6 @@ class FolderGuard {
   Status Release();
 
   bool held() const { return lock_ != nullptr; }
-  // Whether Take made the lock file (it was not there before); known only with
-  // LockFile::kRemovedIfMade.
-  bool made_lock_file() const { return made_; }
   // Why the last Take did not take the folder.
   const Status& failure() const { return failure_; }
   // After kInUse: what the holder wrote (empty fields when its note is missing).

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "storage/closing.h"
 #include "storage/durable_names.h"
 
 namespace storage {
@@ -74,23 +73,6 @@ bool SealedReader::Text(size_t most, std::string* text) {
   if (!Number(&size) || size > most || !Bytes(static_cast<size_t>(size), &bytes)) return false;
   text->assign(bytes.begin(), bytes.end());
   return true;
-}
-
-Status ReadOwnFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::vector<uint8_t>* bytes,
-                   bool* too_long) {
-  std::unique_ptr<File> file;
-  Status status = fs.Open(name, OpenMode::kReadOnly, &file);
-  if (!status.ok()) return status;
-  int64_t length = 0;
-  status = file->Length(&length);
-  *too_long = status.ok() && length > most_bytes;
-  if (status.ok() && !*too_long) {
-    bytes->resize(static_cast<size_t>(length));
-    size_t got = 0;
-    status = file->ReadAt(0, *bytes, &got);
-    bytes->resize(got);
-  }
-  return CloseKeepingFirstError(*file, std::move(status));
 }
 
 Status SetAsideDamaged(FileSystem& fs, const std::string& name, std::string* set_aside_as, bool* renamed) {

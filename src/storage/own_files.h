@@ -55,11 +55,6 @@ class SealedReader {
   size_t end_ = 0;
 };
 
-// Reads the whole of `name`; *too_long, with nothing read, when it is longer than
-// `most_bytes`, which no file that the program writes is.
-Status ReadOwnFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::vector<uint8_t>* bytes,
-                   bool* too_long);
-
 // Renames a damaged file to the first free name "<name>.danado-N" (N from 1), so that
 // one set aside earlier is never replaced. *set_aside_as is the name it was to take
 // (empty when none could be looked for), *renamed whether it took it.

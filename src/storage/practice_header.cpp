@@ -4,7 +4,7 @@
 #include <span>
 
 #include "storage/cp1252.h"
-#include "storage/small_file.h"
+#include "storage/whole_file.h"
 
 namespace storage {
 namespace {
@@ -38,12 +38,11 @@ std::vector<std::string> PracticeHeaderLines(std::string_view bytes) {
 Status ReadPracticeHeader(FileSystem& fs, PracticeHeader* header) {
   *header = PracticeHeader();
   std::string bytes;
-  Status status = ReadSmallFile(fs, kPracticeHeaderFile, kPracticeHeaderMostBytes + 1, &bytes);
+  bool too_long = false;
+  Status status = ReadWholeFile(fs, kPracticeHeaderFile, kPracticeHeaderMostBytes, &bytes, &too_long);
   if (status.operation() == FileOperation::kOpen && status.error_code() == ENOENT) return Status::OK();
   if (!status.ok()) return status;
-  if (static_cast<int64_t>(bytes.size()) > kPracticeHeaderMostBytes) {
-    return Status::IOError(kPracticeHeaderFile, FileOperation::kRead, EFBIG);
-  }
+  if (too_long) return Status::IOError(kPracticeHeaderFile, FileOperation::kRead, EFBIG);
   header->present = true;
   header->lines = PracticeHeaderLines(bytes);
   return Status::OK();

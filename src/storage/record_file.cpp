@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "storage/closing.h"
+#include "storage/whole_file.h"
 
 namespace storage {
 
@@ -81,15 +82,9 @@ Status RecordFile::Read(int32_t n, std::span<uint8_t> record) {
 }
 
 Status RecordFile::ReadAll(std::vector<uint8_t>* bytes) {
-  int64_t length = 0;
-  Status status = Length(&length);
-  if (!status.ok()) return status;
-  bytes->resize(static_cast<size_t>(length));
-  size_t got = 0;
-  status = file_->ReadAt(0, *bytes, &got);
-  // A file that shrank under us reads as what is there.
-  bytes->resize(got);
-  return status;
+  if (!file_) return NotOpen();
+  bool too_long = false;  // a record file may be as long as the disk allows
+  return ReadWholeFile(*file_, std::numeric_limits<int64_t>::max(), bytes, &too_long);
 }
 
 Status RecordFile::PlaceAt(int64_t offset, std::span<const uint8_t> data, std::optional<BeforeImage>* before) {

@@ -69,7 +69,6 @@ class RecordFile {
     return Append(std::span<const uint8_t>(RecordBytes(record)));
   }
 
-  bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
   size_t record_length() const { return record_length_; }
 

@@ -1,3 +1,74 @@
+// THE JOURNAL ON DISK
+//
+// A sale (store/file_sale.cpp) writes its journal as "ventas.jnl" in the data folder; the
+// name is the caller's, storage takes it as given. The journal holds the before-images
+// of the files the action changes, in the order of Add (a sale: ventas.dat,
+// detalleventas.dat, productos.dat). Every number is 8 bytes, little-endian, unsigned;
+// offsets are from the start of the journal:
+//
+//   0   8 bytes   "QVJOURN1": the kind of file (kJournalKind)
+//   8   number    F, how many files follow
+//       F times, one file:
+//         number  N, the name's length
+//         N bytes the file's name, as the action opened it
+//         number  1 when the file existed, 0 when the action makes it
+//         number  L, the file's length before the action (0 when it did not exist)
+//         number  R, how many regions follow (0 when it did not exist)
+//         R times, one region:
+//           number  O, where the region starts in the file
+//           number  S, its size
+//           S bytes the file's bytes there before the action
+//   ... number    the FNV-1a hash (32 bits: offset basis 2166136261, prime 16777619)
+//                 of every byte before it, "QVJOURN1" included; its upper 4 bytes are 0
+//
+// and nothing after it. own_files.h holds this sealed form, which the record of a
+// server desk's unknown sale shares under a kind of its own.
+//
+// A journal is read as one (Parse) only when every byte is as above and, besides:
+// the file is at most kLargestJournal bytes (a longer one is not even read); it is at
+// least 16 bytes, starts with the kind and its hash matches; F is at most 64; every name
+// is 1 to 255 bytes, not "." or "..", holds no '/', '\' or NUL (a file of the folder
+// itself), is not the journal's own name, and comes once; "existed" is 0 or 1; L is at
+// most 2^40; a file that did not exist has L = 0 and no region; every region lies
+// inside the former length (O <= L and S <= L - O). Regions may touch or come in any
+// order: they are written back in the order they stand.
+//
+// The order of writes and flushes (RecordSale in store/file_sale.cpp):
+//   1. A journal already there belongs to another action, which only it can undo: the
+//      sale is refused (EEXIST) and writes nothing.
+//   2. The before-images are taken: each file's existence and length, and the bytes the
+//      sale will overwrite inside that length (the records of products it rewrites, and
+//      a partial record at the end of a file that an append writes over).
+//   3. Write: the journal is written whole into "ventas.jnl.tmp" (emptied first),
+//      flushed to the disk, closed, renamed to "ventas.jnl", and the folder flushed
+//      (ReplaceWithImage). A stop before the rename leaves no journal and no change;
+//      the .tmp is removed when the write fails, and emptied by the next one.
+//   4. Only then are the data files changed, one after the other, each flushed and
+//      closed before the next is opened.
+//   5. The journal is removed and the folder flushed (RemoveDurably). This is the
+//      moment the sale takes place: while the journal is there, the sale is undone.
+//   On a failure in 4 or 5 the sale undoes itself at once (RollBack) and removes the
+//   journal; when that fails too, the journal stays for the next start.
+//
+// What recovery (RollBackInterruptedAction: before every action on a folder, through
+// its gate, gate/folder_gate.cpp; before a copy is restored; before a folder is
+// imported to a server) relies on:
+//   - A data file is changed only while its journal is on disk, complete and durable;
+//     so a journal that is not there means there is nothing to undo.
+//   - A journal that reads as one was written whole by step 3 (the rename makes it
+//     appear all at once; the hash and the checks above catch what a disk or a person
+//     did to it). Anything else is set aside as "ventas.jnl.danado-N" and the files
+//     are left as they stand: bytes that cannot be trusted are never written back.
+//   - Undoing is putting back, never working out: for each file, in journal order, a
+//     file that did not exist is removed; any other gets its former bytes written
+//     back, is cut to its former length (which also drops what was appended) and is
+//     flushed. Every file is tried even when one fails. Doing it twice, or after a stop
+//     half way through it, gives the same files, so the journal is removed (durably)
+//     only after every file is back, and a stop in between simply starts over.
+//   - Nothing else writes the files while a journal is there: one program at a time
+//     holds the folder (folder_guard.h), its every action passes the gate, which undoes
+//     the journal first, and no copy is taken of a folder that holds one.
+
 #include "storage/rollback_journal.h"
 
 #include <cerrno>
@@ -9,6 +80,7 @@
 #include "storage/durable_names.h"
 #include "storage/own_files.h"
 #include "storage/replace_by_rewrite.h"
+#include "storage/whole_file.h"
 
 namespace storage {
 namespace {
@@ -23,19 +95,6 @@ bool IsBareName(const std::string& name) {
 }
 
 }  // namespace
-
-void RollbackJournal::RememberFile(const std::string& name, bool existed, int64_t length) {
-  files_.emplace_back(name, existed, length);
-}
-
-void RollbackJournal::RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes) {
-  for (auto& file : files_) {
-    if (file.name() == name) {
-      file.AddRegion(offset, std::move(bytes));
-      return;
-    }
-  }
-}
 
 std::vector<uint8_t> RollbackJournal::Serialize() const {
   SealedWriter w(kJournalKind);
@@ -112,7 +171,7 @@ Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name
 
   std::vector<uint8_t> bytes;
   bool too_long = false;
-  status = ReadOwnFile(fs, journal_name, kLargestJournal, &bytes, &too_long);
+  status = ReadWholeFile(fs, journal_name, kLargestJournal, &bytes, &too_long);
   if (!status.ok()) return status;
   RollbackJournal journal;
   if (too_long || !RollbackJournal::Parse(bytes, journal_name, &journal)) {
@@ -132,7 +191,7 @@ bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, Rollbac
   if (!fs.Exists(journal_name, &exists).ok() || !exists) return false;
   std::vector<uint8_t> bytes;
   bool too_long = false;
-  if (!ReadOwnFile(fs, journal_name, kLargestJournal, &bytes, &too_long).ok() || too_long) return false;
+  if (!ReadWholeFile(fs, journal_name, kLargestJournal, &bytes, &too_long).ok() || too_long) return false;
   return RollbackJournal::Parse(bytes, journal_name, journal);
 }
 

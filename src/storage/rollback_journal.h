@@ -4,7 +4,8 @@
 // bytes it is about to overwrite, before_image.h). The journal is on disk, complete,
 // before the first data file changes, and is removed once every change is on disk. If
 // the program stops in between, the next start finds the journal and puts every file
-// back as it was.
+// back as it was. Its bytes, the order of its writes and flushes, and what recovery
+// relies on are written down at the top of rollback_journal.cpp.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +21,6 @@ class RollbackJournal {
  public:
   // Adds the before-image of one file the action changes.
   void Add(BeforeImage image) { files_.push_back(std::move(image)); }
-  // The same, piece by piece: a file's state before the action (once per file, before
-  // RememberBytes), then bytes of it that the action will overwrite.
-  void RememberFile(const std::string& name, bool existed, int64_t length);
-  void RememberBytes(const std::string& name, int64_t offset, std::vector<uint8_t> bytes);
 
   // Puts the journal on disk, as `journal_name` in the working folder, in one atomic,
   // durable step. The caller's action names its journal; storage knows none.

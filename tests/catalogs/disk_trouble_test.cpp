@@ -110,7 +110,7 @@ TEST_P(DiskTrouble, AnAdditionWhileAnUndoableSaleIsPendingKeepsTheNewRecord) {
   w.WriteData(baez);
   w.Open(catalog);
   storage::RollbackJournal journal;
-  journal.RememberFile(w.DataFile(), true, static_cast<int64_t>(baez.size()));
+  journal.Add(storage::BeforeImage(w.DataFile(), true, static_cast<int64_t>(baez.size())));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   // The half sale had appended a record when it stopped.
   w.WriteData(Join({baez, Named(catalog, "9", "Venta a medias")}));
@@ -135,7 +135,7 @@ TEST(PendingSale, ThatCannotBeUndoneIsNotToldOfAListThatIsNotShown) {
     CatalogFixture f;
     f.catalog = catalog;
     storage::RollbackJournal journal;
-    journal.RememberFile("ventas.dat", true, 0);
+    journal.Add(storage::BeforeImage("ventas.dat", true, 0));
     ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
     testing_support::WriteBytes("ventas.dat", std::vector<uint8_t>(50, 'v'));
     f.fs.FailFrom(Call::kTruncate, 1, EIO);

@@ -141,8 +141,9 @@ TEST(PendingSale, IsUndoneBeforeTheProductsAreSorted) {
   const auto alfa = Record(Catalog::kProductos, {"2", "Alfa", "10", "8", "1"});
   const auto before_sale = Join({zeta, alfa});
   storage::RollbackJournal journal;
-  journal.RememberFile(f.DataFile(), true, static_cast<int64_t>(before_sale.size()));
-  journal.RememberBytes(f.DataFile(), 0, zeta);
+  storage::BeforeImage image(f.DataFile(), true, static_cast<int64_t>(before_sale.size()));
+  image.AddRegion(0, zeta);
+  journal.Add(std::move(image));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   // The sale had taken 3 off the stock of Zeta when it stopped.
   f.WriteData(Join({Record(Catalog::kProductos, {"1", "Zeta", "10", "5", "1"}), alfa}));
@@ -164,8 +165,9 @@ TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingAc
   const auto zeta = Record(Catalog::kProductos, {"1", "Zeta", "10", "8", "1"});
   const auto alfa = Record(Catalog::kProductos, {"2", "Alfa", "10", "8", "1"});
   storage::RollbackJournal journal;
-  journal.RememberFile(f.DataFile(), true, 160);
-  journal.RememberBytes(f.DataFile(), 0, zeta);
+  storage::BeforeImage image(f.DataFile(), true, 160);
+  image.AddRegion(0, zeta);
+  journal.Add(std::move(image));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   const auto half_sale = Join({Record(Catalog::kProductos, {"1", "Zeta", "10", "5", "1"}), alfa});
   f.WriteData(half_sale);

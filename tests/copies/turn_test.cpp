@@ -95,6 +95,9 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
       let_through = true;
     });
     while (!turn.Wanted() && !let_through) std::this_thread::yield();  // the action is waiting
+    // What the digest's thread read of the file before the action asked for its turn
+    // kept no action waiting: only reads from now on count.
+    watched->reads_after = 0;
   });
   watched = &fs;
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);

@@ -53,12 +53,13 @@ std::vector<uint8_t> BuiltJournal(fuzzing::Input& in) {
     // Now and then a length past any file, or negative: the parser must refuse it.
     const int64_t length = (in.Byte() & 0x80) ? static_cast<int64_t>(in.Number(8) | (uint64_t{1} << 41))
                                               : static_cast<int64_t>(in.Number(2) % 700);
-    journal.RememberFile(name, existed, length);
+    storage::BeforeImage image(name, existed, length);
     const int regions = in.Byte() % 4;
     for (int k = 0; k < regions; ++k) {
       const int64_t offset = static_cast<int64_t>(in.Number(2) % 800);
-      journal.RememberBytes(name, offset, in.Bytes(in.Byte() % 100));
+      image.AddRegion(offset, in.Bytes(in.Byte() % 100));
     }
+    journal.Add(std::move(image));
   }
   return journal.Serialize();
 }

@@ -1,12 +1,22 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of each fuzz target (tests/fuzz/corpus/<target>/): a few
 small inputs that reach every branch of the input's format, from which libFuzzer
-grows its own. Run again after changing an input format."""
+grows its own. Run again after changing an input format.
+
+The records are made from the data files' layouts as the C++ sources give them,
+through the build's test_facts (tests/e2e/quelvaro_harness/records.py): build first
+(`make build`), or set QUELVARO_TEST_FACTS to that tool."""
 
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.dont_write_bytecode = True
+
+from quelvaro_harness.records import DATA_FILES, record  # noqa: E402
+
 NO_FAULT = b"\x00\x00"
 
 
@@ -17,29 +27,35 @@ def write(target, name, data):
         f.write(data)
 
 
-def field(text, width):
-    data = text.encode("cp1252")[:width]
-    return data + b" " * (width - len(data))
+def named_record(file_name, **texts):
+    """One record of a data file from the texts of the fields named; the others empty."""
+    names = [name for name, _ in DATA_FILES[file_name]]
+    unknown = set(texts) - set(names)
+    if unknown:
+        raise ValueError(f"{file_name} has no field {', '.join(sorted(unknown))}")
+    return record(file_name, *(texts.get(name, "") for name in names))
 
 
 def cliente(code, surname):
-    return field(code, 10) + field("Ana", 20) + field(surname, 25) + field("Perro", 25) + field("01/02/2026", 10) + field("", 30)
+    return named_record("clientes.dat", Codigo=code, Nombre="Ana", Apellido=surname, Animal="Perro",
+                        Fecha="01/02/2026")
 
 
 def producto(code, name, stock, minimum):
-    return field(code, 10) + field(name, 25) + field("12.5", 10) + field(stock, 10) + field(minimum, 5) + field("", 20)
+    return named_record("productos.dat", Codigo=code, Detalle=name, Precio="12.5", Stock=stock, StockMinimo=minimum)
 
 
 def proveedor(code, name):
-    return field(code, 10) + field("011-456", 10) + field(name, 25) + field("Vacunas", 20)
+    return named_record("proveedores.dat", Codigo=code, Telefono="011-456", ApellidoCompania=name, Producto="Vacunas")
 
 
 def venta(number):
-    return field(number, 10) + field("22/12/2026", 10) + field("1", 10) + field("Efectivo", 10) + field("25", 10)
+    return named_record("ventas.dat", NumFactura=number, Fecha="22/12/2026", CodigoCliente="1", FormaPago="Efectivo",
+                        Total="25")
 
 
 def detalle(number):
-    return field(number, 10) + field("Vacuna", 10) + field("2", 7)
+    return named_record("detalleventas.dat", NumFactura=number, Producto="Vacuna", Cantidad="2")
 
 
 def numbers():

@@ -75,7 +75,7 @@ class CaseFolder {
     folder.Put("ventas.dat", kVentas);
     if (c.journal == Journal::kHalfSale) {
       storage::RollbackJournal journal;
-      journal.RememberFile("ventas.dat", true, static_cast<int64_t>(kVentas.size()));
+      journal.Add(storage::BeforeImage("ventas.dat", true, static_cast<int64_t>(kVentas.size())));
       EXPECT_TRUE(journal.Write(folder, store::kJournalFile).ok());
       auto half = kVentas;
       half.insert(half.end(), kHalfSaleBytes.begin(), kHalfSaleBytes.end());

@@ -360,7 +360,7 @@ TEST_P(FacturasTest, AHalfSaleIsUndoneBeforeTheListing) {
   PutClinic(desk_);
   const std::vector<uint8_t> sales = desk_.Bytes("ventas.dat");
   storage::RollbackJournal journal;
-  journal.RememberFile("ventas.dat", true, static_cast<int64_t>(sales.size()));
+  journal.Add(storage::BeforeImage("ventas.dat", true, static_cast<int64_t>(sales.size())));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   std::vector<uint8_t> half = sales;
   const auto extra = Venta("43", kToday, "C01", "Efectivo", "99");

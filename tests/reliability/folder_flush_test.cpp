@@ -56,7 +56,7 @@ TEST(FolderFlush, EveryRenameAndRemovalOfTheRealFileSystemIsFlushedAtOnce) {
                                         })
                   .ok());
   storage::RollbackJournal journal;
-  journal.RememberFile("nuevo.dat", false, 0);
+  journal.Add(storage::BeforeImage("nuevo.dat", false, 0));
   ASSERT_TRUE(journal.Write(RealFileSystem(), kJournal).ok());
   WriteBytes("nuevo.dat", Bytes("x"));
   ASSERT_TRUE(storage::RollBackInterruptedAction(RealFileSystem(), kJournal).ok());

@@ -362,10 +362,11 @@ class HalfSale : public VentasTest {
   void SetUp() override {
     WriteBytes("clientes.dat", {});
     storage::RollbackJournal journal;
-    journal.RememberFile("ventas.dat", true, static_cast<int64_t>(ventas_before.size()));
-    journal.RememberFile("detalleventas.dat", false, 0);
-    journal.RememberFile("productos.dat", true, static_cast<int64_t>(products_before.size()));
-    journal.RememberBytes("productos.dat", 0, products_before);
+    journal.Add(storage::BeforeImage("ventas.dat", true, static_cast<int64_t>(ventas_before.size())));
+    journal.Add(storage::BeforeImage("detalleventas.dat", false, 0));
+    storage::BeforeImage products("productos.dat", true, static_cast<int64_t>(products_before.size()));
+    products.AddRegion(0, products_before);
+    journal.Add(std::move(products));
     ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
     WriteBytes("ventas.dat", VentasFile({"4", "5"}));
     WriteBytes("detalleventas.dat", Bytes(std::string(27, 'd')));

@@ -266,8 +266,8 @@ TEST_F(DataTool, UndoesAHalfSaleFirstAndSaysSo) {
   const fs::path from = Folder("datos", kPractice);
   fs::current_path(from);
   storage::RollbackJournal journal;
-  journal.RememberFile("ventas.dat", true, 0);
-  journal.RememberFile("detalleventas.dat", false, 0);
+  journal.Add(storage::BeforeImage("ventas.dat", true, 0));
+  journal.Add(storage::BeforeImage("detalleventas.dat", false, 0));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   testing_support::WriteBytes("ventas.dat", testing_support::Record(storage::VentaLayout(), {"1", "22/12/2026"}));
   testing_support::WriteBytes("detalleventas.dat", testing_support::Record(storage::DetalleVentaLayout(), {"1"}));

@@ -79,11 +79,13 @@ const DataFiles kBeforeTheSale = {{"clientes.dat", Records("clientes.dat", 2)},
 void CutASaleShort() {
   testing_support::PutFiles(kBeforeTheSale);
   storage::RollbackJournal journal;
-  for (const char* file : {"ventas.dat", "detalleventas.dat", "productos.dat"}) {
-    journal.RememberFile(file, true, static_cast<int64_t>(kBeforeTheSale.at(file).size()));
+  for (const char* file : {"ventas.dat", "detalleventas.dat"}) {
+    journal.Add(storage::BeforeImage(file, true, static_cast<int64_t>(kBeforeTheSale.at(file).size())));
   }
   const std::vector<uint8_t>& products = kBeforeTheSale.at("productos.dat");
-  journal.RememberBytes("productos.dat", 0, std::vector<uint8_t>(products.begin(), products.begin() + 80));
+  storage::BeforeImage products_image("productos.dat", true, static_cast<int64_t>(products.size()));
+  products_image.AddRegion(0, std::vector<uint8_t>(products.begin(), products.begin() + 80));
+  journal.Add(std::move(products_image));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   testing_support::WriteBytes("ventas.dat", Cat(kBeforeTheSale.at("ventas.dat"), Records("ventas.dat", 1, 9)));
   testing_support::WriteBytes("detalleventas.dat",

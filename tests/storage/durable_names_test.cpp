@@ -45,7 +45,7 @@ TEST(DurableNames, EveryRenameAndRemovalIsFollowedByAFlushOfTheFolder) {
                   .ok());
   // A journal written, then undone at the next start: the file it made removed, the journal too.
   RollbackJournal journal;
-  journal.RememberFile("nuevo.dat", false, 0);
+  journal.Add(BeforeImage("nuevo.dat", false, 0));
   ASSERT_TRUE(journal.Write(fs, kJournalFile).ok());
   WriteBytes("nuevo.dat", Bytes("x"));
   ASSERT_TRUE(RollBackInterruptedAction(fs, kJournalFile).ok());

@@ -29,11 +29,12 @@ class RollbackJournalTest : public ::testing::Test {
   void SetUp() override {
     WriteBytes("a.dat", Bytes("AAAA"));
     WriteBytes("c.dat", Bytes("0123456789"));
-    journal_.RememberFile("a.dat", true, 4);
-    journal_.RememberFile("b.dat", false, 0);
-    journal_.RememberFile("c.dat", true, 10);
-    journal_.RememberBytes("c.dat", 2, Bytes("23"));
-    journal_.RememberBytes("c.dat", 8, Bytes("89"));
+    journal_.Add(BeforeImage("a.dat", true, 4));
+    journal_.Add(BeforeImage("b.dat", false, 0));
+    BeforeImage c("c.dat", true, 10);
+    c.AddRegion(2, Bytes("23"));
+    c.AddRegion(8, Bytes("89"));
+    journal_.Add(std::move(c));
   }
   void Change() {
     WriteBytes("a.dat", Bytes("AAAAnew"));
@@ -92,27 +93,29 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
     std::function<void(RollbackJournal&)> fill;
   };
   const std::vector<Case> cases = {
-      {"a path", [](RollbackJournal& j) { j.RememberFile("../a.dat", true, 4); }},
-      {"a folder's name", [](RollbackJournal& j) { j.RememberFile("..", true, 4); }},
-      {"an empty name", [](RollbackJournal& j) { j.RememberFile("", true, 4); }},
-      {"the journal itself", [](RollbackJournal& j) { j.RememberFile(kJournalFile, false, 0); }},
-      {"a NUL in the name", [](RollbackJournal& j) { j.RememberFile(std::string("a\0b", 3), true, 4); }},
+      {"a path", [](RollbackJournal& j) { j.Add(BeforeImage("../a.dat", true, 4)); }},
+      {"a folder's name", [](RollbackJournal& j) { j.Add(BeforeImage("..", true, 4)); }},
+      {"an empty name", [](RollbackJournal& j) { j.Add(BeforeImage("", true, 4)); }},
+      {"the journal itself", [](RollbackJournal& j) { j.Add(BeforeImage(kJournalFile, false, 0)); }},
+      {"a NUL in the name", [](RollbackJournal& j) { j.Add(BeforeImage(std::string("a\0b", 3), true, 4)); }},
       {"a name twice",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberFile("a.dat", true, 8);
+         j.Add(BeforeImage("a.dat", true, 4));
+         j.Add(BeforeImage("a.dat", true, 8));
        }},
       {"bytes past the length",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberBytes("a.dat", 3, Bytes("xy"));
+         BeforeImage a("a.dat", true, 4);
+         a.AddRegion(3, Bytes("xy"));
+         j.Add(std::move(a));
        }},
       {"bytes far past the length",
        [](RollbackJournal& j) {
-         j.RememberFile("a.dat", true, 4);
-         j.RememberBytes("a.dat", int64_t{1} << 62, Bytes("x"));
+         BeforeImage a("a.dat", true, 4);
+         a.AddRegion(int64_t{1} << 62, Bytes("x"));
+         j.Add(std::move(a));
        }},
-      {"a negative length", [](RollbackJournal& j) { j.RememberFile("a.dat", true, -1); }},
+      {"a negative length", [](RollbackJournal& j) { j.Add(BeforeImage("a.dat", true, -1)); }},
   };
   for (const auto& c : cases) {
     RollbackJournal journal;
@@ -121,8 +124,9 @@ TEST(RollbackJournalParse, RefusesFilesOutsideTheFolderTwiceNamedAndBytesPastThe
     EXPECT_FALSE(RollbackJournal::Parse(journal.Serialize(), kJournalFile, &parsed)) << c.what;
   }
   RollbackJournal edge;
-  edge.RememberFile("a.dat", true, 4);
-  edge.RememberBytes("a.dat", 2, Bytes("xy"));
+  BeforeImage a("a.dat", true, 4);
+  a.AddRegion(2, Bytes("xy"));
+  edge.Add(std::move(a));
   RollbackJournal parsed;
   EXPECT_TRUE(RollbackJournal::Parse(edge.Serialize(), kJournalFile, &parsed)) << "bytes up to the length";
 }
@@ -189,6 +193,43 @@ TEST_F(RollbackJournalTest, SerializedJournalParsesBackToTheSameStates) {
   EXPECT_FALSE(parsed.files()[1].existed());
   EXPECT_EQ(parsed.files()[2].regions()[1].offset, 8);
   EXPECT_EQ(parsed.files()[2].regions()[1].bytes, Bytes("89"));
+}
+
+// The bytes on disk, built here field by field as the top of rollback_journal.cpp
+// describes them: a journal left by an older run must still read, and one that a
+// newer run writes must still read here.
+TEST_F(RollbackJournalTest, ItsBytesAreAsTheTopOfItsSourceSays) {
+  std::vector<uint8_t> expected = Bytes("QVJOURN1");
+  const auto number = [&](uint64_t value) {
+    for (int i = 0; i < 8; ++i) expected.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  const auto text = [&](const std::string& bytes) { expected.insert(expected.end(), bytes.begin(), bytes.end()); };
+  number(3);
+  number(5), text("a.dat"), number(1), number(4), number(0);
+  number(5), text("b.dat"), number(0), number(0), number(0);
+  number(5), text("c.dat"), number(1), number(10), number(2);
+  number(2), number(2), text("23");
+  number(8), number(2), text("89");
+  uint32_t hash = 2166136261u;
+  for (uint8_t byte : expected) hash = (hash ^ byte) * 16777619u;
+  number(hash);
+  EXPECT_EQ(journal_.Serialize(), expected);
+  ASSERT_TRUE(journal_.Write(RealFileSystem(), kJournalFile).ok());
+  EXPECT_EQ(ReadBytes(kJournalFile), expected);
+
+  // The hash is a 32-bit one kept in 8 bytes: anything in the upper four is damage.
+  std::vector<uint8_t> upper = expected;
+  upper[upper.size() - 1] = 1;
+  RollbackJournal parsed;
+  EXPECT_FALSE(RollbackJournal::Parse(upper, kJournalFile, &parsed));
+  // A journal longer than any action writes is not read, and is set aside whole.
+  std::vector<uint8_t> longest = expected;
+  longest.resize(static_cast<size_t>(kLargestJournal) + 1);
+  WriteBytes(kJournalFile, longest);
+  Recovery recovery;
+  ASSERT_TRUE(RollBackInterruptedAction(RealFileSystem(), kJournalFile, &recovery).ok());
+  EXPECT_TRUE(recovery.damaged);
+  EXPECT_EQ(ReadBytes("ventas.jnl.danado-1"), longest);
 }
 
 TEST_F(RollbackJournalTest, AFailedJournalWriteLeavesNoJournal) {

@@ -72,8 +72,8 @@ TEST_F(RecordSaleTest, TheJournalOfASaleLeftHalfWayIsNeverWrittenOver) {
   // A journal on disk means the program stopped in the middle of a sale; it is that
   // sale's only way back, so a new sale refuses to start until the gate has undone it.
   storage::RollbackJournal journal;
-  journal.RememberFile("ventas.dat", true, static_cast<int64_t>(sample_.ventas_before().size()));
-  journal.RememberFile("detalleventas.dat", false, 0);
+  journal.Add(storage::BeforeImage("ventas.dat", true, static_cast<int64_t>(sample_.ventas_before().size())));
+  journal.Add(storage::BeforeImage("detalleventas.dat", false, 0));
   ASSERT_TRUE(journal.Write(storage::RealFileSystem(), store::kJournalFile).ok());
   const auto written = ReadBytes(store::kJournalFile);
   auto half = sample_.ventas_before();
