@@ -149,7 +149,7 @@ void BM_VerLista_Server(benchmark::State& state) {
   BenchDir desk_folder;
   server::ServerStore data(db.settings(), RealFileSystem());
   VerListaOneAppended(state, data, [&] {
-    const storage::Status put_back = connection.Run(
+    const store::Outcome put_back = connection.Run(
         "UPDATE clientes AS t SET pos = v.pos FROM unnest($1::bigint[]) WITH ORDINALITY AS v(id, pos) "
         "WHERE t.id = v.id AND t.pos <> v.pos",
         {server::Param::Text(ids)}, server::Format::kText, nullptr);
@@ -238,12 +238,12 @@ class LongestStep final : public server::TransferWatcher {
 // One transfer in a process of its own, run in `folder`; its note is the longest step.
 bench_support::ChildRun TransferInChild(
     const std::string& folder,
-    const std::function<storage::Status(server::Refusal*, server::TransferWatcher*)>& transfer) {
+    const std::function<store::Outcome(server::Refusal*, server::TransferWatcher*)>& transfer) {
   return bench_support::RunInChild([&](std::string* note) {
     if (chdir(folder.c_str()) != 0) return false;
     server::Refusal refusal;
     LongestStep steps;
-    const storage::Status status = transfer(&refusal, &steps);
+    const store::Outcome status = transfer(&refusal, &steps);
     steps.Step();
     const bool done = status.ok() && !refusal.refused();
     *note = done ? std::to_string(steps.longest_ms()) : status.ToString();

@@ -29,7 +29,7 @@ server::ConnectionSettings SettingsOf(const std::string& conninfo) {
 // Runs a statement on a database of the cluster as its superuser.
 void Run(const std::string& conninfo, const std::string& sql) {
   server::Connection connection(SettingsOf(conninfo));
-  storage::Status status = connection.Open();
+  store::Outcome status = connection.Open();
   if (status.ok()) status = connection.Run(sql);
   if (!status.ok()) Fail(sql + ": " + messages::Message(status));
 }
@@ -74,7 +74,7 @@ server::ConnectionSettings ServerDatabase::owner_settings() const { return Setti
 void ServerDatabase::ImportWorkingFolder() const {
   server::Connection connection(owner_settings());
   server::Refusal refusal;
-  const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
+  const store::Outcome status = server::Import(connection, storage::RealFileSystem(), &refusal);
   if (refusal.refused()) Fail(messages::RefusalText(refusal));
   if (!status.ok()) Fail(messages::Message(status));
 }

@@ -8,7 +8,6 @@ const CatalogSettings& ClientesSettings() {
       .caption = "Clientes",
       .layout = &storage::ClienteLayout(),
       .data_file = storage::ClienteLayout().file_name,
-      .temp_file = "temp.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = true,
       .delete_prompt_fields = {2, 1},  // Apellido, Nombre
@@ -24,7 +23,6 @@ const CatalogSettings& ProductosSettings() {
       .caption = "Productos",
       .layout = &storage::ProductoLayout(),
       .data_file = storage::ProductoLayout().file_name,
-      .temp_file = "tempo.tmp",
       .lists_only_existing_file = false,
       .modify_lists_again = false,
       .delete_prompt_fields = {1},  // Detalle
@@ -40,7 +38,6 @@ const CatalogSettings& ProveedoresSettings() {
       .caption = "Proveedores",
       .layout = &storage::ProveedorLayout(),
       .data_file = storage::ProveedorLayout().file_name,
-      .temp_file = "temporal.tmp",
       .lists_only_existing_file = true,
       .modify_lists_again = false,
       .delete_prompt_fields = {2},  // ApellidoCompania

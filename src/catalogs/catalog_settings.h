@@ -25,8 +25,6 @@ struct CatalogSettings {
   // that the list shows and the file is sorted on.
   const storage::RecordLayout* layout = nullptr;
   std::string data_file;
-  // Holds the kept records while one is deleted, and the sorted copy while the file is sorted.
-  std::string temp_file;
   // "Ver la lista" first makes sure the file is there instead of creating it empty.
   bool lists_only_existing_file = false;
   // "Modificar item señalado" sorts and lists again; otherwise the list and its

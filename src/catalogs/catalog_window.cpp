@@ -11,8 +11,8 @@ using controls::MessageAnswer;
 using controls::MessageButtons;
 using messages::Tell;
 using storage::FieldText;
-using storage::Status;
 using storage::Trim;
+using store::Outcome;
 
 CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls,
                              store::Store& data)
@@ -26,7 +26,7 @@ CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogContr
   }
 }
 
-void CatalogWindow::ShowFailure(const std::string& lead, const Status& status) {
+void CatalogWindow::ShowFailure(const std::string& lead, const Outcome& status) {
   // A record that another desk changed says all there is to say by itself; so does a
   // change whose fate the server could not confirm, which the user then checks.
   if (status.conflict()) return messages::ShowFailure(*c_.messages, "", status);
@@ -47,7 +47,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   const bool may_sort = gate_.Pass(kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
-    Status status = data_.Exists(*settings_.layout, &exists);
+    Outcome status = data_.Exists(*settings_.layout, &exists);
     if (!status.ok()) {
       ShowFailure(failure_lead, status);
       return Listing::kFailed;
@@ -59,16 +59,15 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   }
   // The sort hands back the file as it now stands, so the listing reads nothing again.
   store::Records records;
-  bool sorted_in_place = false;
-  Status status = may_sort ? data_.SortAndReadAll(*settings_.layout, settings_.temp_file, &records, &sorted_in_place)
-                           : data_.ReadAll(*settings_.layout, &records);
-  if (!status.ok() && !sorted_in_place) {
-    ShowFailure(failure_lead, status);
+  const store::WriteResult listed = may_sort ? data_.SortAndReadAll(*settings_.layout, &records)
+                                             : store::WriteResult{data_.ReadAll(*settings_.layout, &records)};
+  if (!listed.ok() && !listed.took_effect) {
+    ShowFailure(failure_lead, listed.outcome);
     return Listing::kFailed;
   }
   ShowList(records);
   // The sorted file has taken the data file's place; only making that safe failed.
-  if (!status.ok()) ShowFailure(kSortedButNotSafe, status);
+  if (!listed.ok()) ShowFailure(kSortedButNotSafe, listed.outcome);
   if (!may_sort) Tell(*c_.messages, unsorted);
   return Listing::kListed;
 }
@@ -91,7 +90,7 @@ void CatalogWindow::List1_Click() {
   if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return;
   const storage::RecordLayout& layout = *settings_.layout;
   std::vector<uint8_t> record;
-  Status status = data_.Read(layout, &shown_[static_cast<size_t>(index)], &record);
+  Outcome status = data_.Read(layout, &shown_[static_cast<size_t>(index)], &record);
   if (!status.ok()) {
     // The boxes do not show the entry just clicked, so it must not stay selected:
     // "Modificar" would write them over that record.
@@ -111,8 +110,8 @@ std::vector<uint8_t> CatalogWindow::RecordFromBoxes() const {
 void CatalogWindow::cmdAltas_Click() {
   const std::string lead = "No se pudo dar de alta el registro.";
   if (!gate_.Pass(lead)) return;
-  Status status = data_.Append(*settings_.layout, RecordFromBoxes());
-  if (!status.ok()) return ShowFailure(lead, status);
+  const store::WriteResult added = data_.Append(*settings_.layout, RecordFromBoxes());
+  if (!added.ok()) return ShowFailure(lead, added.outcome);
   Limpiar();
   VerLista("El registro se dio de alta, pero no se pudo actualizar la lista.");
 }
@@ -122,8 +121,9 @@ void CatalogWindow::cmdModificar_Click() {
   if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToModify);
   const std::string lead = "No se pudo modificar el registro.";
   if (!gate_.Pass(lead)) return;
-  Status status = data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
-  if (!status.ok()) return ShowFailure(lead, status);
+  const store::WriteResult changed =
+      data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
+  if (!changed.ok()) return ShowFailure(lead, changed.outcome);
   Limpiar();
   if (settings_.modify_lists_again) VerLista("El registro se modificó, pero no se pudo actualizar la lista.");
 }
@@ -148,19 +148,18 @@ void CatalogWindow::cmdBajas_Click() {
     return c_.messages->Show(DeletePrompt(record), settings_.delete_title, MessageButtons::kYesNo) ==
            MessageAnswer::kYes;
   };
-  bool dropped = false;
-  bool replaced = false;
-  Status status = data_.Delete(*settings_.layout, settings_.temp_file, shown_[static_cast<size_t>(index)], confirm,
-                               &dropped, &replaced);
-  if (!status.ok() && !replaced) {
+  const store::WriteResult deletion = data_.Delete(*settings_.layout, shown_[static_cast<size_t>(index)], confirm);
+  const bool dropped = deletion.confirmed;
+  if (!deletion.ok() && !deletion.took_effect) {
     // A folder rewrites its file whatever the answer; a server writes only a record
     // that was dropped, so its failures are the deletion's.
-    const bool deletion = dropped || status.from_server();
-    return ShowFailure(deletion ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.", status);
+    const bool deleting = dropped || deletion.outcome.from_server();
+    return ShowFailure(deleting ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.",
+                       deletion.outcome);
   }
   // The rewritten file is the data file now, though the disk could not make that safe:
   // the window goes on from the file as it stands.
-  if (!status.ok()) ShowFailure(dropped ? kDeletedButNotSafe : kRewrittenButNotSafe, status);
+  if (!deletion.ok()) ShowFailure(dropped ? kDeletedButNotSafe : kRewrittenButNotSafe, deletion.outcome);
 
   const Listing listing = VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista."
                                            : "No se pudo actualizar la lista.");
@@ -196,14 +195,18 @@ void CatalogWindow::cmdStock_Click() {
   const storage::RecordLayout& layout = *settings_.layout;
   // One message after the other, in record order, each answered before the next.
   bool shown = false;
-  const Status status = data_.Visit(layout, [&](std::span<const uint8_t> record) {
-    const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
-    const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
-    if (minimum > stock) {
-      c_.messages->Show("El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
-                        kStockTitle, MessageButtons::kOk);
-    }
-  }, &shown);
+  const Outcome status = data_.Visit(
+      layout,
+      [&](std::span<const uint8_t> record) {
+        const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
+        const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
+        if (minimum > stock) {
+          c_.messages->Show(
+              "El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
+              kStockTitle, MessageButtons::kOk);
+        }
+      },
+      &shown);
   if (!status.ok()) return ShowFailure(shown ? kStockDone : "No se pudo comprobar el stock.", status);
   Tell(*c_.messages, kStockDone);
 }

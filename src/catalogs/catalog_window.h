@@ -53,7 +53,7 @@ class CatalogWindow {
   void ShowList(const store::Records& records);
   void RemoveListEntry(int32_t index);
   // Shows `lead` and the failure, or the failure alone where it says all by itself.
-  void ShowFailure(const std::string& lead, const storage::Status& status);
+  void ShowFailure(const std::string& lead, const store::Outcome& status);
 
   CatalogSettings settings_;
   CatalogControls c_;

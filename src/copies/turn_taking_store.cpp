@@ -8,7 +8,7 @@ namespace copies {
 // Only the undo of a half sale writes; with no journal there, a recovery only looks.
 // (No copy is taken while a journal is there, and only a sale, which claims its turn,
 // writes one.)
-storage::Status TurnTakingStore::Recover(store::Recovery* found) {
+store::Outcome TurnTakingStore::Recover(store::Recovery* found) {
   bool journal = true;
   if (!storage::FileExists(fs_, store::kJournalFile, &journal).ok() || journal) turn_.Claim();
   return folder_->Recover(found);

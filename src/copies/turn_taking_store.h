@@ -16,51 +16,47 @@ class TurnTakingStore final : public store::Store {
   TurnTakingStore(std::unique_ptr<store::Store> folder, storage::FileSystem& fs, DataFilesTurn& turn)
       : folder_(std::move(folder)), fs_(fs), turn_(turn) {}
 
-  storage::Status Recover(store::Recovery* found) override;
-  storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override {
+  store::Outcome Recover(store::Recovery* found) override;
+  store::Outcome Exists(const storage::RecordLayout& layout, bool* exists) override {
     return folder_->Exists(layout, exists);
   }
-  storage::Status ReadAll(const storage::RecordLayout& layout, store::Records* records) override {
+  store::Outcome ReadAll(const storage::RecordLayout& layout, store::Records* records) override {
     return folder_->ReadAll(layout, records);
   }
   // A listing may put the file in order, which rewrites it.
-  storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file,
-                                 store::Records* records, bool* replaced) override {
+  store::WriteResult SortAndReadAll(const storage::RecordLayout& layout, store::Records* records) override {
     turn_.Claim();
-    return folder_->SortAndReadAll(layout, temp_file, records, replaced);
+    return folder_->SortAndReadAll(layout, records);
   }
-  storage::Status Read(const storage::RecordLayout& layout, store::RecordRef* ref,
-                       std::vector<uint8_t>* record) override {
+  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref,
+                      std::vector<uint8_t>* record) override {
     return folder_->Read(layout, ref, record);
   }
-  storage::Status Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override {
+  store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override {
     turn_.Claim();
     return folder_->Append(layout, record);
   }
-  storage::Status Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
-                            std::span<const uint8_t> record) override {
+  store::WriteResult Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
+                               std::span<const uint8_t> record) override {
     turn_.Claim();
     return folder_->Overwrite(layout, ref, record);
   }
-  storage::Status Delete(const storage::RecordLayout& layout, const std::string& temp_file,
-                         const store::RecordRef& ref, const store::ConfirmDeletion& confirm, bool* dropped,
-                         bool* replaced) override {
+  store::WriteResult Delete(const storage::RecordLayout& layout, const store::RecordRef& ref,
+                            const store::ConfirmDeletion& confirm) override {
     turn_.Claim();
-    return folder_->Delete(layout, temp_file, ref, confirm, dropped, replaced);
+    return folder_->Delete(layout, ref, confirm);
   }
-  storage::Status Visit(const storage::RecordLayout& layout,
-                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override {
+  store::Outcome Visit(const storage::RecordLayout& layout,
+                       const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override {
     return folder_->Visit(layout, visit, shown);
   }
-  storage::Status LastSale(storage::RegistroVenta* venta, bool pending) override {
-    return folder_->LastSale(venta, pending);
-  }
+  store::Outcome LastSale(storage::RegistroVenta* venta) override { return folder_->LastSale(venta); }
   store::SaleResult RecordSale(const store::SaleWrite& sale) override {
     turn_.Claim();
     return folder_->RecordSale(sale);
   }
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
-                               std::vector<store::Records>* records) override {
+  store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                              std::vector<store::Records>* records) override {
     return folder_->ReadTogether(layouts, records);
   }
 

@@ -112,7 +112,7 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
 }
 
 // The status of a transfer, told: a refusal in its own words, a failure with its reason.
-int Told(const storage::Status& status, const server::Refusal& refusal, const std::string& done) {
+int Told(const store::Outcome& status, const server::Refusal& refusal, const std::string& done) {
   if (refusal.refused()) {
     Complain(messages::RefusalText(refusal));
     return kFailed;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   server::Refusal refusal;
   if (command == "preparar") {
     server::Preparation preparation;
-    const storage::Status status = server::Prepare(connection, &refusal, &preparation);
+    const store::Outcome status = server::Prepare(connection, &refusal, &preparation);
     return Told(status, refusal, messages::PreparedText(preparation, connection.server()));
   }
 
@@ -173,11 +173,11 @@ int main(int argc, char** argv) {
   TerminalProgress progress(ErrorIsTerminal());
   int outcome = 0;
   if (command == "importar") {
-    const storage::Status status = server::Import(connection, fs, &refusal, &progress);
+    const store::Outcome status = server::Import(connection, fs, &refusal, &progress);
     outcome = Told(status, refusal, "Se importaron los datos de \"" + folder.toStdString() + "\" al servidor \"" +
                                         connection.server() + "\".");
   } else {
-    const storage::Status status = server::Export(connection, fs, &refusal, &progress);
+    const store::Outcome status = server::Export(connection, fs, &refusal, &progress);
     outcome = Told(status, refusal, "Se exportaron los datos del servidor \"" + connection.server() + "\" a \"" +
                                         folder.toStdString() + "\".");
   }

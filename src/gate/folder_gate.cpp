@@ -3,8 +3,6 @@
 #include "messages/folder_messages.h"
 #include "messages/sale_messages.h"
 #include "messages/show_failure.h"
-#include "storage/rollback_journal.h"
-#include "store/file_sale.h"
 
 namespace gate {
 
@@ -31,23 +29,22 @@ void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& s
 bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::string* held_back,
                       store::UnknownSale* unknown_sale) {
   store::Recovery found;
-  const storage::Status status = data_.Recover(&found);
+  const store::Outcome status = data_.Recover(&found);
   if (unknown_sale) {
     *unknown_sale = found.sale;
   } else {
     TellUnknownSale(*messages_, found.sale, undone);
   }
-  const storage::Recovery& recovery = found.journal;
-  // What happened is told, and then what the disk reported after it, if anything.
+  // What happened is told, and then what the store reported after it, if anything.
   std::string blocked;
-  if (recovery.damaged && !recovery.set_aside) {
-    // Nothing of it can be undone, and it stays in the journal's place, where no sale
-    // may write over it.
-    blocked = messages::NotSetAsideMessage(store::kJournalFile, recovery, status);
-  } else if (recovery.damaged) {
-    // A damaged journal is told of by whichever action finds it; it is gone afterwards.
-    Tell(*messages_, FailureText(messages::SetAsideMessage(store::kJournalFile, recovery.set_aside_as), status));
-  } else if (recovery.rolled_back) {
+  if (found.damaged && !found.set_aside) {
+    // Nothing of it can be undone, and it stays in its place, where no sale may write
+    // over it.
+    blocked = messages::NotSetAsideMessage(found.left_by, found.set_aside_as, status);
+  } else if (found.damaged) {
+    // A damaged record is told of by whichever action finds it; it is gone afterwards.
+    Tell(*messages_, FailureText(messages::SetAsideMessage(found.left_by, found.set_aside_as), status));
+  } else if (found.undone) {
     if (undone == Undone::kTell || !status.ok()) Tell(*messages_, FailureText(kSaleUndone, status));
   } else if (!status.ok()) {
     blocked = FailureText(kSaleNotUndoneYet, status);

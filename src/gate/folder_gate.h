@@ -1,10 +1,9 @@
 #pragma once
-// The one gate that every action on the data folder passes before it reads or writes a
-// data file: a sale that a stop or a failed undo left half done (its journal is on disk)
-// is undone first, so that no action sees, sorts or writes over the files of a sale
-// that is only half there. On a server, a sale of this desk whose outcome was unknown is
-// asked about first. What the gate finds is told to the user here, in one way for every
-// window.
+// The one gate that every action on the data passes before it reads or writes them: the
+// store settles first what an earlier action left (Store::Recover), so that no action
+// sees, sorts or writes over a sale that is only half there (in a folder, its journal
+// is on disk), and a sale of this desk whose outcome was unknown is asked about (on a
+// server). What the store found is told to the user here, in one way for every window.
 
 #include <string>
 

@@ -131,7 +131,7 @@ bool frmFacturas::Read(const std::string& lead, const std::vector<const storage:
   // A sale left half done is undone before anything is read; one that cannot be undone
   // now keeps its half out of every list (the gate has said why).
   if (!gate_.Pass(lead)) return false;
-  const Status status = data_.ReadTogether(layouts, records);
+  const store::Outcome status = data_.ReadTogether(layouts, records);
   if (!status.ok()) {
     ShowFailure(*c_.messages, lead, status);
     return false;

@@ -13,10 +13,10 @@ std::string SetAsideMessage(const std::string& journal, const std::string& set_a
          "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" + set_aside_as + "\".";
 }
 
-std::string NotSetAsideMessage(const std::string& journal, const storage::Recovery& recovery,
-                               const storage::Status& status) {
+std::string NotSetAsideMessage(const std::string& journal, const std::string& set_aside_as,
+                               const store::Outcome& status) {
   std::string prompt = "El diario de la última venta (\"" + journal + "\") está dañado y no se pudo apartar";
-  if (!recovery.set_aside_as.empty()) prompt += " como \"" + recovery.set_aside_as + "\"";
+  if (!set_aside_as.empty()) prompt += " como \"" + set_aside_as + "\"";
   return prompt + ". " + Message(status);
 }
 

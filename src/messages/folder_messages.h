@@ -6,17 +6,18 @@
 #include <string>
 
 #include "storage/holder_note.h"
-#include "storage/rollback_journal.h"
 #include "storage/status.h"
+#include "store/outcome.h"
 
 namespace messages {
 
 // Once a damaged journal named `journal` has been set aside as `set_aside_as`.
 std::string SetAsideMessage(const std::string& journal, const std::string& set_aside_as);
 // A damaged journal that could not be renamed: nothing of it can be undone, and it stays
-// in the journal's place; `status` is why.
-std::string NotSetAsideMessage(const std::string& journal, const storage::Recovery& recovery,
-                               const storage::Status& status);
+// in the journal's place; it was to be set aside as `set_aside_as` (empty when no
+// name was free); `status` is why.
+std::string NotSetAsideMessage(const std::string& journal, const std::string& set_aside_as,
+                               const store::Outcome& status);
 
 // "22/12/2026 a las 07:15", in local time.
 std::string SinceText(std::time_t moment);

@@ -68,9 +68,9 @@ std::string UnknownSaleText(const store::UnknownSale& sale) {
 std::string SaleNotKnownText(const store::SaleResult& result, const store::UnknownSale& earlier) {
   switch (result.unknown) {
     case Unknown::kThisSale:
-      return "Se perdió la conexión con el servidor de datos \"" + result.status.file() +
-             "\" al registrar esta venta (factura " + result.unknown_invoice + "), y no se sabe si quedó registrada: " +
-             Reason(result.status) +
+      return "Se perdió la conexión con el servidor de datos \"" + result.status.server() +
+             "\" al registrar esta venta (factura " + result.unknown_invoice +
+             "), y no se sabe si quedó registrada: " + Reason(result.status) +
              ". No se registrará ninguna otra venta hasta saberlo. Al pulsar otra vez \"Efectuar venta\" o "
              "\"Actualizar\" se preguntará al servidor, y esta venta no quedará registrada dos veces.";
     case Unknown::kThisSaleStill:

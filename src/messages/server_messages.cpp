@@ -95,7 +95,7 @@ std::string RefusalText(const server::Refusal& refusal) {
         return SetAsideMessage(refusal.file, refusal.recovery.set_aside_as) +
                " No se importó nada: revise esa venta en la carpeta y vuelva a importar.";
       }
-      return NotSetAsideMessage(refusal.file, refusal.recovery, refusal.cause) + " No se importó nada.";
+      return NotSetAsideMessage(refusal.file, refusal.recovery.set_aside_as, refusal.cause) + " No se importó nada.";
     case Why::kSaleNotUndone:
       return FailureText(refusal.recovery.rolled_back
                              ? "La carpeta tenía una venta a medias (\"" + refusal.file +

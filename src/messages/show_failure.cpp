@@ -4,7 +4,7 @@
 
 namespace messages {
 
-std::string FailureText(const std::string& lead, const storage::Status& status, const std::string& after) {
+std::string FailureText(const std::string& lead, const store::Outcome& status, const std::string& after) {
   std::string text = lead;
   for (const std::string& part : {Message(status), after}) {
     if (part.empty()) continue;
@@ -18,7 +18,7 @@ void Tell(controls::MessageBox& messages, const std::string& prompt) {
   messages.Show(prompt, controls::kApplicationTitle, controls::MessageButtons::kOk);
 }
 
-void ShowFailure(controls::MessageBox& messages, const std::string& lead, const storage::Status& status,
+void ShowFailure(controls::MessageBox& messages, const std::string& lead, const store::Outcome& status,
                  const std::string& after) {
   Tell(messages, FailureText(lead, status, after));
 }

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "controls/controls.h"
-#include "storage/status.h"
+#include "store/outcome.h"
 
 namespace messages {
 
 // `lead`, what could not be done (empty for none), the failure's own sentence (none
 // for success) and `after`, what it means for the user, one after the other.
-std::string FailureText(const std::string& lead, const storage::Status& status, const std::string& after = "");
+std::string FailureText(const std::string& lead, const store::Outcome& status, const std::string& after = "");
 
 // Shows `prompt` with the program's title and an OK button.
 void Tell(controls::MessageBox& messages, const std::string& prompt);
 
 // Shows FailureText(lead, status, after).
-void ShowFailure(controls::MessageBox& messages, const std::string& lead, const storage::Status& status,
+void ShowFailure(controls::MessageBox& messages, const std::string& lead, const store::Outcome& status,
                  const std::string& after = "");
 
 }  // namespace messages

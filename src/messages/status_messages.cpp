@@ -6,8 +6,10 @@
 namespace messages {
 
 using storage::FileOperation;
-using storage::ReasonKind;
 using storage::Status;
+using store::Outcome;
+using store::ReasonKind;
+using store::ServerStep;
 
 std::string SystemReason(int error_code) {
   switch (error_code) {
@@ -66,7 +68,7 @@ std::string SystemReason(int error_code) {
 
 namespace {
 
-using storage::PasswordLookup;
+using store::PasswordLookup;
 
 // "10 segundos", "1 segundo".
 std::string Seconds(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " segundo" : " segundos"); }
@@ -77,7 +79,7 @@ std::string WithWords(const std::string& text, const std::string& words) {
 }
 
 // What stood in the way of the password, as a Spanish clause.
-std::string PasswordClause(const Status& status) {
+std::string PasswordClause(const Outcome& status) {
   const PasswordLookup& lookup = status.password();
   const std::string file = "el archivo de contraseñas \"" + lookup.file + "\"";
   if (status.reason() == ReasonKind::kWrongPassword) {
@@ -102,7 +104,7 @@ std::string PasswordClause(const Status& status) {
 }
 
 // The Spanish reason of a failure to reach the server, without libpq's words.
-std::string ReachReason(const Status& status) {
+std::string ReachReason(const Outcome& status) {
   switch (status.reason()) {
     case ReasonKind::kNoAnswer:
       return "el servidor no respondió en " + Seconds(status.waited_seconds());
@@ -114,7 +116,7 @@ std::string ReachReason(const Status& status) {
 }
 
 // What the user can do about a failure to reach the server; empty when there is nothing.
-std::string Advice(const Status& status) {
+std::string Advice(const Outcome& status) {
   switch (status.reason()) {
     case ReasonKind::kNoAnswer:
       return "Compruebe que el servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo.";
@@ -141,7 +143,9 @@ std::string Advice(const Status& status) {
 
 }  // namespace
 
-std::string Reason(const Status& status) {
+std::string Reason(const Status& status) { return status.ok() ? std::string() : SystemReason(status.error_code()); }
+
+std::string Reason(const Outcome& status) {
   if (status.ok()) return std::string();
   switch (status.reason()) {
     case ReasonKind::kServerWords:
@@ -198,9 +202,6 @@ const char* WhatFailed(FileOperation operation) {
       return "leer la carpeta";
     case FileOperation::kRemoveFolder:
       return "eliminar la carpeta";
-    case FileOperation::kConnect:
-    case FileOperation::kQuery:
-    case FileOperation::kUpdate:
     case FileOperation::kNone:
       break;
   }
@@ -208,20 +209,27 @@ const char* WhatFailed(FileOperation operation) {
 }
 
 // The same, on a data server, with its verb ("No se pudieron leer los datos").
-const char* WhatFailedOnServer(FileOperation operation) {
-  switch (operation) {
-    case FileOperation::kConnect:
+const char* WhatFailedOnServer(ServerStep step) {
+  switch (step) {
+    case ServerStep::kConnect:
       return "No se pudo conectar con el servidor de datos";
-    case FileOperation::kUpdate:
+    case ServerStep::kUpdate:
       return "No se pudieron guardar los datos en el servidor";
-    default:
-      return "No se pudieron leer los datos del servidor";
+    case ServerStep::kQuery:
+      break;
   }
+  return "No se pudieron leer los datos del servidor";
 }
 
 }  // namespace
 
 std::string Message(const Status& status) {
+  if (status.ok()) return std::string();
+  return std::string("No se pudo ") + WhatFailed(status.operation()) + " \"" + status.file() + "\": " + Reason(status) +
+         ".";
+}
+
+std::string Message(const Outcome& status) {
   if (status.catalog_full()) {
     // "clientes.dat" is the list of clients.
     const std::string catalog = status.file().substr(0, status.file().find('.'));
@@ -231,37 +239,38 @@ std::string Message(const Status& status) {
   if (status.conflict()) return "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
   if (status.busy_elsewhere()) return "Otro puesto está guardando datos. Intente otra vez en un momento.";
   if (status.outcome_unknown()) {
-    return "Se perdió la conexión con el servidor de datos \"" + status.file() +
+    return "Se perdió la conexión con el servidor de datos \"" + status.server() +
            "\" y no se sabe si el último cambio quedó guardado: " + Reason(status) + ".";
   }
   if (status.not_prepared() && status.found_version() > status.program_version()) {
-    return "La base de datos del servidor \"" + status.file() + "\" es de una versión más nueva del programa (tablas de la versión " +
+    return "La base de datos del servidor \"" + status.server() +
+           "\" es de una versión más nueva del programa (tablas de la versión " +
            std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
            "): instale en este puesto la versión del programa que usan los demás.";
   }
   if (status.not_prepared() && status.found_version() != 0) {
-    return "La base de datos del servidor \"" + status.file() + "\" es de una versión anterior del programa (tablas de la versión " +
+    return "La base de datos del servidor \"" + status.server() +
+           "\" es de una versión anterior del programa (tablas de la versión " +
            std::to_string(status.found_version()) + "; este puesto usa la " + std::to_string(status.program_version()) +
            "): quien administra el servidor debe ejecutar \"quelvaro-datos preparar\" con esta versión del programa.";
   }
   if (status.not_prepared()) {
-    return "La base de datos del servidor \"" + status.file() +
+    return "La base de datos del servidor \"" + status.server() +
            "\" no está preparada para el programa: quien administra el servidor debe ejecutar "
-           "\"quelvaro-datos preparar\" (" + Reason(status) + ").";
+           "\"quelvaro-datos preparar\" (" +
+           Reason(status) + ").";
   }
   std::string advice = status.from_server() ? Advice(status) : std::string();
   if (!advice.empty()) {
     // The Spanish reason, what to do, and then libpq's words.
     advice.pop_back();  // its full stop goes after the words
-    return std::string(WhatFailedOnServer(status.operation())) + " \"" + status.file() + "\": " + ReachReason(status) +
+    return std::string(WhatFailedOnServer(status.step())) + " \"" + status.server() + "\": " + ReachReason(status) +
            ". " + WithWords(advice, status.server_words()) + ".";
   }
   if (status.from_server()) {
-    return std::string(WhatFailedOnServer(status.operation())) + " \"" + status.file() + "\": " + Reason(status) + ".";
+    return std::string(WhatFailedOnServer(status.step())) + " \"" + status.server() + "\": " + Reason(status) + ".";
   }
-  if (status.ok()) return std::string();
-  return std::string("No se pudo ") + WhatFailed(status.operation()) + " \"" + status.file() + "\": " + Reason(status) +
-         ".";
+  return Message(status.file_status());
 }
 
 }  // namespace messages

@@ -13,7 +13,7 @@ using messages::Tell;
 using storage::FormatNumber;
 using storage::LimitToFinite;
 using storage::ParseNumber;
-using storage::Status;
+using store::Outcome;
 
 namespace {
 
@@ -38,7 +38,7 @@ void frmVentas::Refresh() {
   // cannot be undone now is told of, and the number shown is the one its undo leaves.
   // On a server, a sale of this desk whose outcome was unknown is asked about first.
   store::UnknownSale unknown_sale;
-  const bool sale_pending = !gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
+  (void)gate_.Pass("", gate::FolderGate::Undone::kTell, nullptr, &unknown_sale);
   gate::TellUnknownSale(*c_.messages, unknown_sale, gate::FolderGate::Undone::kTell);
   c_.lblFecha->SetCaption(today_());
   // Data that cannot be had at all (a server that cannot be reached or does not answer,
@@ -60,7 +60,7 @@ void frmVentas::Refresh() {
   }
   c_.lblTotal->SetCaption("");
   step = CargarProductos(step);
-  if (step == Step::kDone) ProximaFactura(sale_pending);
+  if (step == Step::kDone) ProximaFactura();
 }
 
 frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layout, const char* missing,
@@ -71,7 +71,7 @@ frmVentas::ListRead frmVentas::ReadListRecords(const storage::RecordLayout& layo
   }
   // The lists report a missing file instead of creating it, as reading would.
   bool exists = false;
-  Status status = data_.Exists(layout, &exists);
+  Outcome status = data_.Exists(layout, &exists);
   if (status.ok() && !exists) {
     Tell(*c_.messages, missing);
     return ListRead::kMissing;
@@ -126,11 +126,11 @@ frmVentas::Step frmVentas::CargarProductos(Step step) {
   return step;
 }
 
-void frmVentas::ProximaFactura(bool sale_pending) {
+void frmVentas::ProximaFactura() {
   // The number follows the last record; a file without records leaves NUL characters,
   // which read as 0.
   storage::RegistroVenta venta;
-  const Status status = data_.LastSale(&venta, sale_pending);
+  const Outcome status = data_.LastSale(&venta);
   if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
   invoice_read_ = true;
@@ -146,7 +146,7 @@ void frmVentas::cmdCalcularcosto_Click() { CalcularCosto("No se pudo calcular el
 
 bool frmVentas::CalcularCosto(const char* lead) {
   store::Records products;
-  Status status = data_.ReadAll(storage::ProductoLayout(), &products);
+  Outcome status = data_.ReadAll(storage::ProductoLayout(), &products);
   if (!status.ok()) {
     ShowFailure(*c_.messages, lead, status);
     return false;
@@ -220,16 +220,16 @@ void frmVentas::cmdVender_Click() {
 }
 
 void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSale earlier, const std::string& shown) {
-  using Outcome = store::UnknownSale::Outcome;
+  using Found = store::UnknownSale::Outcome;
   using Unknown = store::SaleResult::Unknown;
   // The store asks by itself where the gate did not.
-  if (earlier.outcome == Outcome::kNone && !earlier.damaged && earlier.left_over.ok()) earlier = result.earlier;
+  if (earlier.outcome == Found::kNone && !earlier.damaged && earlier.left_over.ok()) earlier = result.earlier;
   // What became of an earlier sale is told first, unless this sale's own message says it:
   // the same sale tried again, or a sale that waits for it.
   const bool told_below = !result.already_recorded_as.empty() || result.recorded_after_not_recorded ||
                           result.unknown == Unknown::kThisSaleStill || result.unknown == Unknown::kEarlierSale;
   store::UnknownSale before = earlier;
-  if (told_below) before.outcome = Outcome::kNone;
+  if (told_below) before.outcome = Found::kNone;
   gate::TellUnknownSale(*c_.messages, before, gate::FolderGate::Undone::kQuiet);
 
   if (result.status.outcome_unknown()) {
@@ -255,7 +255,7 @@ void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSa
     if (!result.renumbered_as.empty()) {
       // Another desk took the number only where the window had read it from the store,
       // and this desk's own earlier sale did not take it.
-      const bool own_earlier = earlier.outcome == Outcome::kRecorded && earlier.invoice == shown;
+      const bool own_earlier = earlier.outcome == Found::kRecorded && earlier.invoice == shown;
       Tell(*c_.messages, messages::RenumberedText(shown, result.renumbered_as, invoice_read_ && !own_earlier));
     }
   }

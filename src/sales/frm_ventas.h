@@ -75,8 +75,9 @@ class frmVentas {
   // Each reads nothing where an earlier step found the data out of reach.
   Step CargarClientes(Step step);
   Step CargarProductos(Step step);
-  // With a sale left half done, the number as the undo of that sale will leave it.
-  void ProximaFactura(bool sale_pending);
+  // With a sale left half done, the number as the undo of that sale will leave it (the
+  // store does not count that sale).
+  void ProximaFactura();
   // Reads the records behind a list, telling the user why when it cannot.
   ListRead ReadListRecords(const storage::RecordLayout& layout, const char* missing, const char* failure,
                            store::Records* records, Step* step);

@@ -14,11 +14,12 @@
 #include "server/libpq_words.h"
 #include "server/password_file.h"
 #include "server/socket_wait.h"
+#include "store/sqlstate.h"
 
 namespace server {
 
-using storage::FileOperation;
-using storage::Status;
+using store::Outcome;
+using store::ServerStep;
 
 namespace {
 
@@ -134,8 +135,8 @@ void Connection::Close() {
   conn_ = nullptr;
 }
 
-Status Connection::Open() {
-  if (connected()) return Status::OK();
+Outcome Connection::Open() {
+  if (connected()) return Outcome::OK();
   Close();
   std::vector<const char*> keywords;
   std::vector<const char*> values;
@@ -149,7 +150,8 @@ Status Connection::Open() {
   const Clock::time_point deadline = Clock::now() + waited;
   conn_ = PQconnectStartParams(keywords.data(), values.data(), 0);
   ended_by_server_.clear();
-  if (conn_ == nullptr) return Status::ServerError(server(), FileOperation::kConnect, "08001", "out of memory");
+  if (conn_ == nullptr)
+    return Outcome::ServerError(server(), ServerStep::kConnect, store::sqlstate::kCannotConnect, "out of memory");
   PQsetNoticeReceiver(conn_, ReceiveNotice, &ended_by_server_);
   // The server's SQLSTATE in the words of a refusal, which tells a refused password from
   // the other refusals.
@@ -162,42 +164,42 @@ Status Connection::Open() {
     if (ready == SocketReady::kTimedOut) {
       // No backend has a cancel key yet: dropping the attempt is all there is to do.
       Close();
-      return Status::NoAnswer(server(), FileOperation::kConnect, WholeSeconds(waited));
+      return Outcome::NoAnswer(server(), ServerStep::kConnect, WholeSeconds(waited));
     }
     if (ready == SocketReady::kFailed) break;
     polled = PQconnectPoll(conn_);
     made = made || Made(PQstatus(conn_));
   }
   if (polled != PGRES_POLLING_OK) {
-    Status failed = ConnectFailure(made);
+    Outcome failed = ConnectFailure(made);
     Close();
     return failed;
   }
   PQsetErrorVerbosity(conn_, PQERRORS_DEFAULT);
   // From here on no libpq call waits on the socket by itself: the waits are this class's.
   if (PQsetnonblocking(conn_, 1) != 0) {
-    Status failed = Status::ServerError(server(), FileOperation::kConnect, "08001",
-                                        FromLibpqMessage(PQerrorMessage(conn_)).words);
+    Outcome failed = Outcome::ServerError(server(), ServerStep::kConnect, store::sqlstate::kCannotConnect,
+                                          FromLibpqMessage(PQerrorMessage(conn_)).words);
     Close();
     return failed;
   }
-  Status status = Run(SessionLimits(settings_.deadlines), FileOperation::kConnect);
+  Outcome status = Run(SessionLimits(settings_.deadlines), ServerStep::kConnect);
   if (!status.ok()) Close();
   return status;
 }
 
-Status Connection::ConnectFailure(bool connection_made) const {
+Outcome Connection::ConnectFailure(bool connection_made) const {
   const LibpqWords said = FromLibpqMessage(PQerrorMessage(conn_));
-  if (PQconnectionNeedsPassword(conn_)) return Status::NoPassword(server(), LookUpPassword(conn_), said.words);
-  if (PQconnectionUsedPassword(conn_) && said.sqlstate == "28P01") {
-    return Status::WrongPassword(server(), LookUpPassword(conn_), said.words);
+  if (PQconnectionNeedsPassword(conn_)) return Outcome::NoPassword(server(), LookUpPassword(conn_), said.words);
+  if (PQconnectionUsedPassword(conn_) && said.sqlstate == store::sqlstate::kInvalidPassword) {
+    return Outcome::WrongPassword(server(), LookUpPassword(conn_), said.words);
   }
-  if (!connection_made) return Status::NoConnection(server(), said.words);
-  return Status::ServerError(server(), FileOperation::kConnect, said.sqlstate.empty() ? "08001" : said.sqlstate,
-                             said.words);
+  if (!connection_made) return Outcome::NoConnection(server(), said.words);
+  return Outcome::ServerError(server(), ServerStep::kConnect,
+                              said.sqlstate.empty() ? store::sqlstate::kCannotConnect : said.sqlstate, said.words);
 }
 
-Status Connection::Failure(FileOperation operation, pg_result* result) const {
+Outcome Connection::Failure(ServerStep operation, pg_result* result) const {
   std::string sqlstate;
   std::string reason;
   if (result) {
@@ -210,16 +212,17 @@ Status Connection::Failure(FileOperation operation, pg_result* result) const {
   // last. libpq's own failures carry no SQLSTATE: the server's answer never came. After
   // some of them (a write to a server that has gone) libpq still shows the connection
   // as open until the next statement fails too.
-  if (sqlstate.empty() || conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) sqlstate = "08006";
-  if (sqlstate == "55P03") return Status::BusyElsewhere(server());
+  if (sqlstate.empty() || conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)
+    sqlstate = store::sqlstate::kConnectionFailure;
+  if (sqlstate == store::sqlstate::kLockNotAvailable) return Outcome::BusyElsewhere(server());
   // A table of the program that is not there: the database was never prepared for it.
-  if (sqlstate == "42P01") return Status::NotPrepared(server(), operation, reason);
-  return Status::ServerError(server(), operation, sqlstate, reason);
+  if (sqlstate == store::sqlstate::kUndefinedTable) return Outcome::NotPrepared(server(), operation, reason);
+  return Outcome::ServerError(server(), operation, sqlstate, reason);
 }
 
-Status Connection::Finish(pg_result* raw, FileOperation operation, Result* result) {
+Outcome Connection::Finish(pg_result* raw, ServerStep operation, Result* result) {
   if (raw == nullptr || Failed(raw)) {
-    Status failed = Failure(operation, raw);
+    Outcome failed = Failure(operation, raw);
     if (raw) PQclear(raw);
     // A lost connection is dropped at once, so that the next action connects again.
     if (failed.unreachable()) Close();
@@ -230,19 +233,19 @@ Status Connection::Finish(pg_result* raw, FileOperation operation, Result* resul
   } else {
     PQclear(raw);
   }
-  return Status::OK();
+  return Outcome::OK();
 }
 
-Status Connection::GiveUp(FileOperation operation, std::chrono::milliseconds waited) {
+Outcome Connection::GiveUp(ServerStep operation, std::chrono::milliseconds waited) {
   // The server's process may still be at the statement (stopped, or busy): it is asked to
   // end it, so that whatever it holds goes as soon as it runs again; the connection goes,
   // and with it the open transaction.
   SendCancelRequest(conn_, settings_.deadlines.cancel);
   Close();
-  return Status::NoAnswer(server(), operation, WholeSeconds(waited));
+  return Outcome::NoAnswer(server(), operation, WholeSeconds(waited));
 }
 
-Status Connection::Exchange(bool sent, FileOperation operation, Result* result) {
+Outcome Connection::Exchange(bool sent, ServerStep operation, Result* result) {
   if (!sent) return Finish(nullptr, operation, result);
   const std::chrono::milliseconds waited = settings_.deadlines.answer;
   const Clock::time_point deadline = Clock::now() + waited;
@@ -268,7 +271,8 @@ Status Connection::Exchange(bool sent, FileOperation operation, Result* result) 
       // The socket failed with the connection still open: PQgetResult would wait on it
       // without a limit. It is taken as lost.
       if (kept) PQclear(kept);
-      Status lost = Status::ServerError(server(), operation, "08006", FromLibpqMessage(PQerrorMessage(conn_)).words);
+      Outcome lost = Outcome::ServerError(server(), operation, store::sqlstate::kConnectionFailure,
+                                          FromLibpqMessage(PQerrorMessage(conn_)).words);
       Close();
       return lost;
     }
@@ -287,9 +291,9 @@ Status Connection::Exchange(bool sent, FileOperation operation, Result* result) 
   return Finish(kept, operation, result);
 }
 
-Status Connection::Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
-                       FileOperation operation) {
-  if (!connected()) return Status::NotConnected(server(), operation);
+Outcome Connection::Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
+                        ServerStep operation) {
+  if (!connected()) return Outcome::NotConnected(server(), operation);
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -303,8 +307,8 @@ Status Connection::Run(const std::string& sql, const std::vector<Param>& params,
   return Exchange(sent, operation, result);
 }
 
-Status Connection::Run(const std::string& sql, FileOperation operation) {
-  if (!connected()) return Status::NotConnected(server(), operation);
+Outcome Connection::Run(const std::string& sql, ServerStep operation) {
+  if (!connected()) return Outcome::NotConnected(server(), operation);
   // Several statements at once, with no parameters.
   return Exchange(PQsendQuery(conn_, sql.c_str()) == 1, operation, nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One connection to the data server, over libpq, and the statements that a store sends
-// on it. Every failure comes back as a storage::Status that names the server, with its
+// on it. Every failure comes back as a store::Outcome that names the server, with its
 // SQLSTATE and libpq's own words; nothing throws.
 //
 // No call waits longer than its deadline (deadlines.h): the connection is made, and
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "server/deadlines.h"
-#include "storage/status.h"
+#include "store/outcome.h"
 
 struct pg_conn;
 struct pg_result;
@@ -77,7 +77,7 @@ class Connection {
   // NoConnection, NoPassword, WrongPassword, NoAnswer, or the server's words.
   // Statements never connect by themselves, so that a lost connection is never taken up
   // again in the middle of a transaction.
-  storage::Status Open();
+  store::Outcome Open();
   bool connected() const;
   // Drops the connection (the server rolls back whatever was open).
   void Close();
@@ -85,22 +85,22 @@ class Connection {
   // Runs a statement. `operation` says what a failure was about (kQuery, kUpdate). A
   // table that is missing (SQLSTATE 42P01) means that the database is not prepared for
   // this program (Status::NotPrepared).
-  storage::Status Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
-                      storage::FileOperation operation = storage::FileOperation::kQuery);
-  storage::Status Run(const std::string& sql, storage::FileOperation operation = storage::FileOperation::kQuery);
+  store::Outcome Run(const std::string& sql, const std::vector<Param>& params, Format format, Result* result,
+                     store::ServerStep operation = store::ServerStep::kQuery);
+  store::Outcome Run(const std::string& sql, store::ServerStep operation = store::ServerStep::kQuery);
 
   const std::string& server() const { return settings_.server; }
 
  private:
   // Why the connection could not be made.
-  storage::Status ConnectFailure(bool connection_made) const;
-  storage::Status Failure(storage::FileOperation operation, pg_result* result) const;
+  store::Outcome ConnectFailure(bool connection_made) const;
+  store::Outcome Failure(store::ServerStep operation, pg_result* result) const;
   // After a statement was handed to libpq (`sent`): its sending and its results, until
   // the deadline.
-  storage::Status Exchange(bool sent, storage::FileOperation operation, Result* result);
+  store::Outcome Exchange(bool sent, store::ServerStep operation, Result* result);
   // The deadline passed: the server is asked to cancel, and the connection is dropped.
-  storage::Status GiveUp(storage::FileOperation operation, std::chrono::milliseconds waited);
-  storage::Status Finish(pg_result* raw, storage::FileOperation operation, Result* result);
+  store::Outcome GiveUp(store::ServerStep operation, std::chrono::milliseconds waited);
+  store::Outcome Finish(pg_result* raw, store::ServerStep operation, Result* result);
 
   ConnectionSettings settings_;
   pg_conn* conn_ = nullptr;

@@ -20,7 +20,7 @@ using storage::File;
 using storage::FileOperation;
 using storage::FileSystem;
 using storage::RecordLayout;
-using storage::Status;
+using store::Outcome;
 
 namespace {
 
@@ -37,40 +37,40 @@ struct Made {
 
 // What must not be in the folder before an export: its data, a sale's journal, and what
 // an export cut short left.
-Status CheckFolder(FileSystem& folder, Refusal* refusal) {
+Outcome CheckFolder(FileSystem& folder, Refusal* refusal) {
   std::vector<std::pair<std::string, Refusal::Why>> names;
   for (const RecordLayout* layout : storage::DataFileLayouts()) names.push_back({layout->file_name, Refusal::Why::kFolderHasData});
   names.push_back({store::kJournalFile, Refusal::Why::kFolderHasData});
   for (const RecordLayout* layout : storage::DataFileLayouts()) names.push_back({TempName(*layout), Refusal::Why::kUnfinishedExport});
   for (const auto& [name, why] : names) {
     bool exists = false;
-    Status status = folder.Exists(name, &exists);
+    Outcome status = folder.Exists(name, &exists);
     if (!status.ok()) return status;
     if (exists) {
       refusal->why = why;
       refusal->file = name;
-      return status;
+      return Outcome::OK();
     }
   }
-  return Status::OK();
+  return Outcome::OK();
 }
 
 // The names of the files that exist on the server.
-Status FilesThere(Connection& connection, std::set<std::string>* names) {
+Outcome FilesThere(Connection& connection, std::set<std::string>* names) {
   Result result;
-  Status status = connection.Run("SELECT nombre FROM archivos", {}, Format::kText, &result);
+  Outcome status = connection.Run("SELECT nombre FROM archivos", {}, Format::kText, &result);
   for (int row = 0; status.ok() && row < result.rows(); ++row) names->insert(result.text(row, 0));
   return status;
 }
 
 // Fetches the table's records in their order, part by part through a cursor of the
 // transaction's snapshot, and writes each part into `file` as it comes.
-Status FetchInto(Connection& connection, const RecordLayout& layout, File& file, TransferWatcher* watcher) {
+Outcome FetchInto(Connection& connection, const RecordLayout& layout, File& file, TransferWatcher* watcher) {
   Progress progress{layout.file_name, 0, -1, false};
-  Status status = FetchInParts(
+  Outcome status = FetchInParts(
       connection, layout,
       [&](std::span<const uint8_t> part, int64_t records) {
-        Status written = file.WriteAt(progress.done * static_cast<int64_t>(layout.length), part);
+        Outcome written = file.WriteAt(progress.done * static_cast<int64_t>(layout.length), part);
         if (!written.ok()) return written;
         progress.done += records;
         if (watcher) watcher->Moved(progress);
@@ -89,10 +89,10 @@ Status FetchInto(Connection& connection, const RecordLayout& layout, File& file,
 
 // Writes one file whole into its temporary file, made here (never one that is there
 // already, nor through a link), flushed and closed.
-Status WriteTemp(Connection& connection, FileSystem& folder, const RecordLayout& layout, std::vector<Made>* made,
-                 Refusal* refusal, TransferWatcher* watcher) {
+Outcome WriteTemp(Connection& connection, FileSystem& folder, const RecordLayout& layout, std::vector<Made>* made,
+                  Refusal* refusal, TransferWatcher* watcher) {
   std::unique_ptr<File> file;
-  Status status = folder.Open(TempName(layout), storage::OpenMode::kCreateNew, &file);
+  Outcome status = folder.Open(TempName(layout), storage::OpenMode::kCreateNew, &file);
   if (!status.ok()) {
     // Put there since the folder was looked at: not this export's to write or remove.
     if (status.error_code() == EEXIST) {
@@ -104,7 +104,7 @@ Status WriteTemp(Connection& connection, FileSystem& folder, const RecordLayout&
   made->push_back({&layout});
   status = FetchInto(connection, layout, *file, watcher);
   if (status.ok()) status = file->Flush();
-  const Status closed = file->Close();
+  const Outcome closed = file->Close();
   return status.ok() ? closed : status;
 }
 
@@ -118,27 +118,27 @@ void RemoveMade(FileSystem& folder, const std::vector<Made>& made) {
 
 }  // namespace
 
-Status Export(Connection& connection, FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
+Outcome Export(Connection& connection, FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
   *refusal = {};
-  Status status = CheckFolder(folder, refusal);
+  Outcome status = CheckFolder(folder, refusal);
   if (!status.ok() || refusal->refused()) return status;
   std::vector<Made> made;
   // One snapshot of all five.
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&] {
+  status = InTransfer(connection, Access::kRead, *refusal, [&] {
     std::set<std::string> there;
-    Status s = FilesThere(connection, &there);
+    Outcome s = FilesThere(connection, &there);
     for (const RecordLayout* layout : storage::DataFileLayouts()) {
-      if (!s.ok()) break;
+      if (!s.ok() || refusal->refused()) break;
       if (there.count(layout->file_name)) s = WriteTemp(connection, folder, *layout, &made, refusal, watcher);
     }
     return s;
   });
   // Each under its name only once every one is whole.
   for (Made& file : made) {
-    if (!status.ok()) break;
+    if (!status.ok() || refusal->refused()) break;
     status = storage::RenameDurably(folder, TempName(*file.layout), file.layout->file_name, &file.renamed);
   }
-  if (!status.ok()) RemoveMade(folder, made);
+  if (!status.ok() || refusal->refused()) RemoveMade(folder, made);
   return status;
 }
 

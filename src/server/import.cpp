@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/statements.h"
 #include "server/transfer.h"
 #include "server/transfer_parts.h"
 #include "store/file_sale.h"
@@ -17,7 +18,8 @@ using storage::File;
 using storage::FileOperation;
 using storage::FileSystem;
 using storage::RecordLayout;
-using storage::Status;
+using store::Outcome;
+using store::ServerStep;
 
 namespace {
 
@@ -41,9 +43,9 @@ std::string AllTables() {
 }
 
 // Undoes a sale that the folder has left half done, as the program's start does there.
-Status UndoHalfSale(FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
+storage::Status UndoHalfSale(FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
   bool journal = false;
-  Status status = folder.Exists(store::kJournalFile, &journal);
+  storage::Status status = folder.Exists(store::kJournalFile, &journal);
   if (!status.ok() || !journal) return status;
   storage::Recovery recovery;
   status = storage::RollBackInterruptedAction(folder, store::kJournalFile, &recovery);
@@ -60,10 +62,10 @@ Status UndoHalfSale(FileSystem& folder, Refusal* refusal, TransferWatcher* watch
 
 // Opens each data file of the folder and checks it: whole records, and no catalog of
 // more records than its list can show.
-Status OpenSources(FileSystem& folder, std::vector<Source>* sources, Refusal* refusal) {
+Outcome OpenSources(FileSystem& folder, std::vector<Source>* sources, Refusal* refusal) {
   for (const RecordLayout* layout : storage::DataFileLayouts()) {
     bool exists = false;
-    Status status = folder.Exists(layout->file_name, &exists);
+    Outcome status = folder.Exists(layout->file_name, &exists);
     if (!status.ok()) return status;
     if (!exists) continue;
     Source source{layout, nullptr};
@@ -77,42 +79,42 @@ Status OpenSources(FileSystem& folder, std::vector<Source>* sources, Refusal* re
       refusal->file = layout->file_name;
       refusal->bytes = bytes;
       refusal->record_length = length;
-      return status;
+      return Outcome::OK();
     }
     source.records = bytes / length;
     if (storage::IsCatalog(*layout) && source.records > storage::kMostCatalogRecords) {
       refusal->why = Refusal::Why::kTooManyRecords;
       refusal->file = layout->file_name;
       refusal->most_records = storage::kMostCatalogRecords;
-      return status;
+      return Outcome::OK();
     }
     sources->push_back(std::move(source));
   }
-  return Status::OK();
+  return Outcome::OK();
 }
 
 // Whether any of the five tables holds a record (what `archivos` says does not count: a
 // desk opened once on a new database marks its files, and `preparar` makes all five).
-Status HoldsRecords(Connection& connection, bool* holds) {
+Outcome HoldsRecords(Connection& connection, bool* holds) {
   std::string sql = "SELECT false";
   for (const RecordLayout* layout : storage::DataFileLayouts()) sql += " OR EXISTS (SELECT FROM " + TableOf(*layout) + ")";
   Result result;
-  Status status = connection.Run(sql, {}, Format::kText, &result);
+  Outcome status = connection.Run(sql, {}, Format::kText, &result);
   if (status.ok()) *holds = result.text(0, 0) == "t";
   return status;
 }
 
 // The rows of `cerrojos`, which every writer takes first: while the import holds them no
 // desk writes, and an import that cannot have them is told so.
-Status TakeLockRows(Connection& connection) {
+Outcome TakeLockRows(Connection& connection) {
   return connection.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
-                        {Param::Text(AllTables())}, Format::kText, nullptr, FileOperation::kUpdate);
+                        {Param::Text(AllTables())}, Format::kText, nullptr, ServerStep::kUpdate);
 }
 
 // `archivos` as the folder's files say: the missing ones not there, the others there.
-Status MarkFiles(Connection& connection, const std::vector<Source>& sources) {
+Outcome MarkFiles(Connection& connection, const std::vector<Source>& sources) {
   Result marked;
-  Status status = connection.Run("SELECT nombre FROM archivos", {}, Format::kText, &marked);
+  Outcome status = connection.Run("SELECT nombre FROM archivos", {}, Format::kText, &marked);
   std::set<std::string> there;
   for (int row = 0; status.ok() && row < marked.rows(); ++row) there.insert(marked.text(row, 0));
   std::set<std::string> wanted;
@@ -122,10 +124,10 @@ Status MarkFiles(Connection& connection, const std::vector<Source>& sources) {
     if (!status.ok()) break;
     if (wanted.count(name) && !there.count(name)) {
       status = connection.Run("INSERT INTO archivos VALUES ($1) ON CONFLICT DO NOTHING", {Param::Text(name)},
-                              Format::kText, nullptr, FileOperation::kUpdate);
+                              Format::kText, nullptr, ServerStep::kUpdate);
     } else if (!wanted.count(name) && there.count(name)) {
       status = connection.Run("DELETE FROM archivos WHERE nombre = $1", {Param::Text(name)}, Format::kText, nullptr,
-                              FileOperation::kUpdate);
+                              ServerStep::kUpdate);
     }
   }
   return status;
@@ -135,19 +137,14 @@ Status MarkFiles(Connection& connection, const std::vector<Source>& sources) {
 // server, at the positions after $2, $3 of them.
 std::string InsertPart(const RecordLayout& layout) {
   std::string columns = "pos";
-  std::string values = "$2::integer + i";
-  const std::vector<std::string> names = ColumnsOf(layout);
-  for (size_t f = 0; f < names.size(); ++f) {
-    columns += ", " + names[f];
-    values += ", substring($1::bytea from (i - 1) * " + std::to_string(layout.length) + " + " +
-              std::to_string(layout.fields[f].offset + 1) + " for " + std::to_string(layout.fields[f].width) + ")";
-  }
-  return "INSERT INTO " + TableOf(layout) + " (" + columns + ") SELECT " + values +
+  for (const std::string& column : ColumnsOf(layout)) columns += ", " + column;
+  return "INSERT INTO " + TableOf(layout) + " (" + columns + ") SELECT $2::integer + i, " +
+         FieldsOfValue(layout, "$1::bytea", "(i - 1) * " + std::to_string(layout.length) + " + ") +
          " FROM generate_series(1, $3::integer) AS i";
 }
 
 // The records of one file, part by part, in their order.
-Status SendRecords(Connection& connection, Source& source, TransferWatcher* watcher, Refusal* refusal) {
+Outcome SendRecords(Connection& connection, Source& source, TransferWatcher* watcher, Refusal* refusal) {
   const RecordLayout& layout = *source.layout;
   Progress progress{layout.file_name, 0, source.records, false};
   if (watcher) watcher->Moved(progress);
@@ -157,7 +154,7 @@ Status SendRecords(Connection& connection, Source& source, TransferWatcher* watc
     const int64_t count = std::min(RecordsPerPart(layout), source.records - progress.done);
     const std::span<uint8_t> bytes(part.data(), static_cast<size_t>(count) * layout.length);
     size_t got = 0;
-    Status status = source.file->ReadAt(progress.done * static_cast<int64_t>(layout.length), bytes, &got);
+    Outcome status = source.file->ReadAt(progress.done * static_cast<int64_t>(layout.length), bytes, &got);
     if (!status.ok()) return status;
     if (got != bytes.size()) {
       // Shorter than when it was checked: told as the file now is.
@@ -165,33 +162,32 @@ Status SendRecords(Connection& connection, Source& source, TransferWatcher* watc
       refusal->file = layout.file_name;
       refusal->bytes = progress.done * static_cast<int64_t>(layout.length) + static_cast<int64_t>(got);
       refusal->record_length = static_cast<int64_t>(layout.length);
-      return status;
+      return Outcome::OK();
     }
-    status = connection.Run(sql,
-                            {Param::Bytes(bytes), Param::Text(std::to_string(progress.done)),
-                             Param::Text(std::to_string(count))},
-                            Format::kText, nullptr, FileOperation::kUpdate);
+    status = connection.Run(
+        sql, {Param::Bytes(bytes), Param::Text(std::to_string(progress.done)), Param::Text(std::to_string(count))},
+        Format::kText, nullptr, ServerStep::kUpdate);
     if (!status.ok()) return status;
     progress.done += count;
     if (watcher) watcher->Moved(progress);
   }
   progress.finished = true;
   if (watcher) watcher->Moved(progress);
-  return Status::OK();
+  return Outcome::OK();
 }
 
 }  // namespace
 
-Status Import(Connection& connection, FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
+Outcome Import(Connection& connection, FileSystem& folder, Refusal* refusal, TransferWatcher* watcher) {
   *refusal = {};
-  Status status = UndoHalfSale(folder, refusal, watcher);
+  Outcome status = UndoHalfSale(folder, refusal, watcher);
   if (!status.ok() || refusal->refused()) return status;
   std::vector<Source> sources;
   status = OpenSources(folder, &sources, refusal);
   if (!status.ok() || refusal->refused()) return status;
 
-  status = InTransaction(connection, "BEGIN ISOLATION LEVEL READ COMMITTED", [&] {
-    Status s = CheckSchema(connection);
+  status = InTransfer(connection, Access::kWrite, *refusal, [&] {
+    Outcome s = CheckSchema(connection);
     if (s.not_prepared() && s.found_version() == 0) refusal->why = Refusal::Why::kNoTables;
     if (!s.ok()) return s;
     // Told at once when the database is not empty; and checked again once no one else
@@ -200,24 +196,21 @@ Status Import(Connection& connection, FileSystem& folder, Refusal* refusal, Tran
     s = HoldsRecords(connection, &holds);
     if (s.ok() && !holds) s = TakeLockRows(connection);
     if (s.ok() && !holds) s = HoldsRecords(connection, &holds);
-    if (!s.ok()) {
-      if (s.busy_elsewhere()) refusal->why = Refusal::Why::kBusy;
-      return s;
-    }
+    if (s.busy_elsewhere()) refusal->why = Refusal::Why::kBusy;
+    if (!s.ok()) return s;
     if (holds) {
       refusal->why = Refusal::Why::kDatabaseHasData;
-      return Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
+      return Outcome::OK();
     }
     s = MarkFiles(connection, sources);
     for (Source& source : sources) {
-      if (!s.ok()) break;
+      if (!s.ok() || refusal->refused()) break;
       s = SendRecords(connection, source, watcher, refusal);
-      if (s.ok() && refusal->refused()) s = Status::ServerError(connection.server(), FileOperation::kUpdate, "", "");
     }
     // Every table changed, as far as a desk that has read one can tell.
-    if (s.ok()) {
+    if (s.ok() && !refusal->refused()) {
       s = connection.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
-                         {Param::Text(AllTables())}, Format::kText, nullptr, FileOperation::kUpdate);
+                         {Param::Text(AllTables())}, Format::kText, nullptr, ServerStep::kUpdate);
     }
     return s;
   });

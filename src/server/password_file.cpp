@@ -13,7 +13,7 @@
 namespace server {
 namespace {
 
-using storage::PasswordLookup;
+using store::PasswordLookup;
 
 // The folder of libpq's Unix socket when the connection names no host: a host written
 // as that folder is looked up as "localhost" (Debian's libpq: its pg_config_manual.h).

@@ -8,12 +8,12 @@
 // default socket folder), the port 5432 when none is given, and the base the user's
 // name when none is given. libpq reads no file when PGPASSWORD gives the password.
 
-#include "storage/status.h"
+#include "store/outcome.h"
 
 struct pg_conn;
 
 namespace server {
 
-storage::PasswordLookup LookUpPassword(pg_conn* conn);
+store::PasswordLookup LookUpPassword(pg_conn* conn);
 
 }  // namespace server

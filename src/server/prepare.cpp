@@ -4,30 +4,32 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/transfer_parts.h"
 
 namespace server {
 
 using storage::FileOperation;
-using storage::Status;
+using store::Outcome;
+using store::ServerStep;
 
 namespace {
 
 // The first column of the first row, as text.
-Status Value(Connection& connection, const std::string& sql, const std::vector<Param>& params, std::string* value) {
+Outcome Value(Connection& connection, const std::string& sql, const std::vector<Param>& params, std::string* value) {
   Result result;
-  Status status = connection.Run(sql, params, Format::kText, &result);
+  Outcome status = connection.Run(sql, params, Format::kText, &result);
   if (status.ok()) *value = result.rows() > 0 ? result.text(0, 0) : std::string();
   return status;
 }
 
 // Refuses, filling `refusal`, where the preparation cannot be whole; `version` is the
 // schema version found (0: none).
-Status Check(Connection& connection, Refusal* refusal, int* version) {
+Outcome Check(Connection& connection, Refusal* refusal, int* version) {
   std::string missing;
-  Status status = Value(connection,
-                        "SELECT coalesce(string_agg(r, ', ' ORDER BY r), '') FROM unnest($1::text[]) AS r "
-                        "WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = r)",
-                        {Param::Text(std::string("{") + kDeskRole + "," + kReportsRole + "}")}, &missing);
+  Outcome status = Value(connection,
+                         "SELECT coalesce(string_agg(r, ', ' ORDER BY r), '') FROM unnest($1::text[]) AS r "
+                         "WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = r)",
+                         {Param::Text(std::string("{") + kDeskRole + "," + kReportsRole + "}")}, &missing);
   if (!status.ok()) return status;
   if (!missing.empty()) {
     refusal->why = Refusal::Why::kRolesMissing;
@@ -73,38 +75,35 @@ Status Check(Connection& connection, Refusal* refusal, int* version) {
 
 }  // namespace
 
-Status Prepare(Connection& connection, Refusal* refusal, Preparation* preparation) {
+Outcome Prepare(Connection& connection, Refusal* refusal, Preparation* preparation) {
   *refusal = {};
   *preparation = {};
-  Status status = connection.Open();
-  if (status.ok()) status = connection.Run("BEGIN");
-  int version = 0;
-  if (status.ok()) status = Check(connection, refusal, &version);
-  std::string schema;
-  if (status.ok() && !refusal->refused()) status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
-  if (status.ok() && !refusal->refused()) {
-    std::string sql;
-    if (version == 0) {
-      sql = SchemaSql(schema);
-      preparation->done = Prepared::kMade;
-    } else if (version < kSchemaVersion) {
-      // No desk of the earlier version writes meanwhile: it would find the tables changed
-      // under it.
-      sql = "LOCK TABLE archivos";
-      for (const storage::RecordLayout* layout : storage::DataFileLayouts()) sql += ", " + TableOf(*layout);
-      sql += " IN ACCESS EXCLUSIVE MODE;\n" + UpgradeSql(version, schema);
-      preparation->done = Prepared::kUpgraded;
-      preparation->from = version;
-    } else {
-      preparation->done = Prepared::kGrantedAgain;
+  return InTransfer(connection, Access::kWrite, *refusal, [&] {
+    int version = 0;
+    Outcome status = Check(connection, refusal, &version);
+    std::string schema;
+    if (status.ok() && !refusal->refused())
+      status = Value(connection, "SELECT quote_ident(current_schema())", {}, &schema);
+    if (status.ok() && !refusal->refused()) {
+      std::string sql;
+      if (version == 0) {
+        sql = SchemaSql(schema);
+        preparation->done = Prepared::kMade;
+      } else if (version < kSchemaVersion) {
+        // No desk of the earlier version writes meanwhile: it would find the tables changed
+        // under it.
+        sql = "LOCK TABLE archivos";
+        for (const storage::RecordLayout* layout : storage::DataFileLayouts()) sql += ", " + TableOf(*layout);
+        sql += " IN ACCESS EXCLUSIVE MODE;\n" + UpgradeSql(version, schema);
+        preparation->done = Prepared::kUpgraded;
+        preparation->from = version;
+      } else {
+        preparation->done = Prepared::kGrantedAgain;
+      }
+      status = connection.Run(sql + GrantsSql(), ServerStep::kUpdate);
     }
-    status = connection.Run(sql + GrantsSql(), FileOperation::kUpdate);
-  }
-  if (!status.ok() || refusal->refused()) {
-    if (connection.connected()) (void)connection.Run("ROLLBACK");
     return status;
-  }
-  return connection.Run("COMMIT", FileOperation::kUpdate);
+  });
 }
 
 }  // namespace server

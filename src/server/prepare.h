@@ -23,6 +23,6 @@ struct Preparation {
   int from = 0;  // the schema version found, for kUpgraded
 };
 
-storage::Status Prepare(Connection& connection, Refusal* refusal, Preparation* preparation);
+store::Outcome Prepare(Connection& connection, Refusal* refusal, Preparation* preparation);
 
 }  // namespace server

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "server/statements.h"
 #include "storage/cp1252.h"
+#include "store/sqlstate.h"
 
 namespace server {
 namespace {
@@ -30,13 +32,6 @@ std::vector<std::string> TablesWhere(bool (*wanted)(const storage::RecordLayout&
 
 bool Any(const storage::RecordLayout&) { return true; }
 bool Sales(const storage::RecordLayout& layout) { return !storage::IsCatalog(layout); }
-
-// A record's bytes from the columns of `row` (OLD or NEW): its fields one after another.
-std::string RecordOf(const storage::RecordLayout& layout, const std::string& row) {
-  std::string expression;
-  for (const std::string& column : ColumnsOf(layout)) expression += (expression.empty() ? "" : " || ") + row + "." + column;
-  return expression;
-}
 
 std::string Table(const storage::RecordLayout& layout) {
   const std::string table = TableOf(layout);
@@ -138,29 +133,24 @@ std::string History(const std::string& schema) {
     const std::string function = "quelvaro_historial_" + table;
     sql += "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER" + path +
            " AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n"
-           "    INSERT INTO historial (tabla, operacion, fila, antes) VALUES ('" + table + "', 'baja', OLD.id, " +
-           RecordOf(*layout, "OLD") + ");\n  ELSE\n"
-           "    INSERT INTO historial (tabla, operacion, fila, antes, despues) VALUES ('" + table +
-           "', 'modificacion', OLD.id, " + RecordOf(*layout, "OLD") + ", " + RecordOf(*layout, "NEW") +
-           ");\n  END IF;\n  RETURN NULL;\nEND\n$$;\n";
-    const std::string fields = Joined(ColumnsOf(*layout));
+           "    INSERT INTO historial (tabla, operacion, fila, antes) VALUES ('" +
+           table + "', 'baja', OLD.id, " + RecordExpression(*layout, "OLD") +
+           ");\n  ELSE\n"
+           "    INSERT INTO historial (tabla, operacion, fila, antes, despues) VALUES ('" +
+           table + "', 'modificacion', OLD.id, " + RecordExpression(*layout, "OLD") + ", " +
+           RecordExpression(*layout, "NEW") + ");\n  END IF;\n  RETURN NULL;\nEND\n$$;\n";
     sql += "CREATE TRIGGER " + table + "_historial_baja AFTER DELETE ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
            function + "();\n";
     sql += "CREATE TRIGGER " + table + "_historial_cambio AFTER UPDATE ON " + table + " FOR EACH ROW WHEN ((" +
            Joined(ColumnsOf(*layout), "OLD.") + ") IS DISTINCT FROM (" + Joined(ColumnsOf(*layout), "NEW.") +
            ")) EXECUTE FUNCTION " + function + "();\n";
     // The record as it was, cut into its fields, after the catalog's last record.
-    std::string values = "coalesce(max(pos), 0) + 1";
-    for (const storage::FieldInfo& field : layout->fields) {
-      values += ", substring(cambio.antes from " + std::to_string(field.offset + 1) + " for " +
-                std::to_string(field.width) + ")";
-    }
+    const std::string insert = InsertAtEnd(*layout, FieldsOfValue(*layout, "cambio.antes"));
     restore += std::string(restore.empty() ? "  IF" : "  ELSIF") + " cambio.tabla = '" + table + "' THEN\n" +
                "    IF (SELECT count(*) FROM " + table + ") >= " + std::to_string(storage::kMostCatalogRecords) +
                " THEN\n      RAISE EXCEPTION 'la tabla " + table + " ya tiene " +
                std::to_string(storage::kMostCatalogRecords) + " registros, los que puede mostrar una lista';\n" +
-               "    END IF;\n    INSERT INTO " + table + " (pos, " + fields + ") SELECT " + values + " FROM " + table +
-               " RETURNING pos INTO puesto;\n";
+               "    END IF;\n    " + insert + " RETURNING pos INTO puesto;\n";
   }
   sql += "CREATE FUNCTION quelvaro_recuperar(cambio_id bigint) RETURNS integer LANGUAGE plpgsql" + path +
          " AS $$\nDECLARE\n  cambio historial%ROWTYPE;\n  puesto integer;\nBEGIN\n"
@@ -232,19 +222,20 @@ std::string GrantsSql() {
   return sql;
 }
 
-storage::Status CheckSchema(Connection& connection) {
+store::Outcome CheckSchema(Connection& connection) {
   Result result;
-  storage::Status status =
-      connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result, storage::FileOperation::kQuery);
+  store::Outcome status = connection.Run("SELECT max(version) FROM quelvaro_esquema", {}, Format::kText, &result,
+                                         store::ServerStep::kQuery);
   if (!status.ok()) {
-    if (status.sqlstate() == "42P01") {
-      return storage::Status::NotPrepared(connection.server(), storage::FileOperation::kQuery, status.server_words());
+    if (status.sqlstate() == store::sqlstate::kUndefinedTable) {
+      return store::Outcome::NotPrepared(connection.server(), store::ServerStep::kQuery, status.server_words());
     }
     return status;
   }
   const std::string found = result.rows() == 1 ? result.text(0, 0) : std::string();
   const int version = found.empty() ? 0 : std::stoi(found);
-  if (version != kSchemaVersion) return storage::Status::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
+  if (version != kSchemaVersion)
+    return store::Outcome::OtherSchemaVersion(connection.server(), version, kSchemaVersion);
   return status;
 }
 

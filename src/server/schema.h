@@ -55,6 +55,6 @@ std::string GrantsSql();
 
 // Whether the connection's database holds this version's tables: Status::NotPrepared
 // when it holds none, or those of another version.
-storage::Status CheckSchema(Connection& connection);
+store::Outcome CheckSchema(Connection& connection);
 
 }  // namespace server

@@ -8,50 +8,24 @@
 #include <set>
 
 #include "server/schema.h"
+#include "server/statements.h"
+#include "server/transaction.h"
 #include "server/transfer_parts.h"
 #include "storage/cp1252.h"
 #include "storage/name_sort.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
+#include "store/sqlstate.h"
 
 namespace server {
 
-using storage::FileOperation;
 using storage::RecordLayout;
-using storage::Status;
+using store::Outcome;
 using store::RecordRef;
 using store::Records;
+using store::ServerStep;
 
 namespace {
-
-// The record's bytes as one value: its fields one after the other.
-std::string RecordExpression(const RecordLayout& layout) {
-  std::string expression;
-  for (const std::string& column : ColumnsOf(layout)) expression += (expression.empty() ? "" : " || ") + column;
-  return expression;
-}
-
-std::string ColumnList(const RecordLayout& layout) {
-  std::string list;
-  for (const std::string& column : ColumnsOf(layout)) list += (list.empty() ? "" : ", ") + column;
-  return list;
-}
-
-// "$first, $first+1, ...", one for each field.
-std::string Placeholders(const RecordLayout& layout, int first) {
-  std::string list;
-  for (size_t i = 0; i < layout.fields.size(); ++i) list += (i ? ", $" : "$") + std::to_string(first + static_cast<int>(i));
-  return list;
-}
-
-// The fields of a record, each as its own bytes.
-std::vector<Param> FieldParams(const RecordLayout& layout, std::span<const uint8_t> record) {
-  std::vector<Param> params;
-  for (const storage::FieldInfo& field : layout.fields) params.push_back(Param::Bytes(record.subspan(field.offset, field.width)));
-  return params;
-}
-
-Param Integer(int64_t value) { return Param::Text(std::to_string(value)); }
 
 int64_t BigEndian(std::span<const uint8_t> bytes) {
   uint64_t value = 0;
@@ -86,9 +60,9 @@ std::string NewSaleId() {
 }
 
 // Why asking the server did not tell whether a sale is there.
-Status WhyStillUnknown(const Status& asked) {
+Outcome WhyStillUnknown(const Outcome& asked) {
   // The sales' lock was not to be had: the sale's own transaction may still hold it.
-  if (asked.sqlstate() == "55P03") return Status::SalesHeld(asked.file());
+  if (asked.sqlstate() == store::sqlstate::kLockNotAvailable) return Outcome::SalesHeld(asked.server());
   return asked;
 }
 
@@ -97,34 +71,18 @@ Status WhyStillUnknown(const Status& asked) {
 ServerStore::ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder)
     : connection_(std::move(settings)), folder_(desk_folder) {}
 
-Status ServerStore::Connect() {
-  if (connection_.connected()) return Status::OK();
-  Status status = connection_.Open();
+Outcome ServerStore::Connect() {
+  if (connection_.connected()) return Outcome::OK();
+  Outcome status = connection_.Open();
   // A database that this version cannot use is told of before any action reads it.
   if (status.ok()) status = CheckSchema(connection_);
   if (!status.ok()) connection_.Close();
   return status;
 }
 
-Status ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
-                                const std::function<Status()>& body, bool* answer_lost) {
+Outcome ServerStore::Transaction(Access access, const std::vector<const RecordLayout*>& locked,
+                                 const std::function<Outcome()>& body, bool* answer_lost) {
   if (answer_lost) *answer_lost = false;
-  const char* begin =
-      access == Access::kRead ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED";
-  const bool was_connected = connection_.connected();
-  // What a failure from here on is about: an action that writes could not save.
-  const FileOperation operation = access == Access::kRead ? FileOperation::kQuery : FileOperation::kUpdate;
-  Status status = Connect();
-  if (status.ok()) status = connection_.Run(begin, operation);
-  if (!status.ok() && status.unreachable() && !status.no_answer() && was_connected) {
-    // The connection was lost while the desk was idle (the server was restarted, or it
-    // ended the session): that shows only now, and nothing of this action has reached
-    // the server, so a new one is made and the action goes on. A server that did not
-    // answer in time is told of at once: the user has waited long enough.
-    connection_.Close();
-    status = Connect();
-    if (status.ok()) status = connection_.Run(begin, operation);
-  }
   // The writers' turns of these tables (schema.h), taken in the order of the data files,
   // so that two desks never wait for each other.
   std::string turns;
@@ -136,81 +94,94 @@ Status ServerStore::Transaction(Access access, const std::vector<const RecordLay
     }
     turns += "}";
   }
-  if (status.ok() && !turns.empty()) {
-    status = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
-                             {Param::Text(turns)}, Format::kText, nullptr, FileOperation::kUpdate);
+  bool began = false;
+  const auto in_turn = [&] {
+    began = true;
+    Outcome s;
+    if (!turns.empty()) {
+      s = connection_.Run("SELECT tabla FROM cerrojos WHERE tabla = ANY($1::text[]) ORDER BY orden FOR UPDATE",
+                          {Param::Text(turns)}, Format::kText, nullptr, ServerStep::kUpdate);
+    }
+    if (s.ok()) s = body();
+    if (s.ok() && !turns.empty()) s = BumpGenerations(turns);
+    return s;
+  };
+  const bool was_connected = connection_.connected();
+  bool lost = false;
+  Outcome status = Connect();
+  if (status.ok()) status = InTransaction(connection_, access, in_turn, nullptr, &lost);
+  if (!status.ok() && !began && status.unreachable() && !status.no_answer() && was_connected) {
+    // The connection was lost while the desk was idle (the server was restarted, or it
+    // ended the session): that shows only now, and nothing of this action has reached
+    // the server, so a new one is made and the action goes on. A server that did not
+    // answer in time is told of at once: the user has waited long enough.
+    connection_.Close();
+    status = Connect();
+    if (status.ok()) status = InTransaction(connection_, access, in_turn, nullptr, &lost);
   }
-  if (status.ok()) status = body();
-  if (status.ok() && !turns.empty()) status = BumpGenerations(turns);
-  if (!status.ok()) {
-    // Whatever the transaction did is undone; a connection that is gone has undone it.
-    if (connection_.connected() && !connection_.Run("ROLLBACK").ok()) connection_.Close();
-    return status;
-  }
-  status = connection_.Run("COMMIT", access == Access::kRead ? FileOperation::kQuery : FileOperation::kUpdate);
-  if (!status.ok() && !connection_.connected()) connection_.Close();
-  // The server may have committed a change before the connection went: only it can tell.
-  if (!status.ok() && status.unreachable() && access == Access::kWrite) {
+  if (lost) {
     if (answer_lost) *answer_lost = true;
-    return Status::OutcomeUnknown(server(), status);
+    return Outcome::OutcomeUnknown(server(), status);
   }
   return status;
 }
 
-Status ServerStore::BumpGenerations(const std::string& tables) {
+Outcome ServerStore::BumpGenerations(const std::string& tables) {
   // Whoever read these tables before can tell that they changed.
   return connection_.Run("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = ANY($1::text[])",
-                         {Param::Text(tables)}, Format::kText, nullptr, FileOperation::kUpdate);
+                         {Param::Text(tables)}, Format::kText, nullptr, ServerStep::kUpdate);
 }
 
-Status ServerStore::RoomForOneMore(const RecordLayout& layout) {
+Outcome ServerStore::RoomForOneMore(const RecordLayout& layout) {
   // Counted under the lock, so that two desks adding at once cannot pass the limit.
   Result result;
-  Status status = connection_.Run("SELECT count(*) FROM " + TableOf(layout), {}, Format::kText, &result);
+  Outcome status = connection_.Run("SELECT count(*) FROM " + TableOf(layout), {}, Format::kText, &result);
   if (status.ok() && result.integer(0, 0) >= storage::kMostCatalogRecords) {
-    return Status::CatalogFull(layout.file_name, storage::kMostCatalogRecords);
+    return Outcome::CatalogFull(layout.file_name, storage::kMostCatalogRecords);
   }
   return status;
 }
 
-Status ServerStore::Existing(const RecordLayout& layout, bool* exists) {
+Outcome ServerStore::Existing(const RecordLayout& layout, bool* exists) {
   Result result;
-  Status status = connection_.Run("SELECT count(*) FROM archivos WHERE nombre = $1", {Param::Text(layout.file_name)},
-                                  Format::kText, &result);
+  Outcome status = connection_.Run("SELECT count(*) FROM archivos WHERE nombre = $1", {Param::Text(layout.file_name)},
+                                   Format::kText, &result);
   if (status.ok()) *exists = result.integer(0, 0) > 0;
   return status;
 }
 
-Status ServerStore::MakeExist(const RecordLayout& layout) {
+Outcome ServerStore::MakeExist(const RecordLayout& layout) {
   return connection_.Run("INSERT INTO archivos VALUES ($1) ON CONFLICT DO NOTHING", {Param::Text(layout.file_name)},
-                         Format::kText, nullptr, FileOperation::kUpdate);
+                         Format::kText, nullptr, ServerStep::kUpdate);
 }
 
-Status ServerStore::Generation(const RecordLayout& layout, int64_t* generation) {
+Outcome ServerStore::Generation(const RecordLayout& layout, int64_t* generation) {
   Result result;
-  Status status = connection_.Run("SELECT generacion FROM cerrojos WHERE tabla = $1", {Param::Text(TableOf(layout))},
-                                  Format::kText, &result);
-  if (status.ok() && result.rows() != 1) return Status::NotPrepared(server(), FileOperation::kQuery, "cerrojos");
+  Outcome status = connection_.Run("SELECT generacion FROM cerrojos WHERE tabla = $1", {Param::Text(TableOf(layout))},
+                                   Format::kText, &result);
+  if (status.ok() && result.rows() != 1) return Outcome::NotPrepared(server(), ServerStep::kQuery, "cerrojos");
   if (status.ok()) *generation = result.integer(0, 0);
   return status;
 }
 
-Status ServerStore::Make(const RecordLayout& layout) {
+Outcome ServerStore::Make(const RecordLayout& layout) {
   return AsReading(Transaction(Access::kWrite, {}, [&] { return MakeExist(layout); }));
 }
 
-Status ServerStore::AsReading(const Status& status) const {
+Outcome ServerStore::AsReading(const Outcome& status) const {
   // Only what the action reads was at stake: no change of the user's is in doubt.
-  if (status.outcome_unknown()) return Status::ServerError(server(), FileOperation::kQuery, "08006", status);
+  if (status.outcome_unknown())
+    return Outcome::ServerError(server(), ServerStep::kQuery, store::sqlstate::kConnectionFailure, status);
   return status;
 }
 
-Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records, const std::string& where,
-                                const std::vector<Param>& params) {
+Outcome ServerStore::ReadRecords(const RecordLayout& layout, Records* records, const std::string& where,
+                                 const std::vector<Param>& params) {
   const std::string table = TableOf(layout);
   Result result;
-  Status status = connection_.Run(
-      "SELECT coalesce(string_agg(" + RecordExpression(layout) + ", ''::bytea ORDER BY pos), ''::bytea), "
+  Outcome status = connection_.Run(
+      "SELECT coalesce(string_agg(" + RecordExpression(layout) +
+          ", ''::bytea ORDER BY pos), ''::bytea), "
           "coalesce(string_agg(int8send(id) || int8send(version), ''::bytea ORDER BY pos), ''::bytea), count(*) FROM " +
           table + where,
       params, Format::kBinary, &result);
@@ -221,7 +192,7 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records, co
   // Each field is a column of exactly its width, so this holds unless the server sent
   // something else than what was asked.
   if (image.size() != static_cast<size_t>(count) * layout.length || rows.size() != static_cast<size_t>(count) * 16) {
-    return Status::ServerError(server(), FileOperation::kQuery, "XX000", std::string());
+    return Outcome::ServerError(server(), ServerStep::kQuery, store::sqlstate::kInternalError, std::string());
   }
   records->image.assign(image.begin(), image.end());
   records->count = static_cast<int32_t>(count);
@@ -230,31 +201,31 @@ Status ServerStore::ReadRecords(const RecordLayout& layout, Records* records, co
     const std::span<const uint8_t> row = rows.subspan(static_cast<size_t>(k) * 16, 16);
     records->refs[static_cast<size_t>(k)] = {k + 1, BigEndian(row.first(8)), BigEndian(row.subspan(8, 8))};
   }
-  return Status::OK();
+  return Outcome::OK();
 }
 
-Status ServerStore::Recover(store::Recovery* found) {
+Outcome ServerStore::Recover(store::Recovery* found) {
   // Nothing is ever left half done on the server, every action being one transaction;
   // only a sale whose outcome this desk does not know is settled first.
   *found = store::Recovery{};
   PendingSale pending;
   found->sale = SettlePendingSale(&pending);
-  return Status::OK();
+  return Outcome::OK();
 }
 
 store::UnknownSale ServerStore::SettlePendingSale(PendingSale* pending) {
-  using Outcome = store::UnknownSale::Outcome;
+  using Found = store::UnknownSale::Outcome;
   store::UnknownSale news;
   news.record = kPendingSaleFile;
   PendingSaleFound found;
-  const Status read = ReadPendingSale(folder_, pending, &found);
+  const storage::Status read = ReadPendingSale(folder_, pending, &found);
   news.damaged = found.damaged;
   news.set_aside = found.set_aside;
   news.set_aside_as = found.set_aside_as;
   if (!read.ok() && found.set_aside) news.left_over = read;  // set aside, only not for good
   if (!read.ok() && !found.set_aside) {
     // Not to be read, or not to be moved out of the way: no sale may write over it.
-    news.outcome = Outcome::kStillUnknown;
+    news.outcome = Found::kStillUnknown;
     news.why = read;
     return news;
   }
@@ -266,27 +237,27 @@ store::UnknownSale ServerStore::SettlePendingSale(PendingSale* pending) {
     return news;
   }
   bool there = false;
-  const Status asked = SaleIsThere(pending->id, &there);
+  const Outcome asked = SaleIsThere(pending->id, &there);
   if (!asked.ok()) {
-    news.outcome = Outcome::kStillUnknown;
+    news.outcome = Found::kStillUnknown;
     news.why = WhyStillUnknown(asked);
     return news;
   }
-  news.outcome = there ? Outcome::kRecorded : Outcome::kNotRecorded;
+  news.outcome = there ? Found::kRecorded : Found::kNotRecorded;
   known_ = KnownOutcome{*pending, there, true};
   news.left_over = RemovePendingSale(folder_);
   return news;
 }
 
-Status ServerStore::Exists(const RecordLayout& layout, bool* exists) {
+Outcome ServerStore::Exists(const RecordLayout& layout, bool* exists) {
   return Transaction(Access::kRead, {}, [&] { return Existing(layout, exists); });
 }
 
-Status ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
+Outcome ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
   *records = Records{};
   bool exists = false;
-  Status status = Transaction(Access::kRead, {}, [&] {
-    Status s = Existing(layout, &exists);
+  Outcome status = Transaction(Access::kRead, {}, [&] {
+    Outcome s = Existing(layout, &exists);
     if (s.ok() && exists) s = ReadRecords(layout, records);
     return s;
   });
@@ -295,8 +266,7 @@ Status ServerStore::ReadAll(const RecordLayout& layout, Records* records) {
   return status;
 }
 
-Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string&, Records* records, bool* replaced) {
-  *replaced = false;
+store::WriteResult ServerStore::SortAndReadAll(const RecordLayout& layout, Records* records) {
   // The records are read in a snapshot, with no turn taken, however long they take to
   // travel; the turn is taken only to write the new order, and only if nobody wrote the
   // table since the snapshot (its generation). Otherwise it is read again.
@@ -304,14 +274,14 @@ Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string
     Records read;
     bool exists = false;
     int64_t generation = 0;
-    Status status = Transaction(Access::kRead, {}, [&] {
-      Status s = Existing(layout, &exists);
+    Outcome status = Transaction(Access::kRead, {}, [&] {
+      Outcome s = Existing(layout, &exists);
       if (s.ok()) s = Generation(layout, &generation);
       if (s.ok() && exists) s = ReadRecords(layout, &read);
       return s;
     });
     if (status.ok() && !exists) status = Make(layout);
-    if (!status.ok()) return status;
+    if (!status.ok()) return {status};
 
     const std::vector<int32_t> order = storage::NameOrder(read.image, read.count, layout);
     Records sorted;
@@ -335,45 +305,47 @@ Status ServerStore::SortAndReadAll(const RecordLayout& layout, const std::string
       status = AsReading(Transaction(Access::kWrite, {}, [&] {
         return MoveRows(layout, generation, moved_rows, moved_to, &written);
       }));
-      if (!status.ok()) return status;
+      if (!status.ok()) return {status};
     }
     if (written) {
       *records = std::move(sorted);
-      return Status::OK();
+      return {Outcome::OK()};
     }
   }
-  return Status::BusyElsewhere(server());
+  return {Outcome::BusyElsewhere(server())};
 }
 
-Status ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
-                             const std::vector<int64_t>& places, bool* moved) {
+Outcome ServerStore::MoveRows(const RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
+                              const std::vector<int64_t>& places, bool* moved) {
   // One statement: its parameters, as long as the table, have all come before it takes
   // the table's turn, so that a desk that stops while sending them holds nobody. The
   // rows move only if the generation is still the one of the snapshot they were read in.
   const std::string table = TableOf(layout);
   Result result;
-  Status status = connection_.Run(
+  Outcome status = connection_.Run(
       "WITH turno AS (SELECT generacion FROM cerrojos WHERE tabla = $3 FOR UPDATE), "
-      "movidas AS (UPDATE " + table + " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos), "
-      "turno WHERE t.id = v.id AND turno.generacion = $4 RETURNING 1) "
-      "SELECT (SELECT generacion FROM turno) = $4, (SELECT count(*) FROM movidas)",
+      "movidas AS (UPDATE " +
+          table +
+          " AS t SET pos = v.pos FROM unnest($1::bigint[], $2::integer[]) AS v(id, pos), "
+          "turno WHERE t.id = v.id AND turno.generacion = $4 RETURNING 1) "
+          "SELECT (SELECT generacion FROM turno) = $4, (SELECT count(*) FROM movidas)",
       {Param::Text(ArrayText(rows)), Param::Text(ArrayText(places)), Param::Text(table), Integer(generation)},
-      Format::kText, &result, FileOperation::kUpdate);
+      Format::kText, &result, ServerStep::kUpdate);
   if (!status.ok()) return status;
   *moved = result.text(0, 0) == "t";
   if (!*moved) return status;  // written meanwhile: nothing was moved, the turn goes at COMMIT
   return BumpGenerations("{" + table + "}");
 }
 
-Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
+Outcome ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
   return Transaction(Access::kRead, {}, [&] {
     Result result;
-    Status s = connection_.Run("SELECT int8send(pos::bigint), int8send(version), " + RecordExpression(layout) +
-                                   " FROM " + TableOf(layout) + " WHERE id = $1",
-                               {Integer(ref->row)}, Format::kBinary, &result);
+    Outcome s = connection_.Run("SELECT int8send(pos::bigint), int8send(version), " + RecordExpression(layout) +
+                                    " FROM " + TableOf(layout) + " WHERE id = $1",
+                                {Integer(ref->row)}, Format::kBinary, &result);
     if (!s.ok()) return s;
     // Gone, or at another place than the list shows.
-    if (result.rows() == 0 || BigEndian(result.bytes(0, 0)) != ref->number) return Status::ChangedElsewhere(server());
+    if (result.rows() == 0 || BigEndian(result.bytes(0, 0)) != ref->number) return Outcome::ChangedElsewhere(server());
     ref->version = BigEndian(result.bytes(0, 1));
     const std::span<const uint8_t> bytes = result.bytes(0, 2);
     record->assign(bytes.begin(), bytes.end());
@@ -381,71 +353,65 @@ Status ServerStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector
   });
 }
 
-Status ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
-  return Transaction(Access::kWrite, {&layout}, [&] {
-    Status s = MakeExist(layout);
+store::WriteResult ServerStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
+  return {Transaction(Access::kWrite, {&layout}, [&] {
+    Outcome s = MakeExist(layout);
     if (s.ok() && storage::IsCatalog(layout)) s = RoomForOneMore(layout);
     if (!s.ok()) return s;
-    return connection_.Run("INSERT INTO " + TableOf(layout) + " (pos, " + ColumnList(layout) +
-                               ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(layout, 1) + " FROM " +
-                               TableOf(layout),
-                           FieldParams(layout, record), Format::kText, nullptr, FileOperation::kUpdate);
-  });
+    return connection_.Run(InsertAtEnd(layout, Placeholders(layout, 1)), FieldParams(layout, record), Format::kText,
+                           nullptr, ServerStep::kUpdate);
+  })};
 }
 
-Status ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
+store::WriteResult ServerStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
   int64_t version = 0;
-  Status status = Transaction(Access::kWrite, {&layout}, [&] {
+  Outcome status = Transaction(Access::kWrite, {&layout}, [&] {
+    // Only the row as listed: the same row, unchanged since, at the same place.
     std::vector<Param> params = FieldParams(layout, record);
-    const int n = static_cast<int>(params.size());
-    std::string assignments;
-    const std::vector<std::string> columns = ColumnsOf(layout);
-    for (int i = 0; i < n; ++i) assignments += columns[static_cast<size_t>(i)] + " = $" + std::to_string(i + 1) + ", ";
     params.push_back(Integer(ref->row));
     params.push_back(Integer(ref->version));
     params.push_back(Integer(ref->number));
     Result result;
-    Status s = connection_.Run("UPDATE " + TableOf(layout) + " SET " + assignments + "version = version + 1 WHERE id = $" +
-                                   std::to_string(n + 1) + " AND version = $" + std::to_string(n + 2) + " AND pos = $" +
-                                   std::to_string(n + 3) + " RETURNING version",
-                               params, Format::kText, &result, FileOperation::kUpdate);
-    if (s.ok() && result.rows() == 0) return Status::ChangedElsewhere(server());
+    Outcome s = connection_.Run(UpdateFields(layout, {"id", "version", "pos"}) + " RETURNING version", params,
+                                Format::kText, &result, ServerStep::kUpdate);
+    if (s.ok() && result.rows() == 0) return Outcome::ChangedElsewhere(server());
     if (s.ok()) version = result.integer(0, 0);
     return s;
   });
   if (status.ok()) ref->version = version;
-  return status;
+  return {status};
 }
 
-Status ServerStore::Delete(const RecordLayout& layout, const std::string&, const RecordRef& ref,
-                           const store::ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
-  *dropped = false;
-  *replaced = false;
+store::WriteResult ServerStore::Delete(const RecordLayout& layout, const RecordRef& ref,
+                                       const store::ConfirmDeletion& confirm) {
   // The question is asked with no transaction open, about the record as it is now.
+  store::WriteResult deletion;
   RecordRef asked = ref;
   std::vector<uint8_t> record;
-  Status status = Read(layout, &asked, &record);
-  if (!status.ok()) return status;
-  if (!confirm(record)) return status;
-  *dropped = true;
-  return Transaction(Access::kWrite, {&layout}, [&] {
+  deletion.outcome = Read(layout, &asked, &record);
+  if (!deletion.ok()) return deletion;
+  deletion.confirmed = confirm(record);
+  if (!deletion.confirmed) return deletion;
+  deletion.outcome = Transaction(Access::kWrite, {&layout}, [&] {
     Result result;
-    Status s = connection_.Run("DELETE FROM " + TableOf(layout) + " WHERE id = $1 AND version = $2 AND pos = $3 RETURNING id",
-                               {Integer(asked.row), Integer(asked.version), Integer(asked.number)}, Format::kText,
-                               &result, FileOperation::kUpdate);
-    if (s.ok() && result.rows() == 0) return Status::ChangedElsewhere(server());
+    Outcome s =
+        connection_.Run("DELETE FROM " + TableOf(layout) + " WHERE id = $1 AND version = $2 AND pos = $3 RETURNING id",
+                        {Integer(asked.row), Integer(asked.version), Integer(asked.number)}, Format::kText, &result,
+                        ServerStep::kUpdate);
+    if (s.ok() && result.rows() == 0) return Outcome::ChangedElsewhere(server());
     if (!s.ok()) return s;
     // The records after it close up, as they do in the file.
     return connection_.Run("UPDATE " + TableOf(layout) + " SET pos = pos - 1 WHERE pos > $1", {Integer(asked.number)},
-                           Format::kText, nullptr, FileOperation::kUpdate);
+                           Format::kText, nullptr, ServerStep::kUpdate);
   });
+  return deletion;
 }
 
-Status ServerStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
-                          bool* shown) {
+Outcome ServerStore::Visit(const RecordLayout& layout,
+                           const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) {
   *shown = false;
   Records records;
-  Status status = ReadAll(layout, &records);
+  Outcome status = ReadAll(layout, &records);
   if (!status.ok()) return status;
   // The snapshot is closed: the messages wait for the user with nothing held.
   for (int32_t k = 1; k <= records.count; ++k) visit(storage::RecordOfImage(records.image, k, layout.length));
@@ -453,41 +419,45 @@ Status ServerStore::Visit(const RecordLayout& layout, const std::function<void(s
   return status;
 }
 
-Status ServerStore::LastSale(storage::RegistroVenta* venta, bool) {
+Outcome ServerStore::LastSale(storage::RegistroVenta* venta) {
   const RecordLayout& layout = storage::VentaLayout();
   bool exists = false;
-  Status status = Transaction(Access::kRead, {}, [&] {
-    Status s = Existing(layout, &exists);
+  Outcome status = Transaction(Access::kRead, {}, [&] {
+    Outcome s = Existing(layout, &exists);
     Result result;
     if (s.ok() && exists) {
-      s = connection_.Run("SELECT " + RecordExpression(layout) + " FROM ventas ORDER BY pos DESC LIMIT 1", {},
-                          Format::kBinary, &result);
+      s = connection_.Run(
+          "SELECT " + RecordExpression(layout) + " FROM " + TableOf(layout) + " ORDER BY pos DESC LIMIT 1", {},
+          Format::kBinary, &result);
     }
-    if (s.ok() && exists && result.rows() == 1) *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
+    if (s.ok() && exists && result.rows() == 1)
+      *venta = storage::RecordFromBytes<storage::RegistroVenta>(result.bytes(0, 0));
     return s;
   });
   if (status.ok() && !exists) status = Make(layout);
   return status;
 }
 
-Status ServerStore::SaleIsThere(const std::string& id, bool* there) {
+Outcome ServerStore::SaleIsThere(const std::string& id, bool* there) {
   // After the sales' turn, which the transaction that sent the sale holds until it has
   // committed or rolled back: a COMMIT that the server has received but not yet carried
   // out is waited for, never taken for a sale that is not there. Shared: asking writes
   // nothing, and two desks may ask at once.
+  const std::string ventas = TableOf(storage::VentaLayout());
   return Transaction(Access::kWrite, {}, [&] {
-    Status s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = 'ventas' FOR SHARE", FileOperation::kQuery);
+    Outcome s = connection_.Run("SELECT 1 FROM cerrojos WHERE tabla = $1 FOR SHARE", {Param::Text(ventas)},
+                                Format::kText, nullptr, ServerStep::kQuery);
     Result result;
     if (s.ok()) {
-      s = connection_.Run("SELECT count(*) FROM ventas WHERE puesto_venta = $1", {Param::Text(id)}, Format::kText,
-                          &result);
+      s = connection_.Run("SELECT count(*) FROM " + ventas + " WHERE puesto_venta = $1", {Param::Text(id)},
+                          Format::kText, &result);
     }
     if (s.ok()) *there = result.integer(0, 0) > 0;
     return s;
   });
 }
 
-Status ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines, Records* products) {
+Outcome ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines, Records* products) {
   std::vector<Param> names;
   std::string placeholders;
   for (const store::SaleLine& line : lines) {
@@ -500,72 +470,85 @@ Status ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines,
     placeholders += (placeholders.empty() ? "$" : ", $") + std::to_string(names.size());
   }
   *products = Records{};
-  if (names.empty()) return Status::OK();
+  if (names.empty()) return Outcome::OK();
   return ReadRecords(storage::ProductoLayout(), products,
                      " WHERE trim(both ' '::bytea from detalle) IN (" + placeholders + ")", names);
 }
 
-Status ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
-                              const std::function<Status(const store::SaleWrite&)>& before_commit,
-                              bool* answer_lost) {
-  const RecordLayout& productos = storage::ProductoLayout();
-  const RecordLayout& ventas = storage::VentaLayout();
-  const RecordLayout& detalle = storage::DetalleVentaLayout();
+Outcome ServerStore::WriteSale(const store::SaleWrite& sale, const std::string& id,
+                               const std::function<Outcome(const store::SaleWrite&)>& before_commit,
+                               bool* answer_lost) {
+  const std::vector<const RecordLayout*> tables = {&storage::ProductoLayout(), &storage::VentaLayout(),
+                                                   &storage::DetalleVentaLayout()};
   return Transaction(
-      Access::kWrite, {&productos, &ventas, &detalle},
+      Access::kWrite, tables,
       [&] {
-        Status s;
-        for (const RecordLayout* layout : {&productos, &ventas, &detalle}) {
+        Outcome s;
+        for (const RecordLayout* layout : tables) {
           if (s.ok()) s = MakeExist(*layout);
         }
         // Of the products, only those that the sale changes travel under the turn: the
         // records whose name, trimmed, is a line's product text, trimmed (StockChanges).
         Records products;
         if (s.ok()) s = ReadNamedProducts(sale.stock, &products);
-        Result last;
-        if (s.ok()) {
-          s = connection_.Run("SELECT numfactura FROM ventas ORDER BY pos DESC LIMIT 1", {}, Format::kBinary, &last);
-        }
-        if (!s.ok()) return s;
-        // The number after the last sale recorded, whatever the window showed.
-        storage::FixedText<10> last_number;
-        if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
         store::SaleWrite written = sale;
-        written.venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
-        for (auto& line : written.lines) line.NumFactura = written.venta.NumFactura;
-
-        std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(written.venta));
-        params.push_back(Param::Text(id));
-        s = connection_.Run("INSERT INTO ventas (pos, " + ColumnList(ventas) + ", puesto_venta) SELECT coalesce(max(pos), 0) + 1, " +
-                                Placeholders(ventas, 1) + ", $" + std::to_string(params.size()) + " FROM ventas",
-                            params, Format::kText, nullptr, FileOperation::kUpdate);
-        for (const auto& line : written.lines) {
-          if (!s.ok()) break;
-          s = connection_.Run("INSERT INTO detalleventas (pos, " + ColumnList(detalle) +
-                                  ") SELECT coalesce(max(pos), 0) + 1, " + Placeholders(detalle, 1) + " FROM detalleventas",
-                              FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr,
-                              FileOperation::kUpdate);
-        }
-        // The stock from the products as they stand now, under the turn.
-        for (const store::ProductChange& change : store::StockChanges(products.image, sale.stock)) {
-          if (!s.ok()) break;
-          std::vector<Param> fields = FieldParams(productos, storage::RecordBytes(change.record));
-          std::string assignments;
-          const std::vector<std::string> columns = ColumnsOf(productos);
-          for (size_t i = 0; i < columns.size(); ++i) assignments += columns[i] + " = $" + std::to_string(i + 1) + ", ";
-          fields.push_back(Integer(products.refs[static_cast<size_t>(change.number - 1)].row));
-          s = connection_.Run("UPDATE productos SET " + assignments + "version = version + 1 WHERE id = $" +
-                                  std::to_string(fields.size()),
-                              fields, Format::kText, nullptr, FileOperation::kUpdate);
-        }
+        if (s.ok()) s = NumberAfterLastSale(&written);
+        if (s.ok()) s = InsertSale(written, id);
+        if (s.ok()) s = TakeStock(products, sale.stock);
         if (s.ok()) s = before_commit(written);
         return s;
       },
       answer_lost);
 }
 
+Outcome ServerStore::NumberAfterLastSale(store::SaleWrite* sale) {
+  // The number after the last sale recorded, whatever the window showed.
+  const RecordLayout& ventas = storage::VentaLayout();
+  Result last;
+  const Outcome status = connection_.Run("SELECT numfactura FROM " + TableOf(ventas) + " ORDER BY pos DESC LIMIT 1", {},
+                                         Format::kBinary, &last);
+  if (!status.ok()) return status;
+  storage::FixedText<10> last_number;
+  if (last.rows() == 1) std::copy_n(last.bytes(0, 0).begin(), 10, last_number.bytes().begin());
+  sale->venta.NumFactura.Assign(storage::FormatNumber(storage::ParseNumber(last_number.Text()) + 1));
+  for (auto& line : sale->lines) line.NumFactura = sale->venta.NumFactura;
+  return status;
+}
+
+Outcome ServerStore::InsertSale(const store::SaleWrite& sale, const std::string& id) {
+  // The sale with this desk's id for it, then its lines, each after the last.
+  const RecordLayout& ventas = storage::VentaLayout();
+  const RecordLayout& detalle = storage::DetalleVentaLayout();
+  std::vector<Param> params = FieldParams(ventas, storage::RecordBytes(sale.venta));
+  params.push_back(Param::Text(id));
+  Outcome status = connection_.Run(
+      InsertAtEnd(ventas, Placeholders(ventas, 1) + ", $" + std::to_string(params.size()), {"puesto_venta"}), params,
+      Format::kText, nullptr, ServerStep::kUpdate);
+  const std::string line_sql = InsertAtEnd(detalle, Placeholders(detalle, 1));
+  for (const auto& line : sale.lines) {
+    if (!status.ok()) break;
+    status = connection_.Run(line_sql, FieldParams(detalle, storage::RecordBytes(line)), Format::kText, nullptr,
+                             ServerStep::kUpdate);
+  }
+  return status;
+}
+
+Outcome ServerStore::TakeStock(const Records& products, const std::vector<store::SaleLine>& lines) {
+  // The stock from the products as they stand now, under the turn.
+  const RecordLayout& productos = storage::ProductoLayout();
+  const std::string sql = UpdateFields(productos, {"id"});
+  Outcome status;
+  for (const store::ProductChange& change : store::StockChanges(products.image, lines)) {
+    std::vector<Param> params = FieldParams(productos, storage::RecordBytes(change.record));
+    params.push_back(Integer(products.refs[static_cast<size_t>(change.number - 1)].row));
+    status = connection_.Run(sql, params, Format::kText, nullptr, ServerStep::kUpdate);
+    if (!status.ok()) break;
+  }
+  return status;
+}
+
 store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
-  using Outcome = store::UnknownSale::Outcome;
+  using Found = store::UnknownSale::Outcome;
   using Unknown = store::SaleResult::Unknown;
   store::SaleResult result;
   // A sale whose outcome is unknown comes first (the gate has asked already, when the
@@ -573,8 +556,8 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
   PendingSale earlier;
   const store::UnknownSale news = SettlePendingSale(&earlier);
   result.earlier = news;
-  if (news.outcome == Outcome::kStillUnknown) {
-    result.status = Status::OutcomeUnknown(server(), news.why);
+  if (news.outcome == Found::kStillUnknown) {
+    result.status = Outcome::OutcomeUnknown(server(), news.why);
     result.unknown = !news.damaged && SameSale(earlier.sale, sale) ? Unknown::kThisSaleStill : Unknown::kEarlierSale;
     result.unknown_invoice = news.invoice;
     return result;
@@ -601,15 +584,17 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
   if (answer_lost) {
     // The server may have the sale: it is asked at once, and again before the next one.
     connection_.Close();
-    const Status asked = SaleIsThere(pending.id, &there);
+    const Outcome asked = SaleIsThere(pending.id, &there);
     if (!asked.ok()) {
       result.unknown = Unknown::kThisSale;
       result.unknown_invoice = pending.invoice;
       return result;
     }
     // Not recorded: nothing changed, and the sale can be tried again.
-    if (!there) result.status = Status::ServerError(server(), FileOperation::kUpdate, "08006", result.status);
-    if (there) result.status = Status::OK();
+    if (!there)
+      result.status =
+          Outcome::ServerError(server(), ServerStep::kUpdate, store::sqlstate::kConnectionFailure, result.status);
+    if (there) result.status = Outcome::OK();
     result.recorded_after_lost_answer = there;
   }
   // The outcome is known: the record goes. Should it stay, this desk still knows.
@@ -622,13 +607,13 @@ store::SaleResult ServerStore::RecordSale(const store::SaleWrite& sale) {
   return result;
 }
 
-Status ServerStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
+Outcome ServerStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
   std::vector<Records> read(layouts.size());
   // One snapshot for all of them, each table fetched in parts (the sales may be
   // millions), and nothing locked but what a plain read takes, which no writer waits for.
-  Status status = Transaction(Access::kRead, {}, [&] {
+  Outcome status = Transaction(Access::kRead, {}, [&] {
     Result files;
-    Status s = connection_.Run("SELECT nombre FROM archivos", {}, Format::kText, &files);
+    Outcome s = connection_.Run("SELECT nombre FROM archivos", {}, Format::kText, &files);
     std::set<std::string> there;
     for (int row = 0; s.ok() && row < files.rows(); ++row) there.insert(files.text(row, 0));
     for (size_t i = 0; s.ok() && i < layouts.size(); ++i) {
@@ -637,12 +622,12 @@ Status ServerStore::ReadTogether(const std::vector<const RecordLayout*>& layouts
       s = FetchInParts(connection_, *layouts[i], [&](std::span<const uint8_t> part, int64_t count) {
         // One past the count must still be a record number, as in a file.
         if (count >= std::numeric_limits<int32_t>::max() - 1 - table.count) {
-          return Status::ServerError(server(), FileOperation::kQuery, "",
-                                     "more records in " + TableOf(*layouts[i]) + " than a file holds");
+          return Outcome::ServerError(server(), ServerStep::kQuery, "",
+                                      "more records in " + TableOf(*layouts[i]) + " than a file holds");
         }
         table.image.insert(table.image.end(), part.begin(), part.end());
         table.count += static_cast<int32_t>(count);
-        return Status::OK();
+        return Outcome::OK();
       });
     }
     return s;

@@ -30,6 +30,7 @@
 
 #include "server/connection.h"
 #include "server/pending_sale.h"
+#include "server/transaction.h"
 #include "storage/file_system.h"
 #include "store/store.h"
 
@@ -41,25 +42,23 @@ class ServerStore final : public store::Store {
   // is kept.
   ServerStore(ConnectionSettings settings, storage::FileSystem& desk_folder);
 
-  storage::Status Recover(store::Recovery* found) override;
-  storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override;
-  storage::Status ReadAll(const storage::RecordLayout& layout, store::Records* records) override;
-  storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file,
-                                 store::Records* records, bool* replaced) override;
-  storage::Status Read(const storage::RecordLayout& layout, store::RecordRef* ref,
-                       std::vector<uint8_t>* record) override;
-  storage::Status Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
-  storage::Status Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
-                            std::span<const uint8_t> record) override;
-  storage::Status Delete(const storage::RecordLayout& layout, const std::string& temp_file,
-                         const store::RecordRef& ref, const store::ConfirmDeletion& confirm, bool* dropped,
-                         bool* replaced) override;
-  storage::Status Visit(const storage::RecordLayout& layout,
-                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
-  storage::Status LastSale(storage::RegistroVenta* venta, bool pending) override;
+  store::Outcome Recover(store::Recovery* found) override;
+  store::Outcome Exists(const storage::RecordLayout& layout, bool* exists) override;
+  store::Outcome ReadAll(const storage::RecordLayout& layout, store::Records* records) override;
+  store::WriteResult SortAndReadAll(const storage::RecordLayout& layout, store::Records* records) override;
+  store::Outcome Read(const storage::RecordLayout& layout, store::RecordRef* ref,
+                      std::vector<uint8_t>* record) override;
+  store::WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
+  store::WriteResult Overwrite(const storage::RecordLayout& layout, store::RecordRef* ref,
+                               std::span<const uint8_t> record) override;
+  store::WriteResult Delete(const storage::RecordLayout& layout, const store::RecordRef& ref,
+                            const store::ConfirmDeletion& confirm) override;
+  store::Outcome Visit(const storage::RecordLayout& layout,
+                       const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
+  store::Outcome LastSale(storage::RegistroVenta* venta) override;
   store::SaleResult RecordSale(const store::SaleWrite& sale) override;
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
-                               std::vector<store::Records>* records) override;
+  store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                              std::vector<store::Records>* records) override;
 
   const std::string& server() const { return connection_.server(); }
 
@@ -77,49 +76,55 @@ class ServerStore final : public store::Store {
     bool was_unknown = false;
   };
 
-  // Runs `body` in one transaction: a read-only snapshot, or a writing transaction that
-  // first locks `locked` (in the data files' order). *answer_lost tells, after a
-  // failure, that COMMIT was sent but no answer came: the outcome is unknown.
-  enum class Access { kRead, kWrite };
+  // Runs `body` in one transaction (transaction.h): a read-only snapshot, or a writing
+  // transaction that first takes the turns of `locked` (in the data files' order).
+  // *answer_lost tells, after a failure, that COMMIT was sent but no answer came: the
+  // outcome is unknown.
   // Connects when not connected, and checks the database's schema version.
-  storage::Status Connect();
-  storage::Status Transaction(Access access, const std::vector<const storage::RecordLayout*>& locked,
-                              const std::function<storage::Status()>& body, bool* answer_lost = nullptr);
+  store::Outcome Connect();
+  store::Outcome Transaction(Access access, const std::vector<const storage::RecordLayout*>& locked,
+                             const std::function<store::Outcome()>& body, bool* answer_lost = nullptr);
   // The records of a table in order, with their rows and versions; with `where`, those
   // that it picks ("WHERE ...", with `params`).
-  storage::Status ReadRecords(const storage::RecordLayout& layout, store::Records* records,
-                              const std::string& where = "", const std::vector<Param>& params = {});
+  store::Outcome ReadRecords(const storage::RecordLayout& layout, store::Records* records,
+                             const std::string& where = "", const std::vector<Param>& params = {});
   // The products that the sale's lines name (StockChanges), in record order.
-  storage::Status ReadNamedProducts(const std::vector<store::SaleLine>& lines, store::Records* products);
+  store::Outcome ReadNamedProducts(const std::vector<store::SaleLine>& lines, store::Records* products);
   // The table's generation (cerrojos), which every transaction that writes it moves on.
-  storage::Status Generation(const storage::RecordLayout& layout, int64_t* generation);
+  store::Outcome Generation(const storage::RecordLayout& layout, int64_t* generation);
   // Within a writing transaction: moves those of these tables on ("{clientes,...}").
-  storage::Status BumpGenerations(const std::string& tables);
+  store::Outcome BumpGenerations(const std::string& tables);
   // Within a writing transaction: the rows take these places, with the table's turn
   // taken, if nobody has written the table since `generation`; *moved tells whether.
-  storage::Status MoveRows(const storage::RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
-                           const std::vector<int64_t>& places, bool* moved);
+  store::Outcome MoveRows(const storage::RecordLayout& layout, int64_t generation, const std::vector<int64_t>& rows,
+                          const std::vector<int64_t>& places, bool* moved);
   // Makes the "file" exist, in a transaction of its own.
-  storage::Status Make(const storage::RecordLayout& layout);
+  store::Outcome Make(const storage::RecordLayout& layout);
   // A failure of a transaction that only made a "file" exist, or put a list in order:
   // a lost answer to its COMMIT puts no change of the user's in doubt.
-  storage::Status AsReading(const storage::Status& status) const;
+  store::Outcome AsReading(const store::Outcome& status) const;
   // Within a writing transaction: the "file" is made when missing.
-  storage::Status MakeExist(const storage::RecordLayout& layout);
-  storage::Status Existing(const storage::RecordLayout& layout, bool* exists);
+  store::Outcome MakeExist(const storage::RecordLayout& layout);
+  store::Outcome Existing(const storage::RecordLayout& layout, bool* exists);
   // Within a writing transaction: a catalog that holds the most records a list shows
   // takes no more (Status::CatalogFull).
-  storage::Status RoomForOneMore(const storage::RecordLayout& layout);
+  store::Outcome RoomForOneMore(const storage::RecordLayout& layout);
   // Whether a sale of this id is on the server.
-  storage::Status SaleIsThere(const std::string& id, bool* there);
+  store::Outcome SaleIsThere(const std::string& id, bool* there);
   // The sale whose record is in the folder: read, asked of the server, and its record
   // removed once the server has answered. *pending is that sale, when there is one.
   store::UnknownSale SettlePendingSale(PendingSale* pending);
   // Records the sale in one transaction; `before_commit` is given the sale as it is to be
   // committed (with the invoice number it took) and must succeed for COMMIT to be sent.
-  storage::Status WriteSale(const store::SaleWrite& sale, const std::string& id,
-                            const std::function<storage::Status(const store::SaleWrite&)>& before_commit,
-                            bool* answer_lost);
+  store::Outcome WriteSale(const store::SaleWrite& sale, const std::string& id,
+                           const std::function<store::Outcome(const store::SaleWrite&)>& before_commit,
+                           bool* answer_lost);
+  // WriteSale's steps: the sale's number, after the last one recorded (its lines take
+  // it too); the sale and its lines put after the last ones; the stock that the lines
+  // take off the products read under the turn.
+  store::Outcome NumberAfterLastSale(store::SaleWrite* sale);
+  store::Outcome InsertSale(const store::SaleWrite& sale, const std::string& id);
+  store::Outcome TakeStock(const store::Records& products, const std::vector<store::SaleLine>& lines);
 
   Connection connection_;
   storage::FileSystem& folder_;

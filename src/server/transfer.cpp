@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "server/schema.h"
+#include "server/statements.h"
 
 namespace server {
 
 using storage::FileOperation;
-using storage::Status;
+using store::Outcome;
+using store::ServerStep;
 
-Status FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
-                    const std::function<void()>& opened) {
+Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
+                     const std::function<void()>& opened) {
   // Each record in one value, its fields joined on the server: a part's result holds
   // little more than its bytes.
-  std::string record;
-  for (const std::string& column : ColumnsOf(layout)) record += (record.empty() ? "" : " || ") + column;
-  Status status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + record + " FROM " + TableOf(layout) +
-                                 " ORDER BY pos");
+  Outcome status = connection.Run("DECLARE parte NO SCROLL CURSOR FOR SELECT " + RecordExpression(layout) + " FROM " +
+                                  TableOf(layout) + " ORDER BY pos");
   const int64_t per_part = RecordsPerPart(layout);
   const std::string fetch = "FETCH FORWARD " + std::to_string(per_part) + " FROM parte";
   if (status.ok() && opened) opened();
@@ -31,9 +31,9 @@ Status FetchInParts(Connection& connection, const storage::RecordLayout& layout,
     for (int row = 0; row < rows.rows(); ++row) {
       const std::span<const uint8_t> value = rows.bytes(row, 0);
       if (value.size() != layout.length) {
-        return Status::ServerError(connection.server(), FileOperation::kQuery, "",
-                                   "a record of " + TableOf(layout) + " is not " + std::to_string(layout.length) +
-                                       " bytes long");
+        return Outcome::ServerError(
+            connection.server(), ServerStep::kQuery, "",
+            "a record of " + TableOf(layout) + " is not " + std::to_string(layout.length) + " bytes long");
       }
       part.insert(part.end(), value.begin(), value.end());
     }
@@ -45,15 +45,11 @@ Status FetchInParts(Connection& connection, const storage::RecordLayout& layout,
   return status;
 }
 
-Status InTransaction(Connection& connection, const char* begin, const std::function<Status()>& body) {
-  Status status = connection.Open();
-  if (status.ok()) status = connection.Run(begin);
-  if (status.ok()) status = body();
-  if (!status.ok()) {
-    if (connection.connected()) (void)connection.Run("ROLLBACK");
-    return status;
-  }
-  return connection.Run("COMMIT", FileOperation::kUpdate);
+Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal,
+                   const std::function<Outcome()>& body) {
+  const Outcome status = connection.Open();
+  if (!status.ok()) return status;
+  return InTransaction(connection, access, body, [&] { return refusal.refused(); });
 }
 
 }  // namespace server

@@ -17,8 +17,10 @@
 namespace server {
 
 // Why a transfer was refused before it changed anything on the server or in the folder
-// it writes; kNone when it was not refused (the status then tells of any failure). The
-// user's words for it are in src/messages.
+// it writes; kNone when it was not refused. A transfer ends in one of three ways, each
+// told in one way: done (its outcome OK, not refused); refused (here; its outcome is the
+// failure that showed the refusal, such as data held by a desk, or OK when none did);
+// failed (its outcome, not refused). The user's words for it are in src/messages.
 struct Refusal {
   enum class Why {
     kNone,
@@ -71,13 +73,13 @@ class TransferWatcher {
 // data a desk or another import holds; a folder whose sale journal is damaged, or whose
 // sale cannot be undone; a file that is no whole number of records, or a catalog of
 // more records than its list can show.
-storage::Status Import(Connection& connection, storage::FileSystem& folder, Refusal* refusal,
-                       TransferWatcher* watcher = nullptr);
+store::Outcome Import(Connection& connection, storage::FileSystem& folder, Refusal* refusal,
+                      TransferWatcher* watcher = nullptr);
 
 // Writes the five files (those that exist on the server) into the folder. Refused: a
 // folder that already holds any of them, a sale's journal, or an export's temporary
 // file. A file is under its name only once it is whole; on a failure none is left.
-storage::Status Export(Connection& connection, storage::FileSystem& folder, Refusal* refusal,
-                       TransferWatcher* watcher = nullptr);
+store::Outcome Export(Connection& connection, storage::FileSystem& folder, Refusal* refusal,
+                      TransferWatcher* watcher = nullptr);
 
 }  // namespace server

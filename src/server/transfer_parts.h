@@ -7,6 +7,8 @@
 #include <span>
 
 #include "server/connection.h"
+#include "server/transaction.h"
+#include "server/transfer.h"
 #include "storage/layouts.h"
 #include "storage/status.h"
 
@@ -28,11 +30,14 @@ inline int64_t RecordsPerPart(const storage::RecordLayout& layout) {
 // snapshot, a part at a time, and hands each part to `take` as it comes: whole records
 // one after the other, `records` of them. `opened`, when given, is called once the
 // cursor is there, before the first part.
-using TakePart = std::function<storage::Status(std::span<const uint8_t> part, int64_t records)>;
-storage::Status FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
-                             const std::function<void()>& opened = nullptr);
+using TakePart = std::function<store::Outcome(std::span<const uint8_t> part, int64_t records)>;
+store::Outcome FetchInParts(Connection& connection, const storage::RecordLayout& layout, const TakePart& take,
+                            const std::function<void()>& opened = nullptr);
 
-// Runs `body` between `begin` and COMMIT, or rolls back.
-storage::Status InTransaction(Connection& connection, const char* begin, const std::function<storage::Status()>& body);
+// Connects, and runs `body` in one transaction (transaction.h); rolls back when it fails,
+// or when it refuses (fills `refusal`), so that a refusal changes nothing: the outcome is
+// then the body's.
+store::Outcome InTransfer(Connection& connection, Access access, const Refusal& refusal,
+                          const std::function<store::Outcome()>& body);
 
 }  // namespace server

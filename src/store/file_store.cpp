@@ -3,9 +3,11 @@
 #include <cerrno>
 
 #include "storage/closing.h"
+#include "storage/layouts.h"
 #include "storage/name_sort.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
+#include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "store/last_sale.h"
 #include "store/record_in_place.h"
@@ -26,30 +28,45 @@ void NumberRecords(Records* records) {
 
 }  // namespace
 
-Status FileStore::Recover(Recovery* found) {
-  *found = Recovery{};
-  return storage::RollBackInterruptedAction(fs_, kJournalFile, &found->journal);
+const char* TempFileOf(const RecordLayout& layout) {
+  if (&layout == &storage::ProductoLayout()) return "tempo.tmp";
+  if (&layout == &storage::ProveedorLayout()) return "temporal.tmp";
+  return "temp.tmp";
 }
 
-Status FileStore::Exists(const RecordLayout& layout, bool* exists) {
+Outcome FileStore::Recover(Recovery* found) {
+  *found = Recovery{};
+  found->left_by = kJournalFile;
+  storage::Recovery journal;
+  const Status status = storage::RollBackInterruptedAction(fs_, kJournalFile, &journal);
+  found->undone = journal.rolled_back;
+  found->damaged = journal.damaged;
+  found->set_aside = journal.set_aside;
+  found->set_aside_as = journal.set_aside_as;
+  // Left in place: a journal that could be neither undone nor set aside.
+  half_sale_left_ = journal.damaged ? !journal.set_aside : !journal.rolled_back && !status.ok();
+  return status;
+}
+
+Outcome FileStore::Exists(const RecordLayout& layout, bool* exists) {
   return storage::FileExists(fs_, layout.file_name, exists);
 }
 
-Status FileStore::ReadAll(const RecordLayout& layout, Records* records) {
+Outcome FileStore::ReadAll(const RecordLayout& layout, Records* records) {
   Status status = storage::ReadImage(fs_, layout.file_name, layout.length, &records->image, &records->count);
   NumberRecords(records);
   return status;
 }
 
-Status FileStore::SortAndReadAll(const RecordLayout& layout, const std::string& temp_file, Records* records,
-                                 bool* replaced) {
-  Status status =
-      storage::OrdenarArchivo(fs_, layout.file_name, temp_file, layout, &records->image, &records->count, replaced);
+WriteResult FileStore::SortAndReadAll(const RecordLayout& layout, Records* records) {
+  WriteResult result;
+  result.outcome = storage::OrdenarArchivo(fs_, layout.file_name, TempFileOf(layout), layout, &records->image,
+                                           &records->count, &result.took_effect);
   NumberRecords(records);
-  return status;
+  return result;
 }
 
-Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
+Outcome FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) {
   record->assign(layout.length, 0);
   RecordFile file(fs_);
   Status status = file.Open(layout.file_name, layout.length);
@@ -57,29 +74,30 @@ Status FileStore::Read(const RecordLayout& layout, RecordRef* ref, std::vector<u
   return storage::CloseKeepingFirstError(file, std::move(status));
 }
 
-Status FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
+WriteResult FileStore::Append(const RecordLayout& layout, std::span<const uint8_t> record) {
   const int32_t most = storage::IsCatalog(layout) ? storage::kMostCatalogRecords : 0;
-  return PutRecord(fs_, layout.file_name, record, kAppend, most);
+  return {PutRecord(fs_, layout.file_name, record, kAppend, most)};
 }
 
-Status FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
-  return PutRecord(fs_, layout.file_name, record, ref->number);
+WriteResult FileStore::Overwrite(const RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) {
+  return {PutRecord(fs_, layout.file_name, record, ref->number)};
 }
 
-Status FileStore::Delete(const RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
-                         const ConfirmDeletion& confirm, bool* dropped, bool* replaced) {
+WriteResult FileStore::Delete(const RecordLayout& layout, const RecordRef& ref, const ConfirmDeletion& confirm) {
   // The question comes when the copy reaches the record, with both files open.
-  *dropped = false;
+  WriteResult result;
   auto decide = [&](int32_t number, std::span<const uint8_t> record) {
     if (number != ref.number) return storage::Decision::kKeep;
-    *dropped = confirm(record);
-    return *dropped ? storage::Decision::kDrop : storage::Decision::kKeep;
+    result.confirmed = confirm(record);
+    return result.confirmed ? storage::Decision::kDrop : storage::Decision::kKeep;
   };
-  return storage::ReplaceByRewrite(fs_, layout.file_name, temp_file, layout.length, decide, replaced);
+  result.outcome =
+      storage::ReplaceByRewrite(fs_, layout.file_name, TempFileOf(layout), layout.length, decide, &result.took_effect);
+  return result;
 }
 
-Status FileStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
-                        bool* shown) {
+Outcome FileStore::Visit(const RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
+                         bool* shown) {
   *shown = false;
   RecordFile file(fs_);
   std::vector<uint8_t> image;
@@ -96,13 +114,13 @@ Status FileStore::Visit(const RecordLayout& layout, const std::function<void(std
   return file.Close();
 }
 
-Status FileStore::LastSale(storage::RegistroVenta* venta, bool pending) {
-  return pending ? LastSaleBeforePendingSale(fs_, venta) : store::LastSale(fs_, venta);
+Outcome FileStore::LastSale(storage::RegistroVenta* venta) {
+  return half_sale_left_ ? LastSaleBeforePendingSale(fs_, venta) : store::LastSale(fs_, venta);
 }
 
 SaleResult FileStore::RecordSale(const SaleWrite& sale) { return store::RecordSale(fs_, sale); }
 
-Status FileStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
+Outcome FileStore::ReadTogether(const std::vector<const RecordLayout*>& layouts, std::vector<Records>* records) {
   records->assign(layouts.size(), Records{});
   for (size_t i = 0; i < layouts.size(); ++i) {
     Records& read = (*records)[i];

@@ -7,32 +7,36 @@
 
 namespace store {
 
+// The file that a catalog's sort and deletions write in full before it takes the data
+// file's place: each catalog has its own ("temp.tmp" for the clients).
+const char* TempFileOf(const storage::RecordLayout& layout);
+
 class FileStore final : public Store {
  public:
   explicit FileStore(storage::FileSystem& fs) : fs_(fs) {}
 
-  storage::Status Recover(Recovery* found) override;
-  storage::Status Exists(const storage::RecordLayout& layout, bool* exists) override;
-  storage::Status ReadAll(const storage::RecordLayout& layout, Records* records) override;
-  storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file, Records* records,
-                                 bool* replaced) override;
-  storage::Status Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) override;
-  storage::Status Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
-  storage::Status Overwrite(const storage::RecordLayout& layout, RecordRef* ref,
-                            std::span<const uint8_t> record) override;
-  storage::Status Delete(const storage::RecordLayout& layout, const std::string& temp_file, const RecordRef& ref,
-                         const ConfirmDeletion& confirm, bool* dropped, bool* replaced) override;
-  storage::Status Visit(const storage::RecordLayout& layout,
-                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) override;
-  storage::Status LastSale(storage::RegistroVenta* venta, bool pending) override;
+  Outcome Recover(Recovery* found) override;
+  Outcome Exists(const storage::RecordLayout& layout, bool* exists) override;
+  Outcome ReadAll(const storage::RecordLayout& layout, Records* records) override;
+  WriteResult SortAndReadAll(const storage::RecordLayout& layout, Records* records) override;
+  Outcome Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) override;
+  WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) override;
+  WriteResult Overwrite(const storage::RecordLayout& layout, RecordRef* ref, std::span<const uint8_t> record) override;
+  WriteResult Delete(const storage::RecordLayout& layout, const RecordRef& ref,
+                     const ConfirmDeletion& confirm) override;
+  Outcome Visit(const storage::RecordLayout& layout, const std::function<void(std::span<const uint8_t> record)>& visit,
+                bool* shown) override;
+  Outcome LastSale(storage::RegistroVenta* venta) override;
   SaleResult RecordSale(const SaleWrite& sale) override;
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
-                               std::vector<Records>* records) override;
+  Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                       std::vector<Records>* records) override;
 
   storage::FileSystem& file_system() { return fs_; }
 
  private:
   storage::FileSystem& fs_;
+  // The last Recover left a sale half done: its journal could not be undone.
+  bool half_sale_left_ = false;
 };
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #include "store/record_in_place.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "storage/before_image.h"
@@ -13,8 +14,8 @@ using storage::FileSystem;
 using storage::RecordFile;
 using storage::Status;
 
-Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_t> record, int32_t number,
-                 int32_t most_records) {
+Outcome PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_t> record, int32_t number,
+                  int32_t most_records) {
   bool existed = false;
   Status status = storage::FileExists(fs, name, &existed);
   if (!status.ok()) return status;
@@ -23,10 +24,12 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
   std::optional<BeforeImage> former;
   RecordFile file(fs);
   status = file.Open(name, record.size());
+  bool full = false;
   if (status.ok() && number == kAppend && most_records > 0) {
     int32_t count = 0;
     status = file.Count(&count);
-    if (status.ok() && count >= most_records) status = Status::CatalogFull(name, most_records);
+    full = status.ok() && count >= most_records;
+    if (full) status = Status::IOError(name, storage::FileOperation::kWrite, EFBIG);
   }
   if (status.ok()) status = number == kAppend ? file.Append(record, &former) : file.Write(number, record, &former);
   // On the disk itself before the user is shown the record as kept.
@@ -43,6 +46,7 @@ Status PutRecord(FileSystem& fs, const std::string& name, std::span<const uint8_
   } else if (!existed) {
     (void)BeforeImage(name, false, 0).Restore(fs);
   }
+  if (full) return Outcome::CatalogFull(name, most_records);
   return status;
 }
 

@@ -8,6 +8,7 @@
 
 #include "storage/file_system.h"
 #include "storage/status.h"
+#include "store/outcome.h"
 
 namespace store {
 
@@ -18,8 +19,8 @@ inline constexpr int32_t kAppend = 0;
 // a missing file is created. On failure, even of the closing, the file is put back
 // as it was before the call: its former bytes, its former length, and no file at all
 // when there was none. With `most_records`, an append to a file that holds that many
-// records already is refused (Status::CatalogFull) before anything is written.
-storage::Status PutRecord(storage::FileSystem& fs, const std::string& name, std::span<const uint8_t> record,
-                          int32_t number, int32_t most_records = 0);
+// records already is refused (Outcome::CatalogFull) before anything is written.
+Outcome PutRecord(storage::FileSystem& fs, const std::string& name, std::span<const uint8_t> record, int32_t number,
+                  int32_t most_records = 0);
 
 }  // namespace store

@@ -6,6 +6,7 @@
 
 #include "storage/layouts.h"
 #include "storage/status.h"
+#include "store/outcome.h"
 #include "store/stock_changes.h"
 
 namespace store {
@@ -32,7 +33,7 @@ struct UnknownSale {
   std::string invoice;
   // With kStillUnknown: why it is not known; the server's failure, or the desk's record
   // of that sale that could not be read (`damaged` when it was no such record).
-  storage::Status why;
+  store::Outcome why;
   // The desk's record of such a sale (server/pending_sale.h): its file's name.
   std::string record;
   // That record was damaged: nothing can be
@@ -46,14 +47,14 @@ struct UnknownSale {
 };
 
 struct SaleResult {
-  static SaleResult Failed(storage::Status status, bool restored) {
+  static SaleResult Failed(Outcome status, bool restored) {
     SaleResult result;
     result.status = std::move(status);
     result.restored = restored;
     return result;
   }
 
-  storage::Status status;
+  Outcome status;
   // After a failure: true when the data are back as they were; false when the sale is
   // left half done, to be undone at the next chance.
   bool restored = true;
@@ -71,7 +72,7 @@ struct SaleResult {
   // it is recorded now, once.
   bool recorded_after_not_recorded = false;
 
-  // After a failure whose outcome is unknown (Status::outcome_unknown): which sale, and
+  // After a failure whose outcome is unknown (Outcome::outcome_unknown): which sale, and
   // its invoice. Until that is known, no sale is recorded.
   enum class Unknown {
     kNone,

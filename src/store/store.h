@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "storage/layouts.h"
-#include "storage/rollback_journal.h"
-#include "storage/status.h"
+#include "store/outcome.h"
 #include "store/sale.h"
 
 namespace store {
@@ -40,12 +39,37 @@ struct Records {
   std::vector<RecordRef> refs;
 };
 
-// What the gate found before an action (Store::Recover).
+// What a store found and settled before an action (Store::Recover).
 struct Recovery {
-  // In a folder: a sale that a stop or a failed undo left half done (its journal).
-  storage::Recovery journal;
-  // On a server: a sale of this desk whose outcome was unknown.
+  // An action that a stop or a failed undo left half done (a folder's sale; on a server
+  // every action is one transaction and none is left so). `left_by` names what holds
+  // it, for the user (the sale's journal).
+  std::string left_by;
+  // It was undone now (after a failure too, when only making that safe failed).
+  bool undone = false;
+  // What holds it could not be read (damaged, cut, foreign): nothing of it was undone,
+  // the data stand as they are. It was to be set aside as `set_aside_as` (empty when no
+  // free name could be looked for), and `set_aside` tells whether it now goes by that
+  // name; while it does not, it stays in its place and no action may write.
+  bool damaged = false;
+  bool set_aside = false;
+  std::string set_aside_as;
+  // A sale of this desk whose outcome was unknown (on a server), and what became of it.
   UnknownSale sale;
+};
+
+// What became of a change to the records: an addition, a change, a deletion, or the
+// sort that a listing makes.
+struct WriteResult {
+  Outcome outcome;
+  // After a failure: the change took effect all the same, and only making it safe failed
+  // (a folder's rewritten file took the data file's place, but the disk could not make
+  // that durable); the window then goes on from the data as they stand.
+  bool took_effect = false;
+  // A deletion: the user said yes to dropping the record.
+  bool confirmed = false;
+
+  bool ok() const { return outcome.ok(); }
 };
 
 // What a deletion asks before it drops the record: true drops it.
@@ -55,52 +79,53 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Settles what an earlier action left half done and gives its facts: in a folder, a
-  // sale that a stop or a failed undo left (see storage::RollBackInterruptedAction), whose
-  // failure to be undone is the status; on a server, a sale whose outcome was unknown,
-  // which the server is asked about (found->sale, which tells its own failures). Every
-  // action passes here (gate/folder_gate.h) before its first read.
-  virtual storage::Status Recover(Recovery* found) = 0;
+  // Settles what an earlier action left half done and gives its facts (`found`): an
+  // action that a stop or a failed undo left, which is undone, and whose failure to be
+  // undone is the outcome; a sale whose outcome was unknown, which the server is asked
+  // about (found->sale, which tells its own failures). Every action passes here
+  // (gate/folder_gate.h) before its first read.
+  virtual Outcome Recover(Recovery* found) = 0;
 
   // Whether the records of this layout are there at all: a listing that must report a
   // missing file tests first, since reading creates it empty.
-  virtual storage::Status Exists(const storage::RecordLayout& layout, bool* exists) = 0;
+  virtual Outcome Exists(const storage::RecordLayout& layout, bool* exists) = 0;
 
   // Every record (created empty when missing).
-  virtual storage::Status ReadAll(const storage::RecordLayout& layout, Records* records) = 0;
+  virtual Outcome ReadAll(const storage::RecordLayout& layout, Records* records) = 0;
 
   // Puts a catalog in the order of its name field, as the exchange sort leaves it, then
-  // reads it (created empty when missing). *replaced tells, after a failure, that the
-  // new order took effect and only making it safe failed; `records` then holds it.
-  virtual storage::Status SortAndReadAll(const storage::RecordLayout& layout, const std::string& temp_file,
-                                         Records* records, bool* replaced) = 0;
+  // reads it (created empty when missing). With took_effect after a failure, `records`
+  // holds the new order.
+  virtual WriteResult SortAndReadAll(const storage::RecordLayout& layout, Records* records) = 0;
 
   // The record that `ref` stands for; `ref` then stands for it as read.
-  virtual storage::Status Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) = 0;
+  virtual Outcome Read(const storage::RecordLayout& layout, RecordRef* ref, std::vector<uint8_t>* record) = 0;
 
   // Appends a record (the records created when missing). On failure nothing changed.
-  virtual storage::Status Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) = 0;
+  virtual WriteResult Append(const storage::RecordLayout& layout, std::span<const uint8_t> record) = 0;
 
   // Writes a record over the one that `ref` stands for; `ref` then stands for it as
   // written. On failure nothing changed.
-  virtual storage::Status Overwrite(const storage::RecordLayout& layout, RecordRef* ref,
-                                    std::span<const uint8_t> record) = 0;
+  virtual WriteResult Overwrite(const storage::RecordLayout& layout, RecordRef* ref,
+                                std::span<const uint8_t> record) = 0;
 
-  // Deletes the record that `ref` stands for, once `confirm` has seen it and said yes.
-  // *dropped tells whether it was confirmed; *replaced as for SortAndReadAll.
-  virtual storage::Status Delete(const storage::RecordLayout& layout, const std::string& temp_file,
-                                 const RecordRef& ref, const ConfirmDeletion& confirm, bool* dropped,
-                                 bool* replaced) = 0;
+  // Deletes the record that `ref` stands for, once `confirm` has seen it and said yes
+  // (`confirmed`). A folder rewrites its file whatever the answer (took_effect tells
+  // after a failure that the rewritten file is the data file all the same); a server
+  // writes only a record that was dropped.
+  virtual WriteResult Delete(const storage::RecordLayout& layout, const RecordRef& ref,
+                             const ConfirmDeletion& confirm) = 0;
 
   // Shows every record to `visit`, in order; in a folder the file stays open meanwhile,
   // so that nothing changes it between two records. *shown tells, after a failure, that
   // every record was shown all the same (only letting the file go failed).
-  virtual storage::Status Visit(const storage::RecordLayout& layout,
-                                const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) = 0;
+  virtual Outcome Visit(const storage::RecordLayout& layout,
+                        const std::function<void(std::span<const uint8_t> record)>& visit, bool* shown) = 0;
 
   // The last sale, which the next invoice number follows; a store without sales leaves
-  // `venta` as given. With `pending`, as the undo of a sale left half done will leave it.
-  virtual storage::Status LastSale(storage::RegistroVenta* venta, bool pending) = 0;
+  // `venta` as given. A sale left half done, not undone yet, is not counted: the number
+  // is the one that its undo will leave.
+  virtual Outcome LastSale(storage::RegistroVenta* venta) = 0;
 
   // Records a sale whole, or not at all (see SaleResult). On a server, a sale whose
   // outcome was unknown is settled first, and this one is not recorded while it cannot
@@ -113,8 +138,8 @@ class Store {
   // program changes, one file after the other. A file that is not there reads as no
   // records and is not made. Any number of records (the sales may hold millions); the
   // refs stay empty, since nothing read here is written back.
-  virtual storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
-                                       std::vector<Records>* records) = 0;
+  virtual Outcome ReadTogether(const std::vector<const storage::RecordLayout*>& layouts,
+                               std::vector<Records>* records) = 0;
 };
 
 }  // namespace store

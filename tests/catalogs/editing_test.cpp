@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalog_fixture.h"
+#include "store/file_store.h"
 #include "support/case_name.h"
 
 namespace catalog_testing {
@@ -281,7 +282,7 @@ TEST_P(Editing, ConfirmationComesWhenTheCopyReachesTheSelectedRecord) {
   std::vector<uint8_t> data_meanwhile;
   messages.on_show = [&](const testing_support::ShownMessage&) {
     const auto files = FilesHere();
-    temp_was_there = std::count(files.begin(), files.end(), SettingsOf(catalog).temp_file) == 1;
+    temp_was_there = std::count(files.begin(), files.end(), store::TempFileOf(*SettingsOf(catalog).layout)) == 1;
 #if QUELVARO_SERVER_TESTS
     if (desk.on_server()) transactions_meanwhile = desk.TransactionsOpen();
 #endif

@@ -149,42 +149,43 @@ TEST(DataFilesTurn, AnActionWhileTheCopyIsComparedMakesItGiveUp) {
 // A store that only counts what it is asked.
 class CountingStore : public store::Store {
  public:
-  storage::Status Recover(store::Recovery*) override { return Note("Recover"); }
-  storage::Status Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
-  storage::Status ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
-  storage::Status SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
-    return Note("SortAndReadAll");
+  store::Outcome Recover(store::Recovery*) override { return Note("Recover"); }
+  store::Outcome Exists(const storage::RecordLayout&, bool*) override { return Note("Exists"); }
+  store::Outcome ReadAll(const storage::RecordLayout&, store::Records*) override { return Note("ReadAll"); }
+  store::WriteResult SortAndReadAll(const storage::RecordLayout&, store::Records*) override {
+    return {Note("SortAndReadAll")};
   }
-  storage::Status Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
+  store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
     return Note("Read");
   }
-  storage::Status Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Note("Append"); }
-  storage::Status Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
-    return Note("Overwrite");
+  store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override {
+    return {Note("Append")};
   }
-  storage::Status Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
-                         const store::ConfirmDeletion&, bool*, bool*) override {
-    return Note("Delete");
+  store::WriteResult Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
+    return {Note("Overwrite")};
   }
-  storage::Status Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
-                        bool*) override {
+  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&,
+                            const store::ConfirmDeletion&) override {
+    return {Note("Delete")};
+  }
+  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
+                       bool*) override {
     return Note("Visit");
   }
-  storage::Status LastSale(storage::RegistroVenta*, bool) override { return Note("LastSale"); }
+  store::Outcome LastSale(storage::RegistroVenta*) override { return Note("LastSale"); }
   store::SaleResult RecordSale(const store::SaleWrite&) override {
     (void)Note("RecordSale");
     return store::SaleResult();
   }
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>&,
-                               std::vector<store::Records>*) override {
+  store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>&, std::vector<store::Records>*) override {
     return Note("ReadTogether");
   }
   std::atomic<int> calls{0};
 
  private:
-  storage::Status Note(const char*) {
+  store::Outcome Note(const char*) {
     ++calls;
-    return storage::Status();
+    return store::Outcome();
   }
 };
 
@@ -198,20 +199,61 @@ void PrintTo(const Action& a, std::ostream* out) { *out << a.what; }
 const storage::RecordLayout& Clients() { return storage::ClienteLayout(); }
 
 const Action kReads[] = {
-    {"Exists", [](store::Store& s) { bool e; (void)s.Exists(Clients(), &e); }},
-    {"ReadAll", [](store::Store& s) { store::Records r; (void)s.ReadAll(Clients(), &r); }},
-    {"Read", [](store::Store& s) { store::RecordRef ref; std::vector<uint8_t> r; (void)s.Read(Clients(), &ref, &r); }},
-    {"Visit", [](store::Store& s) { bool shown; (void)s.Visit(Clients(), [](auto) {}, &shown); }},
-    {"LastSale", [](store::Store& s) { storage::RegistroVenta v; (void)s.LastSale(&v, true); }},
-    {"ReadTogether", [](store::Store& s) { std::vector<store::Records> r; (void)s.ReadTogether({&Clients()}, &r); }},
-    {"Recover without a journal", [](store::Store& s) { store::Recovery r; (void)s.Recover(&r); }},
+    {"Exists",
+     [](store::Store& s) {
+       bool e;
+       (void)s.Exists(Clients(), &e);
+     }},
+    {"ReadAll",
+     [](store::Store& s) {
+       store::Records r;
+       (void)s.ReadAll(Clients(), &r);
+     }},
+    {"Read",
+     [](store::Store& s) {
+       store::RecordRef ref;
+       std::vector<uint8_t> r;
+       (void)s.Read(Clients(), &ref, &r);
+     }},
+    {"Visit",
+     [](store::Store& s) {
+       bool shown;
+       (void)s.Visit(
+           Clients(), [](auto) {}, &shown);
+     }},
+    {"LastSale",
+     [](store::Store& s) {
+       storage::RegistroVenta v;
+       (void)s.LastSale(&v);
+     }},
+    {"ReadTogether",
+     [](store::Store& s) {
+       std::vector<store::Records> r;
+       (void)s.ReadTogether({&Clients()}, &r);
+     }},
+    {"Recover without a journal",
+     [](store::Store& s) {
+       store::Recovery r;
+       (void)s.Recover(&r);
+     }},
 };
 
 const Action kWrites[] = {
-    {"SortAndReadAll", [](store::Store& s) { store::Records r; bool replaced; (void)s.SortAndReadAll(Clients(), "temp.tmp", &r, &replaced); }},
+    {"SortAndReadAll",
+     [](store::Store& s) {
+       store::Records r;
+       (void)s.SortAndReadAll(Clients(), &r);
+     }},
     {"Append", [](store::Store& s) { (void)s.Append(Clients(), std::vector<uint8_t>(120, ' ')); }},
-    {"Overwrite", [](store::Store& s) { store::RecordRef ref{1, 0, 0}; (void)s.Overwrite(Clients(), &ref, std::vector<uint8_t>(120, ' ')); }},
-    {"Delete", [](store::Store& s) { bool d, r; (void)s.Delete(Clients(), "temp.tmp", store::RecordRef{1, 0, 0}, [](auto) { return true; }, &d, &r); }},
+    {"Overwrite",
+     [](store::Store& s) {
+       store::RecordRef ref{1, 0, 0};
+       (void)s.Overwrite(Clients(), &ref, std::vector<uint8_t>(120, ' '));
+     }},
+    {"Delete",
+     [](store::Store& s) {
+       (void)s.Delete(Clients(), store::RecordRef{1, 0, 0}, [](auto) { return true; });
+     }},
     {"RecordSale", [](store::Store& s) { (void)s.RecordSale(store::SaleWrite()); }},
 };
 

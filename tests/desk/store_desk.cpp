@@ -56,7 +56,7 @@ int Prepare() {
   server::Connection connection(choice.settings);
   server::Refusal refusal;
   server::Preparation preparation;
-  const storage::Status status = server::Prepare(connection, &refusal, &preparation);
+  const store::Outcome status = server::Prepare(connection, &refusal, &preparation);
   if (refusal.refused() || !status.ok()) {
     std::cerr << "store_desk preparar: " << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
     return kFailed;
@@ -110,14 +110,14 @@ class Desk {
     record.Detalle.Assign(product);
     record.Precio.Assign("3");
     record.Stock.Assign(stock);
-    if (!Ok(store_.Append(storage::ProductoLayout(), storage::RecordBytes(record)))) return false;
+    if (!Ok(store_.Append(storage::ProductoLayout(), storage::RecordBytes(record)).outcome)) return false;
     Say("surtido");
     return true;
   }
 
   bool Show() {
     storage::RegistroVenta last;
-    if (!Ok(store_.LastSale(&last, false))) return false;
+    if (!Ok(store_.LastSale(&last))) return false;
     shown_ = storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
     Say("mostrada " + shown_);
     return true;
@@ -171,7 +171,7 @@ class Desk {
     return true;
   }
 
-  bool Ok(const storage::Status& status) { return status.ok() || Fail(messages::Message(status)); }
+  bool Ok(const store::Outcome& status) { return status.ok() || Fail(messages::Message(status)); }
   bool Fail(const std::string& why) {
     Say("fallo " + why);
     failed_ = true;

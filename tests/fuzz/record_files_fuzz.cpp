@@ -113,7 +113,7 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
     if (bytes) Check(data != after.end() && (data->second == *bytes || data->second == sorted), "a failed listing damaged the file");
     return;
   }
-  Check(after.count(s.temp_file) == 0, "the sort left its temporary file");
+  Check(after.count(store::TempFileOf(*s.layout)) == 0, "the sort left its temporary file");
   if (!bytes && s.lists_only_existing_file) {
     Check(data == after.end(), "listing a missing file created it");
     Check(!messages.shown.empty() && messages.shown[0].prompt == catalogs::kMissingFileMessage, "a missing file was not told");

@@ -142,39 +142,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderGateTest, ::testing::ValuesIn(kCases),
 class NewsStore final : public store::Store {
  public:
   explicit NewsStore(store::UnknownSale sale) : sale_(std::move(sale)) {}
-  storage::Status Recover(store::Recovery* found) override {
+  store::Outcome Recover(store::Recovery* found) override {
     *found = store::Recovery{};
     found->sale = sale_;
     return {};
   }
-  storage::Status Exists(const storage::RecordLayout&, bool*) override { return Unused(); }
-  storage::Status ReadAll(const storage::RecordLayout&, store::Records*) override { return Unused(); }
-  storage::Status SortAndReadAll(const storage::RecordLayout&, const std::string&, store::Records*, bool*) override {
+  store::Outcome Exists(const storage::RecordLayout&, bool*) override { return Unused(); }
+  store::Outcome ReadAll(const storage::RecordLayout&, store::Records*) override { return Unused(); }
+  store::WriteResult SortAndReadAll(const storage::RecordLayout&, store::Records*) override { return {Unused()}; }
+  store::Outcome Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
     return Unused();
   }
-  storage::Status Read(const storage::RecordLayout&, store::RecordRef*, std::vector<uint8_t>*) override {
+  store::WriteResult Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return {Unused()}; }
+  store::WriteResult Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
+    return {Unused()};
+  }
+  store::WriteResult Delete(const storage::RecordLayout&, const store::RecordRef&,
+                            const store::ConfirmDeletion&) override {
+    return {Unused()};
+  }
+  store::Outcome Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
+                       bool*) override {
     return Unused();
   }
-  storage::Status Append(const storage::RecordLayout&, std::span<const uint8_t>) override { return Unused(); }
-  storage::Status Overwrite(const storage::RecordLayout&, store::RecordRef*, std::span<const uint8_t>) override {
-    return Unused();
-  }
-  storage::Status Delete(const storage::RecordLayout&, const std::string&, const store::RecordRef&,
-                         const store::ConfirmDeletion&, bool*, bool*) override {
-    return Unused();
-  }
-  storage::Status Visit(const storage::RecordLayout&, const std::function<void(std::span<const uint8_t>)>&,
-                        bool*) override {
-    return Unused();
-  }
-  storage::Status LastSale(storage::RegistroVenta*, bool) override { return Unused(); }
+  store::Outcome LastSale(storage::RegistroVenta*) override { return Unused(); }
   store::SaleResult RecordSale(const store::SaleWrite&) override { return store::SaleResult::Failed(Unused(), true); }
-  storage::Status ReadTogether(const std::vector<const storage::RecordLayout*>&, std::vector<store::Records>*) override {
+  store::Outcome ReadTogether(const std::vector<const storage::RecordLayout*>&, std::vector<store::Records>*) override {
     return Unused();
   }
 
  private:
-  static storage::Status Unused() {
+  static store::Outcome Unused() {
     ADD_FAILURE() << "the gate reads nothing but what Recover gives";
     return storage::Status::IOError("-", storage::FileOperation::kNone, EINVAL);
   }
@@ -199,7 +197,7 @@ TEST(UnknownSaleAtTheGate, IsToldWhereItMattersAndHandedOverWhereAsked) {
     store::UnknownSale sale;
     sale.outcome = c.outcome;
     sale.invoice = "4";
-    sale.why = storage::Status::ServerError("srv", storage::FileOperation::kConnect, "08001", "refused");
+    sale.why = store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", "refused");
     NewsStore data(sale);
     ScriptedMessageBox messages;
     EXPECT_TRUE(FolderGate(data, &messages).Pass("No se pudo hacer esto.", c.undone));

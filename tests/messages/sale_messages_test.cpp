@@ -12,10 +12,9 @@ namespace messages {
 namespace {
 
 using storage::FileOperation;
-using storage::Status;
 using Outcome = store::UnknownSale::Outcome;
 
-store::UnknownSale News(Outcome outcome, const std::string& invoice, const Status& why = Status()) {
+store::UnknownSale News(Outcome outcome, const std::string& invoice, const store::Outcome& why = store::Outcome()) {
   store::UnknownSale sale;
   sale.outcome = outcome;
   sale.invoice = invoice;
@@ -24,7 +23,8 @@ store::UnknownSale News(Outcome outcome, const std::string& invoice, const Statu
   return sale;
 }
 
-const Status kDown = Status::ServerError("srv", FileOperation::kConnect, "08001", "Connection refused");
+const store::Outcome kDown =
+    store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", "Connection refused");
 
 struct NewsCase {
   const char* what;
@@ -34,7 +34,7 @@ struct NewsCase {
 
 void PrintTo(const NewsCase& c, std::ostream* out) { *out << c.what; }
 
-store::UnknownSale Damaged(bool set_aside, const Status& why = Status()) {
+store::UnknownSale Damaged(bool set_aside, const store::Outcome& why = store::Outcome()) {
   store::UnknownSale sale = News(set_aside ? Outcome::kNone : Outcome::kStillUnknown, "", why);
   sale.damaged = true;
   sale.set_aside = set_aside;
@@ -44,7 +44,7 @@ store::UnknownSale Damaged(bool set_aside, const Status& why = Status()) {
 
 store::UnknownSale LeftOver() {
   store::UnknownSale sale = News(Outcome::kRecorded, "4");
-  sale.left_over = Status::IOError("venta.pendiente", FileOperation::kRemove, EACCES);
+  sale.left_over = storage::Status::IOError("venta.pendiente", FileOperation::kRemove, EACCES);
   return sale;
 }
 
@@ -63,7 +63,7 @@ const NewsCase kNews[] = {
      "estaba dañado y no se pudo leer: revise en el servidor si esa venta quedó registrada. El archivo dañado se "
      "guardó como \"venta.pendiente.danado-1\"."},
     {"its record damaged, not set aside",
-     Damaged(false, Status::IOError("venta.pendiente.danado-1", FileOperation::kRename, EACCES)),
+     Damaged(false, storage::Status::IOError("venta.pendiente.danado-1", FileOperation::kRename, EACCES)),
      "Todavía no se sabe si quedó registrada una venta anterior de este puesto. El archivo \"venta.pendiente\", que "
      "guarda esa venta, está dañado y no se pudo apartar como \"venta.pendiente.danado-1\". No se pudo reemplazar el "
      "archivo \"venta.pendiente.danado-1\": no tiene permiso para usar el archivo o la carpeta. No se registrará "
@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnknownSaleSentence, ::testing::ValuesIn(kNews))
 
 TEST(SaleSentence, ASaleWhoseAnswerWasLostOrThatWaitsSaysSoAndInvitesNoSecond) {
   store::SaleResult lost;
-  lost.status = Status::OutcomeUnknown("srv", Status::ServerError("srv", FileOperation::kUpdate, "08006", "EOF"));
+  lost.status = store::Outcome::OutcomeUnknown(
+      "srv", store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", "EOF"));
   lost.unknown = store::SaleResult::Unknown::kThisSale;
   lost.unknown_invoice = "4";
   EXPECT_EQ(SaleNotKnownText(lost, {}),
@@ -91,7 +92,7 @@ TEST(SaleSentence, ASaleWhoseAnswerWasLostOrThatWaitsSaysSoAndInvitesNoSecond) {
   const store::UnknownSale still = News(Outcome::kStillUnknown, "4", kDown);
   for (const auto which : {store::SaleResult::Unknown::kThisSaleStill, store::SaleResult::Unknown::kEarlierSale}) {
     store::SaleResult waits;
-    waits.status = Status::OutcomeUnknown("srv", kDown);
+    waits.status = store::Outcome::OutcomeUnknown("srv", kDown);
     waits.unknown = which;
     waits.unknown_invoice = "4";
     EXPECT_EQ(SaleNotKnownText(waits, still), "La venta no se registró ahora. " + UnknownSaleText(still));

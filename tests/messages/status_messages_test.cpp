@@ -18,8 +18,7 @@ namespace {
 
 using storage::ErrorCodeFromWindows;
 using storage::FileOperation;
-using storage::PasswordLookup;
-using storage::Status;
+using store::PasswordLookup;
 
 struct WindowsErrorCase {
   uint32_t windows_error;
@@ -55,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
-  const Status status = Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
+  const store::Outcome status =
+      storage::Status::IOError("productos.dat", FileOperation::kWrite, ErrorCodeFromWindows(112));
   EXPECT_EQ(Message(status), "No se pudo escribir el archivo \"productos.dat\": no queda espacio en el disco.");
 }
 
@@ -63,7 +63,7 @@ TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
 // earlier one (a lost answer) reads that one's reason, whatever kind it was.
 struct SentenceCase {
   const char* what;
-  Status status;
+  store::Outcome status;
   std::string sentence;
 };
 
@@ -73,51 +73,55 @@ class FailureSentence : public ::testing::TestWithParam<SentenceCase> {};
 
 TEST_P(FailureSentence, NamesWhatFailedWhereAndWhy) { EXPECT_EQ(Message(GetParam().status), GetParam().sentence); }
 
-const Status kLost = Status::ServerError("srv", FileOperation::kUpdate, "08006", "server closed the connection");
+const store::Outcome kLost =
+    store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", "server closed the connection");
 
 const SentenceCase kSentences[] = {
-    {"success", Status::OK(), ""},
-    {"a folder in the file's place", Status::IOError("clientes.dat", FileOperation::kOpen, EISDIR),
+    {"success", store::Outcome::OK(), ""},
+    {"a folder in the file's place", storage::Status::IOError("clientes.dat", FileOperation::kOpen, EISDIR),
      "No se pudo abrir el archivo \"clientes.dat\": en su lugar hay una carpeta, no un archivo."},
-    {"a refused rename", Status::IOError("clientes.dat", FileOperation::kRename, EBUSY),
+    {"a refused rename", storage::Status::IOError("clientes.dat", FileOperation::kRename, EBUSY),
      "No se pudo reemplazar el archivo \"clientes.dat\": el archivo está en uso."},
-    {"the server's words", Status::ServerError("srv", FileOperation::kQuery, "42P01", "no existe la relación"),
+    {"the server's words",
+     store::Outcome::ServerError("srv", store::ServerStep::kQuery, "42P01", "no existe la relación"),
      "No se pudieron leer los datos del servidor \"srv\": no existe la relación."},
-    {"no words from the server", Status::ServerError("srv", FileOperation::kConnect, "08001", ""),
+    {"no words from the server", store::Outcome::ServerError("srv", store::ServerStep::kConnect, "08001", ""),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no dio la razón."},
-    {"no connection to send on", Status::NotConnected("srv", FileOperation::kUpdate),
+    {"no connection to send on", store::Outcome::NotConnected("srv", store::ServerStep::kUpdate),
      "No se pudieron guardar los datos en el servidor \"srv\": no hay conexión con el servidor."},
-    {"a catalog that its list cannot show one more of", Status::CatalogFull("proveedores.dat", 32767),
+    {"a catalog that its list cannot show one more of", store::Outcome::CatalogFull("proveedores.dat", 32767),
      "La lista de proveedores no puede mostrar más de 32767 registros, y \"proveedores.dat\" ya tiene 32767 "
      "registros."},
     {"a sale's outcome still unknown: the sales held",
-     Status::OutcomeUnknown("srv", Status::SalesHeld("srv")),
+     store::Outcome::OutcomeUnknown("srv", store::Outcome::SalesHeld("srv")),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
      "servidor todavía tiene reservadas las ventas."},
-    {"changed elsewhere", Status::ChangedElsewhere("srv"),
+    {"changed elsewhere", store::Outcome::ChangedElsewhere("srv"),
      "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez."},
-    {"busy elsewhere", Status::BusyElsewhere("srv"),
+    {"busy elsewhere", store::Outcome::BusyElsewhere("srv"),
      "Otro puesto está guardando datos. Intente otra vez en un momento."},
-    {"a lost answer", Status::OutcomeUnknown("srv", kLost),
+    {"a lost answer", store::Outcome::OutcomeUnknown("srv", kLost),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
      "server closed the connection."},
     {"a lost answer with no connection",
-     Status::OutcomeUnknown("srv", Status::NotConnected("srv", FileOperation::kUpdate)),
+     store::Outcome::OutcomeUnknown("srv", store::Outcome::NotConnected("srv", store::ServerStep::kUpdate)),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
      "no hay conexión con el servidor."},
-    {"a lost answer, asked while busy", Status::OutcomeUnknown("srv", Status::BusyElsewhere("srv")),
+    {"a lost answer, asked while busy", store::Outcome::OutcomeUnknown("srv", store::Outcome::BusyElsewhere("srv")),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: "
      "el archivo está bloqueado por otro programa."},
     {"a change not made after a lost answer",
-     Status::ServerError("srv", FileOperation::kUpdate, "08006", Status::OutcomeUnknown("srv", kLost)),
+     store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006",
+                                 store::Outcome::OutcomeUnknown("srv", kLost)),
      "No se pudieron guardar los datos en el servidor \"srv\": server closed the connection."},
     {"a change not made, no words",
-     Status::ServerError(
-         "srv", FileOperation::kUpdate, "08006",
-         Status::OutcomeUnknown("srv", Status::ServerError("srv", FileOperation::kUpdate, "08006", ""))),
+     store::Outcome::ServerError(
+         "srv", store::ServerStep::kUpdate, "08006",
+         store::Outcome::OutcomeUnknown("srv",
+                                        store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", ""))),
      "No se pudieron guardar los datos en el servidor \"srv\": el servidor no dio la razón."},
     {"a database never prepared",
-     Status::NotPrepared("srv", FileOperation::kQuery, "relation \"archivos\" does not exist"),
+     store::Outcome::NotPrepared("srv", store::ServerStep::kQuery, "relation \"archivos\" does not exist"),
      "La base de datos del servidor \"srv\" no está preparada para el programa: quien administra el "
      "servidor debe ejecutar \"quelvaro-datos preparar\" (relation \"archivos\" does not exist)."},
 };
@@ -147,56 +151,62 @@ const std::string kMissingLine =
     " (" + kNoPasswordWords + ").";
 
 const SentenceCase kReachSentences[] = {
-    {"no answer to a connection", Status::NoAnswer("srv", FileOperation::kConnect, 5),
+    {"no answer to a connection", store::Outcome::NoAnswer("srv", store::ServerStep::kConnect, 5),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no respondió en 5 segundos. Compruebe que el "
      "servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
-    {"no answer to a read", Status::NoAnswer("srv", FileOperation::kQuery, 10),
+    {"no answer to a read", store::Outcome::NoAnswer("srv", store::ServerStep::kQuery, 10),
      "No se pudieron leer los datos del servidor \"srv\": el servidor no respondió en 10 segundos. Compruebe que el "
      "servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
-    {"no answer to a change, in one second", Status::NoAnswer("srv", FileOperation::kUpdate, 1),
+    {"no answer to a change, in one second", store::Outcome::NoAnswer("srv", store::ServerStep::kUpdate, 1),
      "No se pudieron guardar los datos en el servidor \"srv\": el servidor no respondió en 1 segundo. Compruebe que "
      "el servidor y la red funcionan y vuelva a intentarlo: el programa se conectará de nuevo."},
     {"a lost answer, then no answer",
-     Status::OutcomeUnknown("srv", Status::NoAnswer("srv", FileOperation::kUpdate, 10)),
+     store::Outcome::OutcomeUnknown("srv", store::Outcome::NoAnswer("srv", store::ServerStep::kUpdate, 10)),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
      "servidor no respondió en 10 segundos."},
     {"refused",
-     Status::NoConnection("srv", "connection to server at \"127.0.0.1\", port 5433 failed: Connection refused"),
+     store::Outcome::NoConnection("srv", "connection to server at \"127.0.0.1\", port 5433 failed: Connection refused"),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no acepta conexiones. Compruebe que el "
      "servidor está en marcha y que el nombre y el puerto del servidor son los correctos (connection to server at "
      "\"127.0.0.1\", port 5433 failed: Connection refused)."},
     {"a lost answer, then refused",
-     Status::OutcomeUnknown("srv", Status::NoConnection("srv", "could not connect: Connection refused")),
+     store::Outcome::OutcomeUnknown("srv",
+                                    store::Outcome::NoConnection("srv", "could not connect: Connection refused")),
      "Se perdió la conexión con el servidor de datos \"srv\" y no se sabe si el último cambio quedó guardado: el "
      "servidor no acepta conexiones (could not connect: Connection refused)."},
     {"no password file",
-     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kMissing), kNoPasswordWords),
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kMissing), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y no existe el archivo "
-     "de contraseñas \"/home/ana/.pgpass\". " + kMissingLine},
+     "de contraseñas \"/home/ana/.pgpass\". " +
+         kMissingLine},
     {"a password file that others may read",
-     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kTooOpen), kNoPasswordWords),
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kTooOpen), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
-     "contraseñas \"/home/ana/.pgpass\" no se usa porque otros usuarios pueden leerlo o cambiarlo. " + kMissingLine},
+     "contraseñas \"/home/ana/.pgpass\" no se usa porque otros usuarios pueden leerlo o cambiarlo. " +
+         kMissingLine},
     {"an unreadable password file",
-     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kUnreadable), kNoPasswordWords),
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kUnreadable), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y no se puede leer el "
-     "archivo de contraseñas \"/home/ana/.pgpass\". " + kMissingLine},
+     "archivo de contraseñas \"/home/ana/.pgpass\". " +
+         kMissingLine},
     {"a folder as the password file",
-     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kNotAFile), kNoPasswordWords),
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kNotAFile), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
-     "contraseñas \"/home/ana/.pgpass\" no es un archivo normal. " + kMissingLine},
+     "contraseñas \"/home/ana/.pgpass\" no es un archivo normal. " +
+         kMissingLine},
     {"a password file without the line",
-     Status::NoPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kNoPasswordWords),
+     store::Outcome::NoPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kNoPasswordWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor pide una contraseña y el archivo de "
-     "contraseñas \"/home/ana/.pgpass\" no tiene una línea para esta conexión. " + kMissingLine},
+     "contraseñas \"/home/ana/.pgpass\" no tiene una línea para esta conexión. " +
+         kMissingLine},
     {"a wrong password in the file",
-     Status::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kRefusedWords),
+     store::Outcome::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine), kRefusedWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no aceptó la contraseña que el archivo de "
      "contraseñas \"/home/ana/.pgpass\" da para \"127.0.0.1:5432:quelvaro:recepcion1\". Corrija la contraseña de "
      "esa línea (connection to server at \"127.0.0.1\", port 5432 failed: password authentication failed for user "
      "\"recepcion1\")."},
     {"a wrong password in PGPASSWORD",
-     Status::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine, ""), kRefusedWords),
+     store::Outcome::WrongPassword("srv", Lookup(PasswordLookup::FileState::kNoLine, ""), kRefusedWords),
      "No se pudo conectar con el servidor de datos \"srv\": el servidor no aceptó la contraseña que da la variable "
      "PGPASSWORD. Corrija esa contraseña (connection to server at \"127.0.0.1\", port 5432 failed: password "
      "authentication failed for user \"recepcion1\")."},

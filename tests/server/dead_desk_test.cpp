@@ -23,7 +23,6 @@
 namespace server_testing {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::Join;
 using testing_support::PgSession;
@@ -91,7 +90,7 @@ class FrozenDesk final : public DeadDesk {
   }
   void Die() override {
     EXPECT_TRUE(gate_.Exec("SELECT pg_advisory_unlock(91)")) << gate_.error();
-    const Status waited = waiting_.get();
+    const store::Outcome waited = waiting_.get();
     EXPECT_TRUE(waited.ok()) << messages::Message(waited);
     // From here on the desk sends nothing: its transaction stays open on the server.
   }
@@ -99,7 +98,7 @@ class FrozenDesk final : public DeadDesk {
  private:
   server::Connection connection_;
   PgSession gate_;
-  std::future<Status> waiting_;
+  std::future<store::Outcome> waiting_;
 
   // Its statement that waits for the test lasts as long as the test takes: the
   // program's deadline on an answer is not what this test is about.
@@ -142,9 +141,10 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
 
   // Two desks at once, each waiting its lock time limit.
   auto sale = std::async(std::launch::async, [&] { return seller_.RecordSale(VaccineSale("2", "A", 2)); });
-  auto added = std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")); });
+  auto added =
+      std::async(std::launch::async, [&] { return clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
   const store::SaleResult refused_sale = sale.get();
-  const Status refused_client = added.get();
+  const store::Outcome refused_client = added.get();
   EXPECT_EQ(messages::Message(refused_sale.status), kBusyElsewhere);
   EXPECT_TRUE(refused_sale.restored);
   EXPECT_EQ(messages::Message(refused_client), kBusyElsewhere);
@@ -159,7 +159,7 @@ TEST_P(DeskDiesHoldingALock, TheOthersAreToldToWaitThenWorkOnceTheServerLetsItGo
   EXPECT_EQ(testing_support::Exported(db_), Data({}, {Client("Alfa")}));
   const store::SaleResult sold = seller_.RecordSale(VaccineSale("2", "A", 2));
   EXPECT_TRUE(sold.status.ok()) << messages::Message(sold.status);
-  const Status appended = clerk_.Append(storage::ClienteLayout(), Client("Zulu"));
+  const store::Outcome appended = clerk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome;
   EXPECT_TRUE(appended.ok()) << messages::Message(appended);
   EXPECT_EQ(testing_support::Exported(db_), Data({{"2", "A", 2}}, {Client("Alfa"), Client("Zulu")}));
 }

@@ -31,7 +31,6 @@ namespace server {
 namespace {
 
 using storage::FileOperation;
-using storage::Status;
 
 // A TCP socket of the test's own on the loopback address, bound to a port that the
 // system picks; listening (its connections wait, unanswered, in its backlog) or not.
@@ -89,9 +88,9 @@ TEST(ConnectDeadline, AListenerThatNeverAnswersIsAServerThatDoesNotAnswer) {
   // libpq's least connect_timeout, 2 s: the wait that a quelvaro.servidor may choose.
   Connection connection(silent.Settings("connect_timeout=2"));
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    const Status status = connection.Open();
+    const store::Outcome status = connection.Open();
     EXPECT_TRUE(status.no_answer()) << "attempt " << attempt << ": " << status.ToString();
-    EXPECT_EQ(status.operation(), FileOperation::kConnect);
+    EXPECT_EQ(status.step(), store::ServerStep::kConnect);
     EXPECT_TRUE(status.unreachable());
     EXPECT_EQ(messages::Message(status),
               "No se pudo conectar con el servidor de datos \"" + silent.Server() +
@@ -104,8 +103,8 @@ TEST(ConnectDeadline, AListenerThatNeverAnswersIsAServerThatDoesNotAnswer) {
 TEST(ConnectDeadline, APortWhereNoOneListensRefuses) {
   LoopbackSocket closed(/*listening=*/false);
   Connection connection(closed.Settings());
-  const Status status = connection.Open();
-  EXPECT_EQ(status.reason(), storage::ReasonKind::kNoConnection) << status.ToString();
+  const store::Outcome status = connection.Open();
+  EXPECT_EQ(status.reason(), store::ReasonKind::kNoConnection) << status.ToString();
   EXPECT_TRUE(status.unreachable());
   // libpq's words, without a Windows code after the system's reason.
   const std::string words = "connection to server at \"127.0.0.1\", port " +
@@ -127,7 +126,7 @@ TEST(AnswerDeadline, AStatementThatOutlastsItIsCancelledOnTheServer) {
   ASSERT_TRUE(connection.Open().ok());
   Result pid;
   ASSERT_TRUE(connection.Run("SELECT pg_backend_pid()", {}, Format::kText, &pid).ok());
-  const Status slept = connection.Run("SELECT pg_sleep(600)");
+  const store::Outcome slept = connection.Run("SELECT pg_sleep(600)");
   EXPECT_TRUE(slept.no_answer()) << slept.ToString();
   EXPECT_EQ(slept.waited_seconds(), 1);
   EXPECT_FALSE(connection.connected());

@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
   store::SaleResult result;
   if (lists) {
     store::Records records;
-    bool replaced = false;
-    result.status = desk.SortAndReadAll(storage::ClienteLayout(), "temp.tmp", &records, &replaced);
+    result.status = desk.SortAndReadAll(storage::ClienteLayout(), &records).outcome;
     std::printf("count=%d\n", records.count);
   } else {
     result = desk.RecordSale(server_testing::VaccineSale(argv[2], argv[3], std::stoi(argv[4])));

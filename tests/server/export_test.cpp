@@ -26,7 +26,6 @@ namespace server {
 namespace {
 
 namespace fs = std::filesystem;
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::FilesInFolder;
 using testing_support::TestDatabase;
@@ -60,7 +59,7 @@ class Hook final : public TransferWatcher {
 };
 
 struct Outcome {
-  Status status;
+  store::Outcome status;
   Refusal refusal;
 };
 

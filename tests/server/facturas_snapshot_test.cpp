@@ -49,7 +49,7 @@ TEST(FacturasOnAServer, ListsOneSnapshotThatNoOtherDeskWaitsFor) {
   auto opened = std::async(std::launch::async, [&] { window.Form_Load(); });
   ASSERT_NE(trap.WaitForCatch(), 0);
   // Meanwhile another desk adds a line to invoice 1 and records a sale, at once.
-  const storage::Status added = other_desk.Append(storage::DetalleVentaLayout(), Linea("1", "Pipeta", "5"));
+  const store::Outcome added = other_desk.Append(storage::DetalleVentaLayout(), Linea("1", "Pipeta", "5")).outcome;
   EXPECT_TRUE(added.ok()) << added.ToString();
   store::SaleWrite sale;
   sale.venta = storage::RecordFromBytes<storage::RegistroVenta>(Venta("2", "3"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
@@ -24,7 +25,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::FilesInFolder;
 using testing_support::PgSession;
@@ -58,7 +58,7 @@ class Watcher final : public TransferWatcher {
 };
 
 struct Outcome {
-  Status status;
+  store::Outcome status;
   Refusal refusal;
 };
 
@@ -199,6 +199,26 @@ TEST(Import, LooksAtTheDatabaseAgainOnceNoOneElseMayWrite) {
             "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía.");
   EXPECT_EQ(watch.Value("SELECT count(*) FROM clientes"), "1") << watch.error();
   EXPECT_EQ(watch.Value("SELECT count(*) FROM ventas"), "0") << watch.error();
+}
+
+// A file cut short after it was looked at, while the files before it have gone to the
+// server: refused as the file now is, and the transaction undone, so that none of the
+// records already sent stays there.
+TEST(Import, AFileCutShortWhileTheImportRunsLeavesTheDatabaseAsItWas) {
+  TestDatabase db;
+  testing_support::ScratchDir folder;
+  const DataFiles files = {{"clientes.dat", Records("clientes.dat", 2)}, {"ventas.dat", Records("ventas.dat", 4)}};
+  testing_support::PutFiles(files);
+  const auto cut = static_cast<int64_t>(storage::VentaLayout().length * 3 / 2);
+  Watcher watcher([&](const Progress& progress) {
+    if (progress.file == "clientes.dat" && progress.finished) std::filesystem::resize_file("ventas.dat", cut);
+  });
+  const Outcome outcome = ImportHere(db, &watcher);
+  EXPECT_TRUE(outcome.status.ok()) << outcome.status.ToString();
+  EXPECT_EQ(outcome.refusal.why, Refusal::Why::kNotWholeRecords);
+  EXPECT_EQ(outcome.refusal.file, "ventas.dat");
+  EXPECT_EQ(outcome.refusal.bytes, cut);
+  EXPECT_EQ(testing_support::Exported(db), testing_support::NewDatabaseFiles());
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ class LostCommitAnswer : public ::testing::Test {
     desk_.reset();
     desk_ = std::make_unique<server::ServerStore>(proxy_.SettingsFor(db_), folder_);
     storage::RegistroVenta last;
-    const storage::Status status = desk_->LastSale(&last, false);
+    const store::Outcome status = desk_->LastSale(&last);
     ASSERT_TRUE(status.ok()) << messages::Message(status);
   }
 
   // The message names the server that the desk uses.
-  void ExpectNamesTheServer(const storage::Status& status) {
+  void ExpectNamesTheServer(const store::Outcome& status) {
     EXPECT_NE(messages::Message(status).find("\"" + desk_->server() + "\""), std::string::npos) << messages::Message(status);
   }
   DataFiles Data() { return testing_support::Exported(db_); }

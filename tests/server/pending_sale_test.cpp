@@ -22,7 +22,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using testing_support::Call;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::InMemoryFileSystem;
@@ -78,7 +77,7 @@ TEST(PendingSaleRecord, AWriteThatFailsLeavesNothing) {
     InMemoryFileSystem folder;
     FaultInjectingFileSystem fs(folder);
     fs.FailCall(Call::kAny, k, ENOSPC);
-    const Status status = WritePendingSale(fs, Sample());
+    const store::Outcome status = WritePendingSale(fs, Sample());
     if (!fs.fault_fired()) {
       EXPECT_TRUE(status.ok());
       EXPECT_GT(k, 3) << "the writing made fewer calls than a write, a flush and a rename";

@@ -23,13 +23,12 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::PgSession;
 using testing_support::TestDatabase;
 
 struct Outcome {
-  Status status;
+  store::Outcome status;
   Refusal refusal;
   Preparation preparation;
 };
@@ -56,11 +55,11 @@ std::string VersionOneDump() {
 }
 
 // A desk's first action on the database.
-Status FirstReadOfADesk(const TestDatabase& db) {
+store::Outcome FirstReadOfADesk(const TestDatabase& db) {
   testing_support::InMemoryFileSystem folder;
   ServerStore desk(db.settings(), folder);
   storage::RegistroVenta last;
-  return desk.LastSale(&last, false);
+  return desk.LastSale(&last);
 }
 
 TEST(Prepare, MakesANewDatabaseAndGivesTheRightsAgainWhenRunAgain) {
@@ -97,7 +96,7 @@ TEST(Prepare, BringsADatabaseOfTheEarlierVersionUpToDate) {
   ASSERT_EQ(before.count("proveedores.dat"), 0u);
 
   // Until then a desk says what to do, and reads nothing.
-  const Status refused = FirstReadOfADesk(db);
+  const store::Outcome refused = FirstReadOfADesk(db);
   EXPECT_EQ(messages::Message(refused),
             "La base de datos del servidor \"" + db.settings().server +
                 "\" es de una versión anterior del programa (tablas de la versión 1; este puesto usa la 2): quien "
@@ -124,7 +123,7 @@ TEST(Prepare, BringsADatabaseOfTheEarlierVersionUpToDate) {
 
 TEST(Prepare, ADeskOnADatabaseThatWasNeverPreparedSaysWhatToDo) {
   TestDatabase db(TestDatabase::Made::kEmpty);
-  const Status status = FirstReadOfADesk(db);
+  const store::Outcome status = FirstReadOfADesk(db);
   EXPECT_TRUE(status.not_prepared()) << status.ToString();
   EXPECT_EQ(messages::Message(status),
             "La base de datos del servidor \"" + db.settings().server +

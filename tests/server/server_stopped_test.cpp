@@ -25,8 +25,6 @@
 namespace server_testing {
 namespace {
 
-using storage::Status;
-
 constexpr int kSellers = 4;
 constexpr int kSalesBeforeTheStop = 12;
 
@@ -42,7 +40,7 @@ void Sell(server::ServerStore& desk, int number, Till* till) {
   std::mt19937 random(static_cast<unsigned>(number));
   for (int sale = 1;; ++sale) {
     storage::RegistroVenta last;
-    const Status read = desk.LastSale(&last, false);
+    const store::Outcome read = desk.LastSale(&last);
     if (!read.ok()) {
       till->last_failure = store::SaleResult::Failed(read, true);
       return;
@@ -78,7 +76,7 @@ TEST(ServerStoppedDead, LeavesEverySaleToldRecordedAndNoneHalfThereAndTheNextSal
   }
   server::ServerStore& idle = *desks.back();
   storage::RegistroVenta last;
-  ASSERT_TRUE(idle.LastSale(&last, false).ok());  // connected, then idle until after the restart
+  ASSERT_TRUE(idle.LastSale(&last).ok());  // connected, then idle until after the restart
 
   std::vector<Till> tills(kSellers);
   std::vector<std::thread> sellers;

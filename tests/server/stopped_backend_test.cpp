@@ -25,7 +25,6 @@
 namespace server_testing {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::PgSession;
 using testing_support::Record;
@@ -93,18 +92,19 @@ TEST_P(DeskOfAStoppedServerProcess, IsToldTheServerDoesNotAnswerAndWorksOnceItGo
       "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND application_name = 'quelvaro'");
   ASSERT_FALSE(backend.empty()) << watcher.error();
 
-  Status refused;
+  store::Outcome refused;
   if (GetParam().mid_insert) {
     ActionTrap trap(db_, "clientes", ActionTrap::When::kOnInsert);
     trap.Set();
-    auto appended = std::async(std::launch::async, [&] { return desk_.Append(storage::ClienteLayout(), Client("Zulu")); });
+    auto appended =
+        std::async(std::launch::async, [&] { return desk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome; });
     ASSERT_EQ(std::to_string(trap.WaitForCatch()), backend);
     StoppedProcess stopped(std::stoi(backend));
     trap.Release();
     refused = appended.get();
   } else {
     StoppedProcess stopped(std::stoi(backend));
-    refused = desk_.Append(storage::ClienteLayout(), Client("Zulu"));
+    refused = desk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome;
   }
   EXPECT_TRUE(refused.no_answer()) << refused.ToString();
   EXPECT_EQ(messages::Message(refused),
@@ -115,7 +115,7 @@ TEST_P(DeskOfAStoppedServerProcess, IsToldTheServerDoesNotAnswerAndWorksOnceItGo
   // Going on again, the server's process finds its desk gone and ends, with whatever it held.
   ASSERT_TRUE(watcher.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + backend + ")"));
   EXPECT_EQ(testing_support::Exported(db_), Clients({"Alfa"}));
-  const Status appended = desk_.Append(storage::ClienteLayout(), Client("Zulu"));
+  const store::Outcome appended = desk_.Append(storage::ClienteLayout(), Client("Zulu")).outcome;
   EXPECT_TRUE(appended.ok()) << messages::Message(appended);
   EXPECT_EQ(testing_support::Exported(db_), Clients({"Alfa", "Zulu"}));
 }

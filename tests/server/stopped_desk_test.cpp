@@ -195,7 +195,7 @@ struct FreezeCase {
   ActionTrap::When when;
   std::vector<std::string> action;  // the frozen desk's (desk_process.cpp)
   bool holds_turn;
-  std::function<storage::Status(server::ServerStore& other)> other;
+  std::function<store::Outcome(server::ServerStore& other)> other;
   friend void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -204,11 +204,10 @@ std::vector<uint8_t> Client(const std::string& surname) {
 }
 
 // Another desk adds a client and lists them: both take the clients' turn.
-storage::Status AddAndList(server::ServerStore& other) {
-  storage::Status status = other.Append(storage::ClienteLayout(), Client("Alfa"));
+store::Outcome AddAndList(server::ServerStore& other) {
+  store::Outcome status = other.Append(storage::ClienteLayout(), Client("Alfa")).outcome;
   store::Records listed;
-  bool replaced = false;
-  if (status.ok()) status = other.SortAndReadAll(storage::ClienteLayout(), "temp.tmp", &listed, &replaced);
+  if (status.ok()) status = other.SortAndReadAll(storage::ClienteLayout(), &listed).outcome;
   if (status.ok()) {
     EXPECT_EQ(listed.count, storage::kMostCatalogRecords);
     EXPECT_EQ(storage::RecordOfImage(listed.image, 1, storage::ClienteLayout().length), Client("Alfa"));
@@ -273,7 +272,7 @@ TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
   EXPECT_EQ(watcher_.Value("SELECT " + state), c.holds_turn ? "idle" : "writing");
   EXPECT_EQ(FreeTurns() != "5", c.holds_turn);
 
-  const storage::Status meanwhile = c.other(other_);
+  const store::Outcome meanwhile = c.other(other_);
   if (!c.holds_turn) {
     EXPECT_TRUE(meanwhile.ok()) << messages::Message(meanwhile);
     // The frozen desk still waits to be sent the rest, holding nothing that others need.
@@ -282,7 +281,7 @@ TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
   }
   EXPECT_EQ(messages::Message(meanwhile), kBusyElsewhere);
   ASSERT_TRUE(watcher_.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + pid + ")"));
-  const storage::Status afterwards = c.other(other_);
+  const store::Outcome afterwards = c.other(other_);
   EXPECT_TRUE(afterwards.ok()) << messages::Message(afterwards);
 }
 

@@ -21,7 +21,6 @@
 namespace server_testing {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::Join;
 using testing_support::Record;
@@ -34,7 +33,7 @@ std::vector<uint8_t> Client(const std::string& surname) {
 struct Action {
   const char* what;
   const char* table;  // where the trap catches it
-  std::function<Status(server::ServerStore& desk)> act;
+  std::function<store::Outcome(server::ServerStore& desk)> act;
   std::function<DataFiles()> done;
 };
 
@@ -50,9 +49,12 @@ DataFiles Before() { return Data({}, {Client("Alfa")}); }
 const Action kSale = {"sale", "detalleventas",
                       [](server::ServerStore& desk) { return desk.RecordSale(VaccineSale("2", "A", 2)).status; },
                       [] { return Data({{"2", "A", 2}}, {Client("Alfa")}); }};
-const Action kAppend = {"client added", "clientes",
-                        [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")); },
-                        [] { return Data({}, {Client("Alfa"), Client("Zulu")}); }};
+const Action kAppend = {
+    "client added", "clientes",
+    [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")).outcome; },
+    [] {
+      return Data({}, {Client("Alfa"), Client("Zulu")});
+    }};
 
 struct TerminationCase {
   const char* what;
@@ -97,30 +99,30 @@ TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain
   const TerminationCase& c = GetParam();
   // The desk is connected, as it is once its window has been shown.
   storage::RegistroVenta last;
-  ASSERT_TRUE(desk_.LastSale(&last, false).ok());
+  ASSERT_TRUE(desk_.LastSale(&last).ok());
   ActionTrap trap(db_, c.action->table, ActionTrap::When::kOnInsert);
   if (!c.mid_action) {
     Terminate(DeskBackend());
-    const Status status = c.action->act(desk_);
+    const store::Outcome status = c.action->act(desk_);
     EXPECT_TRUE(status.ok()) << messages::Message(status);
     EXPECT_EQ(testing_support::Exported(db_), c.action->done());
     return;
   }
 
   trap.Set();
-  std::future<Status> under_way = std::async(std::launch::async, [&] { return c.action->act(desk_); });
+  std::future<store::Outcome> under_way = std::async(std::launch::async, [&] { return c.action->act(desk_); });
   const int caught = trap.WaitForCatch();
   ASSERT_NE(caught, 0);
   Terminate(std::to_string(caught));
   trap.Release();
-  const Status failed = under_way.get();
+  const store::Outcome failed = under_way.get();
   EXPECT_FALSE(failed.ok());
   EXPECT_FALSE(failed.outcome_unknown()) << messages::Message(failed);
   EXPECT_EQ(messages::Message(failed), "No se pudieron guardar los datos en el servidor \"" + desk_.server() +
                                   "\": terminating connection due to administrator command.");
   EXPECT_EQ(testing_support::Exported(db_), Before());
 
-  const Status again = c.action->act(desk_);
+  const store::Outcome again = c.action->act(desk_);
   EXPECT_TRUE(again.ok()) << messages::Message(again);
   EXPECT_EQ(testing_support::Exported(db_), c.action->done());
 }

@@ -22,7 +22,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using testing_support::DataFiles;
 using testing_support::PgSession;
 using testing_support::TestDatabase;
@@ -30,7 +29,7 @@ using testing_support::TestDatabase;
 using Bytes = std::vector<uint8_t>;
 
 struct Outcome {
-  Status status;
+  store::Outcome status;
   Refusal refusal;
 };
 
@@ -174,7 +173,7 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
   testing_support::ScratchDir folder;
   Connection connection(db.settings());
   Refusal refusal;
-  const Status exported = Export(connection, storage::RealFileSystem(), &refusal);
+  const store::Outcome exported = Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(exported.ok());
   EXPECT_EQ(messages::Message(exported),
             "La base de datos del servidor \"" + connection.server() +

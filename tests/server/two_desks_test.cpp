@@ -27,7 +27,6 @@
 namespace server {
 namespace {
 
-using storage::Status;
 using store::RecordRef;
 using store::Records;
 using testing_support::DataFiles;
@@ -56,8 +55,7 @@ class TwoDesks : public ::testing::Test {
 
   Records List(ServerStore& desk) {
     Records records;
-    bool replaced = false;
-    const Status status = desk.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = desk.SortAndReadAll(Clientes(), &records).outcome;
     EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
@@ -81,38 +79,48 @@ struct Interference {
   Bytes now;
 };
 
-void Expect(const Status& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
+void Expect(const store::Outcome& status) { EXPECT_TRUE(status.ok()) << status.ToString(); }
 
 const Interference kInterferences[] = {
-    {"changed", [](ServerStore& b, const Records& listed) {
+    {"changed",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
-     }, false, true, Client("2", "Delta cambiado")},
-    {"changed and changed back", [](ServerStore& b, const Records& listed) {
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
+     },
+     false, true, Client("2", "Delta cambiado")},
+    {"changed and changed back",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")));
-       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")));
-     }, false, true, Client("2", "Delta")},
-    {"moved down by a sort", [](ServerStore& b, const Records&) {
-       Expect(b.Append(Clientes(), Client("4", "Alfa")));
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Eco")).outcome);
+       Expect(b.Overwrite(Clientes(), &ref, Client("2", "Delta")).outcome);
+     },
+     false, true, Client("2", "Delta")},
+    {"moved down by a sort",
+     [](ServerStore& b, const Records&) {
+       Expect(b.Append(Clientes(), Client("4", "Alfa")).outcome);
        Records sorted;
-       bool replaced = false;
-       Expect(b.SortAndReadAll(Clientes(), "temp.tmp", &sorted, &replaced));
-     }, true, false, Client("1", "Bravo")},
-    {"moved up by a deletion before it", [](ServerStore& b, const Records& listed) {
-       bool dropped = false, replaced = false;
-       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[0], [](auto) { return true; }, &dropped, &replaced));
-     }, true, false, Client("3", "Foxtrot")},
-    {"deleted", [](ServerStore& b, const Records& listed) {
-       bool dropped = false, replaced = false;
-       Expect(b.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced));
-     }, true, false, Client("3", "Foxtrot")},
-    {"another record changed", [](ServerStore& b, const Records& listed) {
+       Expect(b.SortAndReadAll(Clientes(), &sorted).outcome);
+     },
+     true, false, Client("1", "Bravo")},
+    {"moved up by a deletion before it",
+     [](ServerStore& b, const Records& listed) {
+       Expect(b.Delete(Clientes(), listed.refs[0], [](auto) { return true; }).outcome);
+     },
+     true, false, Client("3", "Foxtrot")},
+    {"deleted",
+     [](ServerStore& b, const Records& listed) {
+       Expect(b.Delete(Clientes(), listed.refs[1], [](auto) { return true; }).outcome);
+     },
+     true, false, Client("3", "Foxtrot")},
+    {"another record changed",
+     [](ServerStore& b, const Records& listed) {
        RecordRef ref = listed.refs[2];
-       Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")));
-     }, false, false, Client("2", "Delta")},
-    {"a record added after it", [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu"))); },
+       Expect(b.Overwrite(Clientes(), &ref, Client("3", "Golf")).outcome);
+     },
      false, false, Client("2", "Delta")},
+    {"a record added after it",
+     [](ServerStore& b, const Records&) { Expect(b.Append(Clientes(), Client("4", "Zulu")).outcome); }, false, false,
+     Client("2", "Delta")},
 };
 
 // Desk A's action on its entry for "Delta", and what it leaves of the catalog's bytes
@@ -122,41 +130,39 @@ struct Action {
   // Reading, and the deletion's question, show the record as it is now; only a write
   // needs the very version listed.
   bool needs_the_version_listed;
-  std::function<Status(ServerStore& a, RecordRef ref, const Bytes& now)> act;
+  std::function<store::Outcome(ServerStore& a, RecordRef ref, const Bytes& now)> act;
   std::function<void(Bytes& catalog)> effect;
 };
 
 const Bytes kWrittenByA = Client("2", "Delta de A");
 
 const Action kActions[] = {
-    {"Read", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
+    {"Read", false,
+     [](ServerStore& a, RecordRef ref, const Bytes& now) {
        Bytes record;
-       const Status status = a.Read(Clientes(), &ref, &record);
+       const store::Outcome status = a.Read(Clientes(), &ref, &record);
        if (status.ok()) {
          EXPECT_EQ(record, now);
        }
        return status;
-     }, [](Bytes&) {}},
-    {"Overwrite", true, [](ServerStore& a, RecordRef ref, const Bytes&) {
-       return a.Overwrite(Clientes(), &ref, kWrittenByA);
-     }, [](Bytes& catalog) {
-       std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120);
-     }},
-    {"Delete", false, [](ServerStore& a, RecordRef ref, const Bytes& now) {
-       bool dropped = false, replaced = false;
+     },
+     [](Bytes&) {}},
+    {"Overwrite", true,
+     [](ServerStore& a, RecordRef ref, const Bytes&) { return a.Overwrite(Clientes(), &ref, kWrittenByA).outcome; },
+     [](Bytes& catalog) { std::copy(kWrittenByA.begin(), kWrittenByA.end(), catalog.begin() + 120); }},
+    {"Delete", false,
+     [](ServerStore& a, RecordRef ref, const Bytes& now) {
        bool asked = false;
-       const Status status = a.Delete(
-           Clientes(), "temp.tmp", ref,
-           [&](std::span<const uint8_t> record) {
-             asked = true;
-             EXPECT_EQ(Bytes(record.begin(), record.end()), now);
-             return true;
-           },
-           &dropped, &replaced);
-       EXPECT_EQ(dropped, asked);
-       EXPECT_FALSE(replaced);
-       return status;
-     }, [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
+       const store::WriteResult deletion = a.Delete(Clientes(), ref, [&](std::span<const uint8_t> record) {
+         asked = true;
+         EXPECT_EQ(Bytes(record.begin(), record.end()), now);
+         return true;
+       });
+       EXPECT_EQ(deletion.confirmed, asked);
+       EXPECT_FALSE(deletion.took_effect);
+       return deletion.outcome;
+     },
+     [](Bytes& catalog) { catalog.erase(catalog.begin() + 120, catalog.begin() + 240); }},
 };
 
 struct StaleCase {
@@ -185,7 +191,7 @@ TEST_P(StaleEntry, IsRefusedWhereItNoLongerStandsForTheRecordAsListed) {
   ASSERT_EQ(by_a.image, Join(Listed()));
   c.interference->act(b_, by_b);
   const DataFiles before = Data();
-  const Status status = c.action->act(a_, by_a.refs[1], c.interference->now);
+  const store::Outcome status = c.action->act(a_, by_a.refs[1], c.interference->now);
   DataFiles expected = before;
   if (c.refused()) {
     EXPECT_TRUE(status.conflict()) << status.ToString();
@@ -216,15 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleEntry, ::testing::ValuesIn(StaleCases()),
 TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown) {
   const Records by_a = List(a_);
   Records by_b = List(b_);
-  bool dropped = false, replaced = false;
-  const Status status = a_.Delete(
-      Clientes(), "temp.tmp", by_a.refs[1],
-      [&](std::span<const uint8_t>) {
-        RecordRef ref = by_b.refs[1];
-        Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")));
-        return true;
-      },
-      &dropped, &replaced);
+  const store::Outcome status = a_.Delete(Clientes(), by_a.refs[1], [&](std::span<const uint8_t>) {
+                                    RecordRef ref = by_b.refs[1];
+                                    Expect(b_.Overwrite(Clientes(), &ref, Client("2", "Delta cambiado")).outcome);
+                                    return true;
+                                  }).outcome;
   EXPECT_TRUE(status.conflict()) << status.ToString();
   EXPECT_EQ(messages::Message(status), kChangedElsewhere);
   EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
@@ -249,7 +251,7 @@ class HeldTable : public TwoDesks {
 TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   Hold("clientes");
   const DataFiles before = Data();
-  const Status appended = a_.Append(Clientes(), Client("4", "Zulu"));
+  const store::Outcome appended = a_.Append(Clientes(), Client("4", "Zulu")).outcome;
   EXPECT_FALSE(appended.ok());
   EXPECT_EQ(messages::Message(appended), kBusyElsewhere);
   Records records;
@@ -257,7 +259,7 @@ TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   EXPECT_EQ(records.image, Join(Listed()));
   EXPECT_EQ(Data(), before);
   LetGo();
-  Expect(a_.Append(Clientes(), Client("4", "Zulu")));
+  Expect(a_.Append(Clientes(), Client("4", "Zulu")).outcome);
   EXPECT_EQ(Data().at("clientes.dat"), Join({Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot"),
                                             Client("4", "Zulu")}));
 }
@@ -286,7 +288,7 @@ TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
 struct BriefCase {
   const char* what;
   const char* table;  // the turn held
-  std::function<Status(ServerStore& a, const Records& listed)> act;
+  std::function<store::Outcome(ServerStore& a, const Records& listed)> act;
   friend void PrintTo(const BriefCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -300,16 +302,16 @@ store::SaleWrite OneCollar() {
 }
 
 const BriefCase kBriefCases[] = {
-    {"an addition", "clientes", [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")); }},
+    {"an addition", "clientes",
+     [](ServerStore& a, const Records&) { return a.Append(Clientes(), Client("4", "Alfa")).outcome; }},
     {"a change", "clientes",
      [](ServerStore& a, const Records& listed) {
        RecordRef ref = listed.refs[1];
-       return a.Overwrite(Clientes(), &ref, Client("2", "Alfa"));
+       return a.Overwrite(Clientes(), &ref, Client("2", "Alfa")).outcome;
      }},
     {"a deletion", "clientes",
      [](ServerStore& a, const Records& listed) {
-       bool dropped = false, replaced = false;
-       return a.Delete(Clientes(), "temp.tmp", listed.refs[1], [](auto) { return true; }, &dropped, &replaced);
+       return a.Delete(Clientes(), listed.refs[1], [](auto) { return true; }).outcome;
      }},
     {"a sale", "detalleventas", [](ServerStore& a, const Records&) { return a.RecordSale(OneCollar()).status; }},
 };
@@ -337,7 +339,7 @@ TEST_P(HeldBriefly, TheDeskWaitsForTheTurnAndThenActs) {
   auto action = std::async(std::launch::async, [&] { return c.act(a_, listed); });
   UntilSeenWaiting(db_, action, holder);
   LetGo();
-  const Status done = action.get();
+  const store::Outcome done = action.get();
   EXPECT_TRUE(done.ok()) << messages::Message(done);
 }
 
@@ -372,13 +374,12 @@ TEST_F(ListingMeanwhile, ReadsAgainWhenAnotherDeskWroteBetweenItsReadingAndItsWr
   trap.Set();
   auto listing = std::async(std::launch::async, [&] {
     Records records;
-    bool replaced = false;
-    const Status status = slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    const store::Outcome status = slow_.SortAndReadAll(Clientes(), &records).outcome;
     return std::make_pair(status, records);
   });
   ASSERT_NE(trap.WaitForCatch(), 0);
   // Another desk adds a client meanwhile: at once, since the listing holds no turn.
-  Expect(b_.Append(Clientes(), Client("2", "Delta")));
+  Expect(b_.Append(Clientes(), Client("2", "Delta")).outcome);
   trap.Release();
   const auto [status, records] = listing.get();
   ASSERT_TRUE(status.ok()) << messages::Message(status);
@@ -394,8 +395,7 @@ TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
   reading.Set();
   auto listing = std::async(std::launch::async, [&] {
     Records records;
-    bool replaced = false;
-    return slow_.SortAndReadAll(Clientes(), "temp.tmp", &records, &replaced);
+    return slow_.SortAndReadAll(Clientes(), &records).outcome;
   });
   testing_support::PgSession owner(db_.owner_conninfo());
   for (int attempt = 0; attempt < ServerStore::kSortAttempts; ++attempt) {
@@ -408,7 +408,7 @@ TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
     if (attempt + 1 < ServerStore::kSortAttempts) reading.Set();
     turn.Release();
   }
-  const Status status = listing.get();
+  const store::Outcome status = listing.get();
   EXPECT_EQ(messages::Message(status), kBusyElsewhere);
   EXPECT_EQ(Data().at("clientes.dat"), Join({Client("3", "Foxtrot"), Client("1", "Bravo")}));
 }
@@ -429,15 +429,15 @@ TEST(TwoDesksAdding, TheLastRecordOfACatalogIsAddedOnce) {
   ServerStore b(db.settings(), folder_b);
   server_testing::ActionTrap trap(db, "clientes", server_testing::ActionTrap::When::kOnInsert, "lento");
   trap.Set();
-  auto by_a = std::async(std::launch::async, [&] { return a.Append(Clientes(), Client("2", "Zulu")); });
+  auto by_a = std::async(std::launch::async, [&] { return a.Append(Clientes(), Client("2", "Zulu")).outcome; });
   const int caught = trap.WaitForCatch();
   ASSERT_NE(caught, 0);
   // A holds the turn with its record written; B comes, waits for the turn, then counts.
-  auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")); });
+  auto by_b = std::async(std::launch::async, [&] { return b.Append(Clientes(), Client("3", "Zulu")).outcome; });
   UntilSeenWaiting(db, by_b, std::to_string(caught));
   trap.Release();
-  const Status added = by_a.get();
-  const Status refused = by_b.get();
+  const store::Outcome added = by_a.get();
+  const store::Outcome refused = by_b.get();
   EXPECT_TRUE(added.ok()) << messages::Message(added);
   EXPECT_TRUE(refused.catalog_full()) << messages::Message(refused);
   EXPECT_EQ(testing_support::Exported(db).at("clientes.dat").size(),
@@ -462,7 +462,7 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
   ServerStore b(db.settings(), folder_b);
   auto next_shown = [](ServerStore& desk) {
     storage::RegistroVenta last;
-    Expect(desk.LastSale(&last, false));
+    Expect(desk.LastSale(&last));
     return storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
   };
   auto sale = [&](const std::string& invoice, const std::string& date, const std::string& product,

@@ -10,6 +10,7 @@
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "storage/records.h"
+#include "store/sqlstate.h"
 #include "support/in_memory_file_system.h"
 #include "support/record_builder.h"
 #include "workload_records.h"
@@ -17,17 +18,16 @@
 namespace server_testing::workload {
 namespace {
 
-using storage::Status;
 using testing_support::Join;
 using testing_support::Record;
 
 const char* kSurnames[] = {"Álvarez", "Benítez", "Castro", "Díaz",  "Espinoza", "Fuentes",
                            "Gómez",   "Herrera", "Ibáñez", "Juárez", "López",   "Muñoz"};
 
-Outcome OutcomeOf(const Status& status) {
+Outcome OutcomeOf(const store::Outcome& status) {
   if (status.ok()) return Outcome::kDone;
   if (status.conflict()) return Outcome::kConflict;
-  if (status.sqlstate() == "55P03") return Outcome::kBusy;
+  if (status.sqlstate() == store::sqlstate::kLockNotAvailable) return Outcome::kBusy;
   return Outcome::kUnexpected;
 }
 
@@ -89,7 +89,7 @@ class Desk {
     }
   }
 
-  void Tell(Action* action, const Status& status) {
+  void Tell(Action* action, const store::Outcome& status) {
     action->outcome = OutcomeOf(status);
     if (action->outcome == Outcome::kUnexpected) action->message = messages::Message(status);
   }
@@ -97,7 +97,7 @@ class Desk {
   // The number that the sales window shows, then the sale.
   void Sell(Action* action) {
     storage::RegistroVenta last;
-    const Status read = store_.LastSale(&last, false);
+    const store::Outcome read = store_.LastSale(&last);
     if (!read.ok()) return Tell(action, read);
     const std::string shown = storage::FormatNumber(storage::ParseNumber(last.NumFactura.Text()) + 1);
     const int lines = Uniform(1, 3);
@@ -118,8 +118,7 @@ class Desk {
   // "Ver la lista": the clients in name order, each entry standing for its record.
   bool List(Action* action, store::Records* listed = nullptr) {
     store::Records records;
-    bool replaced = false;
-    const Status status = store_.SortAndReadAll(storage::ClienteLayout(), "clientes.tmp", &records, &replaced);
+    const store::Outcome status = store_.SortAndReadAll(storage::ClienteLayout(), &records).outcome;
     Tell(action, status);
     if (!status.ok()) return false;
     action->listing_fault = ListingFault(records);
@@ -162,17 +161,17 @@ class Desk {
     store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
     std::vector<uint8_t> record;
-    const Status read = store_.Read(storage::ClienteLayout(), &ref, &record);
+    const store::Outcome read = store_.Read(storage::ClienteLayout(), &ref, &record);
     if (!read.ok()) return Tell(action, read);
     action->replaced_tag = TagOf(Client(), record);
     action->written = ClientRecord(action->tag, kSurnames[Uniform(0, std::size(kSurnames) - 1)], action->replaced_tag);
-    Tell(action, store_.Overwrite(storage::ClienteLayout(), &ref, action->written));
+    Tell(action, store_.Overwrite(storage::ClienteLayout(), &ref, action->written).outcome);
   }
 
   // "Dar de alta": a new client at the end of the list.
   void AddClient(Action* action) {
     action->written = ClientRecord(action->tag, kSurnames[Uniform(0, std::size(kSurnames) - 1)], kNew);
-    Tell(action, store_.Append(storage::ClienteLayout(), action->written));
+    Tell(action, store_.Append(storage::ClienteLayout(), action->written).outcome);
   }
 
   // "Dar de baja": list, pick an entry, confirm the record as it now is.
@@ -181,17 +180,13 @@ class Desk {
     if (!List(action, &listed) || Empty(action, listed)) return;
     const store::RecordRef ref = listed.refs[static_cast<size_t>(Uniform(0, listed.count - 1))];
     action->row = ref.row;
-    bool dropped = false;
-    bool replaced = false;
-    const Status status = store_.Delete(
-        storage::ClienteLayout(), "clientes.tmp", ref,
-        [&](std::span<const uint8_t> record) {
+    const store::WriteResult deletion =
+        store_.Delete(storage::ClienteLayout(), ref, [&](std::span<const uint8_t> record) {
           action->replaced_tag = TagOf(Client(), record);
           return true;
-        },
-        &dropped, &replaced);
-    Tell(action, status);
-    if (status.ok() && !dropped) {
+        });
+    Tell(action, deletion.outcome);
+    if (deletion.ok() && !deletion.confirmed) {
       action->outcome = Outcome::kUnexpected;
       action->message = "a deletion confirmed was not dropped";
     }
@@ -201,7 +196,7 @@ class Desk {
   // the write a conflict, never take the sale's stock back.
   void ChangePrice(Action* action) {
     store::Records products;
-    const Status status = store_.ReadAll(storage::ProductoLayout(), &products);
+    const store::Outcome status = store_.ReadAll(storage::ProductoLayout(), &products);
     if (!status.ok()) return Tell(action, status);
     if (products.count == 0) return;
     const int32_t k = Uniform(0, products.count - 1);
@@ -211,7 +206,7 @@ class Desk {
     action->replaced_tag = TagOf(Product(), action->written);
     storage::AssignField(storage::ProductoLayout(), action->written, 2, std::to_string(Uniform(1, 999)));
     Tag(Product(), action->written, action->tag, action->replaced_tag);
-    Tell(action, store_.Overwrite(storage::ProductoLayout(), &ref, action->written));
+    Tell(action, store_.Overwrite(storage::ProductoLayout(), &ref, action->written).outcome);
   }
 
   const int number_;

@@ -27,17 +27,22 @@ namespace store {
 namespace {
 
 using storage::RecordLayout;
-using storage::Status;
+using store::Outcome;
 using testing_support::DataFiles;
 using testing_support::Join;
 using testing_support::Record;
 
 using Bytes = std::vector<uint8_t>;
 
-#define ASSERT_OK(call)                                 \
-  do {                                                  \
-    const Status status_ = (call);                      \
-    ASSERT_TRUE(status_.ok()) << status_.ToString();     \
+// The outcome of a read, or of a change.
+const Outcome& OutcomeOf(const Outcome& outcome) { return outcome; }
+const Outcome& OutcomeOf(const store::WriteResult& result) { return result.outcome; }
+
+#define ASSERT_OK(call)                              \
+  do {                                               \
+    const auto& result_ = (call);                    \
+    const Outcome& status_ = OutcomeOf(result_);     \
+    ASSERT_TRUE(status_.ok()) << status_.ToString(); \
   } while (false)
 
 // One store under test: its data put in before the first call, and read out as files.
@@ -112,7 +117,7 @@ class StoreContract : public ::testing::TestWithParam<Kind> {
   Store& store() { return bench_->store(); }
   Records ReadAll(const RecordLayout& layout) {
     Records records;
-    const Status status = store().ReadAll(layout, &records);
+    const Outcome status = store().ReadAll(layout, &records);
     EXPECT_TRUE(status.ok()) << status.ToString();
     return records;
   }
@@ -142,15 +147,19 @@ TEST_P(StoreContract, AMissingFileIsMadeEmptyByReadingAndOnlyByReading) {
   Records records;
   struct Case {
     const RecordLayout& layout;
-    std::function<Status(Store&)> read;
+    std::function<Outcome(Store&)> read;
     bool lists;  // gives the records
   };
   const Case cases[] = {
       {Clientes(), [&](Store& s) { return s.ReadAll(Clientes(), &records); }, true},
-      {Productos(), [&](Store& s) { return s.SortAndReadAll(Productos(), "tempo.tmp", &records, &flag); }, true},
-      {Proveedores(), [&](Store& s) { return s.Visit(Proveedores(), [](std::span<const uint8_t>) { FAIL(); }, &flag); },
+      {Productos(), [&](Store& s) { return s.SortAndReadAll(Productos(), &records).outcome; }, true},
+      {Proveedores(),
+       [&](Store& s) {
+         return s.Visit(
+             Proveedores(), [](std::span<const uint8_t>) { FAIL(); }, &flag);
+       },
        false},
-      {Ventas(), [&](Store& s) { return s.LastSale(&venta, false); }, false},
+      {Ventas(), [&](Store& s) { return s.LastSale(&venta); }, false},
   };
   DataFiles expected;
   for (const Case& c : cases) {
@@ -187,7 +196,7 @@ TEST_P(StoreContract, AnEmptyFileHasNoRecords) {
   EXPECT_TRUE(shown);
   storage::RegistroVenta venta;
   venta.NumFactura.Assign("keep");
-  ASSERT_OK(store().LastSale(&venta, false));
+  ASSERT_OK(store().LastSale(&venta));
   EXPECT_EQ(venta.NumFactura.Trimmed(), "keep");
   EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", {}}, {"ventas.dat", {}}}));
 }
@@ -245,7 +254,7 @@ TEST_P(StoreContract, ACatalogTakesNoMoreRecordsThanItsListCanShow) {
     Bytes& file = expected[c.layout.file_name];
     ASSERT_OK(store().Append(c.layout, last));
     file.insert(file.end(), last.begin(), last.end());
-    const Status refused = store().Append(c.layout, last);
+    const Outcome refused = store().Append(c.layout, last).outcome;
     if (!c.limited) {
       ASSERT_OK(refused);
       file.insert(file.end(), last.begin(), last.end());
@@ -286,17 +295,13 @@ TEST_P(StoreContract, DeleteDropsTheRecordOnlyWhenTheQuestionSaysYes) {
     const RecordRef ref = ReadAll(Productos()).refs[place];
     for (bool yes : {false, true}) {
       Bytes asked;
-      bool dropped = !yes;
-      bool replaced = true;
-      ASSERT_OK(store().Delete(
-          Productos(), "tempo.tmp", ref,
-          [&](std::span<const uint8_t> record) {
-            asked.assign(record.begin(), record.end());
-            return yes;
-          },
-          &dropped, &replaced));
+      const store::WriteResult deletion = store().Delete(Productos(), ref, [&](std::span<const uint8_t> record) {
+        asked.assign(record.begin(), record.end());
+        return yes;
+      });
+      ASSERT_OK(deletion);
       EXPECT_EQ(asked, model[place]);
-      EXPECT_EQ(dropped, yes);
+      EXPECT_EQ(deletion.confirmed, yes);
       if (yes) model.erase(model.begin() + static_cast<ptrdiff_t>(place));
       ExpectListed(Productos(), model);
     }
@@ -309,12 +314,9 @@ TEST_P(StoreContract, LastSaleIsTheLastRecordOfTheSales) {
   const std::vector<Bytes> sales = {Record(Ventas(), {"1", "01/01/2026"}), Record(Ventas(), {"2", "02/01/2026"}),
                                     Record(Ventas(), {"3", "03/01/2026", "9", "Efectivo", "12,50"})};
   bench_->Seed({{"ventas.dat", Join(sales)}});
-  for (bool pending : {false, true}) {
-    storage::RegistroVenta venta;
-    ASSERT_OK(store().LastSale(&venta, pending));
-    EXPECT_EQ(Bytes(storage::RecordBytes(venta).begin(), storage::RecordBytes(venta).end()), sales[2])
-        << "pending " << pending;
-  }
+  storage::RegistroVenta venta;
+  ASSERT_OK(store().LastSale(&venta));
+  EXPECT_EQ(Bytes(storage::RecordBytes(venta).begin(), storage::RecordBytes(venta).end()), sales[2]);
 }
 
 // Several files as they stood at one moment, in the order asked, byte for byte; a file
@@ -420,8 +422,7 @@ TEST_P(StoreContract, SortAndReadAllLeavesTheOrderOfTheFileModesSort) {
       ASSERT_EQ(sorted, testing_support::ExchangeSorted(image, layout->length, {key.offset, key.width}));
       for (int pass = 0; pass < 2; ++pass) {  // the second finds it sorted
         Records records;
-        bool replaced = true;
-        ASSERT_OK(store().SortAndReadAll(*layout, "temp.tmp", &records, &replaced));
+        ASSERT_OK(store().SortAndReadAll(*layout, &records));
         EXPECT_EQ(records.image, sorted);
         ASSERT_EQ(records.count * static_cast<int32_t>(layout->length), static_cast<int32_t>(sorted.size()));
         for (int32_t k = 0; k < records.count; ++k) {
@@ -526,23 +527,22 @@ TEST_F(BothStores, ACatalogPastTheListsLimitIsUsedAsTheFolderUsesIt) {
     Records records;
     ASSERT_OK(s.ReadAll(layout, &records));
     EXPECT_EQ(records.count, most + past);
-    bool replaced = false;
-    ASSERT_OK(s.SortAndReadAll(layout, "tempo.tmp", &records, &replaced));
+    ASSERT_OK(s.SortAndReadAll(layout, &records));
     ASSERT_EQ(records.count, most + past);
     SaleWrite sale;
     sale.venta.NumFactura.Assign("1");
     sale.stock.push_back({"Vacuna", "1"});
     const SaleResult sold = s.RecordSale(sale);
     ASSERT_TRUE(sold.status.ok()) << sold.status.ToString();
-    bool dropped = false;
-    ASSERT_OK(s.Delete(layout, "tempo.tmp", records.refs.back(), [](auto) { return true; }, &dropped, &replaced));
-    EXPECT_TRUE(dropped);
+    const store::WriteResult deletion = s.Delete(layout, records.refs.back(), [](auto) { return true; });
+    ASSERT_OK(deletion);
+    EXPECT_TRUE(deletion.confirmed);
     int32_t visited = 0;
     bool shown = false;
     ASSERT_OK(s.Visit(layout, [&](std::span<const uint8_t>) { ++visited; }, &shown));
     EXPECT_EQ(visited, most + past - 1);
     // Still past the limit: no record more.
-    EXPECT_TRUE(s.Append(layout, products.front()).catalog_full());
+    EXPECT_TRUE(s.Append(layout, products.front()).outcome.catalog_full());
   }
   ExpectSameData("after a listing, a sale and a deletion");
 }
@@ -563,18 +563,15 @@ TEST_F(BothStores, ARandomRunOfCatalogActionsLeavesTheSameFiles) {
     const std::string context = "step " + std::to_string(step) + ", action " + std::to_string(action);
     for (int b = 0; b < 2; ++b) {
       Store& s = benches_[b]->store();
-      bool flag = false;
-      bool dropped = false;
       if (action == 0 || listed[b].count == 0) {
         ASSERT_OK(s.Append(layout, record));
       } else if (action == 1) {
         ASSERT_OK(s.Overwrite(layout, &listed[b].refs[place], record));
       } else if (action == 2 || action == 3) {
-        ASSERT_OK(s.Delete(layout, "temporal.tmp", listed[b].refs[place], [&](auto) { return action == 2; },
-                           &dropped, &flag));
+        ASSERT_OK(s.Delete(layout, listed[b].refs[place], [&](auto) { return action == 2; }));
       }
       if (action == 4) {
-        ASSERT_OK(s.SortAndReadAll(layout, "temporal.tmp", &listed[b], &flag));
+        ASSERT_OK(s.SortAndReadAll(layout, &listed[b]));
       } else {
         ASSERT_OK(s.ReadAll(layout, &listed[b]));
       }

@@ -26,7 +26,7 @@ DataFiles Exported(const TestDatabase& db) {
   ScratchDir folder;
   server::Connection connection(db.settings());
   server::Refusal refusal;
-  const storage::Status status = server::Export(connection, storage::RealFileSystem(), &refusal);
+  const store::Outcome status = server::Export(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
   EXPECT_TRUE(status.ok()) << status.ToString();
   return FilesInFolder();
@@ -44,7 +44,7 @@ void Import(const TestDatabase& db, const DataFiles& files) {
   // As whoever sets up the practice: a desk may not say which files exist.
   server::Connection connection(db.owner_settings());
   server::Refusal refusal;
-  const storage::Status status = server::Import(connection, storage::RealFileSystem(), &refusal);
+  const store::Outcome status = server::Import(connection, storage::RealFileSystem(), &refusal);
   EXPECT_FALSE(refusal.refused()) << messages::RefusalText(refusal);
   EXPECT_TRUE(status.ok()) << status.ToString();
 }
