@@ -7,12 +7,13 @@
 #include <QApplication>
 #include <memory>
 
+#include "storage/layouts.h"
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/clients_window.h"
 #include "support/comparison.h"
-#include "support/qt_bench_main.h"
 #include "support/data_files.h"
+#include "support/qt_bench_main.h"
 #include "ui/catalog_form.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using bench_support::BenchDir;
 using namespace storage;
 
-constexpr int kLarge = 32767;
+constexpr int kLarge = storage::kMostCatalogRecords;  // the fullest catalog
 
 void BM_Baseline_ReadWriteFlush(benchmark::State& state) { bench_support::BaselineReadWriteFlush(state); }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,7 @@ namespace {
 
 using bench_support::BenchDir;
 
-constexpr int kCatalog = 32767;
+constexpr int kCatalog = storage::kMostCatalogRecords;  // the fullest catalog
 constexpr int kSales = 1000000;
 
 // A practice at the files' limits: the largest catalogs, a million sales and their lines.

@@ -5,12 +5,13 @@
 #include <QApplication>
 #include <algorithm>
 
+#include "storage/layouts.h"
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/comparison.h"
+#include "support/data_files.h"
 #include "support/qt_bench_main.h"
 #include "support/silent_messages.h"
-#include "support/data_files.h"
 #include "ui/spanish_collation.h"
 #include "ui/ventas_form.h"
 #include "ui/window_designs.h"
@@ -21,7 +22,7 @@ using bench_support::BenchDir;
 using bench_support::SilentMessages;
 using namespace storage;
 
-constexpr int kLarge = 32767;
+constexpr int kLarge = storage::kMostCatalogRecords;  // the fullest catalog
 
 void WriteCatalogs() {
   bench_support::WriteFile("clientes.dat", bench_support::RandomClients(kLarge, 3000));

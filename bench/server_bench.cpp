@@ -21,6 +21,7 @@
 #include "server/deadlines.h"
 #include "server/server_store.h"
 #include "server/transfer.h"
+#include "storage/layouts.h"
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/child_run.h"
@@ -36,7 +37,7 @@ namespace {
 using bench_support::BenchDir;
 using namespace storage;
 
-constexpr int kLarge = 32767;
+constexpr int kLarge = storage::kMostCatalogRecords;  // the fullest catalog
 constexpr int kProducts = 500;
 constexpr int kDesks = 8;
 

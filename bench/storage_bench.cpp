@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "storage/layouts.h"
 #include "storage/records.h"
 #include "support/comparison.h"
 #include "support/data_files.h"
@@ -14,7 +15,7 @@ namespace {
 using bench_support::BenchDir;
 using namespace storage;
 
-constexpr int kLarge = 32767;
+constexpr int kLarge = storage::kMostCatalogRecords;  // the fullest catalog
 
 void BM_Baseline_ReadWriteFlush(benchmark::State& state) { bench_support::BaselineReadWriteFlush(state); }
 BENCHMARK(BM_Baseline_ReadWriteFlush)->Arg(kLarge)->Arg(2000)->Unit(benchmark::kMillisecond);

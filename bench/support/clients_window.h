@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "store/store.h"
-#include "ui/catalog_form.h"
+#include "ui/window_registry.h"
 
 namespace bench_support {
 
@@ -22,7 +22,7 @@ class AnswersYes : public controls::MessageBox {
 };
 
 struct ClientsWindow {
-  explicit ClientsWindow(store::Store& data) : form(ui::NewClientesForm(data, messages)) {
+  explicit ClientsWindow(store::Store& data) : form(ui::NewCatalogForm("frmClientes", data, messages)) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
   }

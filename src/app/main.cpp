@@ -12,6 +12,7 @@
 #include "app/folder_copies.h"
 #include "app/folder_start.h"
 #include "app/hand_over.h"
+#include "messages/program_texts.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/today.h"
@@ -43,10 +44,7 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
   if (!HasDisplay()) {
-    std::fputs(
-        "No hay pantalla gráfica (DISPLAY está vacío): abra el programa desde el escritorio, o sin pantalla "
-        "con xvfb-run -a quelvaro.\n",
-        stderr);
+    std::fputs(messages::kNoDisplay, stderr);
     return 1;
   }
   QApplication app(argc, argv);

@@ -1,6 +1,10 @@
 #include "catalogs/catalog_settings.h"
 
+#include "messages/catalog_texts.h"
+
 namespace catalogs {
+
+using storage::FieldIndex;
 
 const CatalogSettings& ClientesSettings() {
   static const CatalogSettings settings{
@@ -10,8 +14,9 @@ const CatalogSettings& ClientesSettings() {
       .data_file = storage::ClienteLayout().file_name,
       .lists_only_existing_file = true,
       .modify_lists_again = true,
-      .delete_prompt_fields = {2, 1},  // Apellido, Nombre
-      .delete_title = "Confirmación para eliminar cliente",
+      .delete_prompt_fields = {FieldIndex(storage::ClienteLayout(), "Apellido"),
+                               FieldIndex(storage::ClienteLayout(), "Nombre")},
+      .delete_title = messages::kDeleteClienteTitle,
       .stock_check = std::nullopt,
   };
   return settings;
@@ -25,9 +30,11 @@ const CatalogSettings& ProductosSettings() {
       .data_file = storage::ProductoLayout().file_name,
       .lists_only_existing_file = false,
       .modify_lists_again = false,
-      .delete_prompt_fields = {1},  // Detalle
-      .delete_title = "Confirmación para eliminar producto",
-      .stock_check = StockCheckFields{.name = 1, .stock = 3, .minimum = 4},  // Detalle, Stock, StockMinimo
+      .delete_prompt_fields = {FieldIndex(storage::ProductoLayout(), "Detalle")},
+      .delete_title = messages::kDeleteProductoTitle,
+      .stock_check = StockCheckFields{.name = FieldIndex(storage::ProductoLayout(), "Detalle"),
+                                      .stock = FieldIndex(storage::ProductoLayout(), "Stock"),
+                                      .minimum = FieldIndex(storage::ProductoLayout(), "StockMinimo")},
   };
   return settings;
 }
@@ -40,8 +47,8 @@ const CatalogSettings& ProveedoresSettings() {
       .data_file = storage::ProveedorLayout().file_name,
       .lists_only_existing_file = true,
       .modify_lists_again = false,
-      .delete_prompt_fields = {2},  // ApellidoCompania
-      .delete_title = "Confirmación para eliminar proveedor",
+      .delete_prompt_fields = {FieldIndex(storage::ProveedorLayout(), "ApellidoCompania")},
+      .delete_title = messages::kDeleteProveedorTitle,
       .stock_check = std::nullopt,
   };
   return settings;

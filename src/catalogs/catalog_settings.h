@@ -1,6 +1,7 @@
 #pragma once
-// What sets one catalog window apart from the other two. The behaviour itself is one
-// class, CatalogWindow; a catalog is nothing but a value of these settings.
+// What sets one catalog window apart from the others. The behaviour itself is one
+// class, CatalogWindow; a catalog is nothing but a value of these settings, registered
+// with its design in ui/window_registry.cpp.
 
 #include <cstddef>
 #include <optional>
@@ -41,22 +42,5 @@ struct CatalogSettings {
 const CatalogSettings& ClientesSettings();
 const CatalogSettings& ProductosSettings();
 const CatalogSettings& ProveedoresSettings();
-
-// The texts the catalog windows show.
-inline constexpr const char* kMissingFileMessage = "Error al abrir la base de datos";
-inline constexpr const char* kDeletePromptStart = "Está seguro de eliminar ";
-inline constexpr const char* kNothingToModify = "Para modificar un elemento, primero selecciónelo.";
-inline constexpr const char* kNothingToDelete = "Para eliminar un elemento, primero selecciónelo.";
-inline constexpr const char* kStockTitle = "Comprobando stock...";
-inline constexpr const char* kStockDone = "Comprobación finalizada.";
-inline constexpr const char* kUnsortedListing = "La lista muestra el archivo en su orden actual, sin ordenar.";
-// A data file replaced by its rewritten copy, where the disk then failed to make the
-// replacement safe: the change is made, and the window shows it.
-inline constexpr const char* kSortedButNotSafe =
-    "La lista se ordenó, pero el disco informó un error al asegurar el cambio.";
-inline constexpr const char* kDeletedButNotSafe =
-    "El registro se dio de baja, pero el disco informó un error al asegurar el cambio.";
-inline constexpr const char* kRewrittenButNotSafe =
-    "El archivo se reescribió con los mismos registros, pero el disco informó un error al asegurar el cambio.";
 
 }  // namespace catalogs

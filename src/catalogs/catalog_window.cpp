@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "messages/catalog_texts.h"
 #include "messages/show_failure.h"
 #include "storage/records.h"
 
@@ -30,13 +31,13 @@ void CatalogWindow::ShowFailure(const std::string& lead, const Outcome& status) 
   // A record that another desk changed says all there is to say by itself; so does a
   // change whose fate the server could not confirm, which the user then checks.
   if (status.conflict()) return messages::ShowFailure(*c_.messages, "", status);
-  if (status.outcome_unknown()) return messages::ShowFailure(*c_.messages, "", status, "Vea la lista otra vez.");
+  if (status.outcome_unknown()) return messages::ShowFailure(*c_.messages, "", status, messages::kSeeTheListAgain);
   messages::ShowFailure(*c_.messages, lead, status);
 }
 
 void CatalogWindow::Form_Load() { cmdVerlista_Click(); }
 
-void CatalogWindow::cmdVerlista_Click() { VerLista("No se pudo mostrar la lista."); }
+void CatalogWindow::cmdVerlista_Click() { VerLista(messages::kListNotShown); }
 
 CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) {
   // A sale's journal holds former bytes of "productos.dat" at their offsets: a sort
@@ -44,7 +45,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   // undo it shows the file as it stands, in file order, rewrites nothing, and says so
   // once the list is there.
   std::string unsorted;
-  const bool may_sort = gate_.Pass(kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
+  const bool may_sort = gate_.Pass(messages::kUnsortedListing, gate::FolderGate::Undone::kQuiet, &unsorted);
   if (settings_.lists_only_existing_file) {
     bool exists = false;
     Outcome status = data_.Exists(*settings_.layout, &exists);
@@ -53,7 +54,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
       return Listing::kFailed;
     }
     if (!exists) {
-      Tell(*c_.messages, kMissingFileMessage);
+      Tell(*c_.messages, messages::kMissingFileMessage);
       return Listing::kFileMissing;
     }
   }
@@ -67,7 +68,7 @@ CatalogWindow::Listing CatalogWindow::VerLista(const std::string& failure_lead) 
   }
   ShowList(records);
   // The sorted file has taken the data file's place; only making that safe failed.
-  if (!listed.ok()) ShowFailure(kSortedButNotSafe, listed.outcome);
+  if (!listed.ok()) ShowFailure(messages::kSortedButNotSafe, listed.outcome);
   if (!may_sort) Tell(*c_.messages, unsorted);
   return Listing::kListed;
 }
@@ -95,7 +96,7 @@ void CatalogWindow::List1_Click() {
     // The boxes do not show the entry just clicked, so it must not stay selected:
     // "Modificar" would write them over that record.
     c_.List1->SetSelectedIndex(-1);
-    return ShowFailure("No se pudo leer el registro señalado.", status);
+    return ShowFailure(messages::kRecordNotRead, status);
   }
   for (size_t i = 0; i < c_.Text1.size(); ++i) c_.Text1[i]->SetText(Trim(FieldText(layout, record, i)));
 }
@@ -108,28 +109,28 @@ std::vector<uint8_t> CatalogWindow::RecordFromBoxes() const {
 }
 
 void CatalogWindow::cmdAltas_Click() {
-  const std::string lead = "No se pudo dar de alta el registro.";
+  const std::string lead = messages::kRecordNotAdded;
   if (!gate_.Pass(lead)) return;
   const store::WriteResult added = data_.Append(*settings_.layout, RecordFromBoxes());
   if (!added.ok()) return ShowFailure(lead, added.outcome);
   Limpiar();
-  VerLista("El registro se dio de alta, pero no se pudo actualizar la lista.");
+  VerLista(messages::kAddedListNotUpdated);
 }
 
 void CatalogWindow::cmdModificar_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToModify);
-  const std::string lead = "No se pudo modificar el registro.";
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, messages::kNothingToModify);
+  const std::string lead = messages::kRecordNotModified;
   if (!gate_.Pass(lead)) return;
   const store::WriteResult changed =
       data_.Overwrite(*settings_.layout, &shown_[static_cast<size_t>(index)], RecordFromBoxes());
   if (!changed.ok()) return ShowFailure(lead, changed.outcome);
   Limpiar();
-  if (settings_.modify_lists_again) VerLista("El registro se modificó, pero no se pudo actualizar la lista.");
+  if (settings_.modify_lists_again) VerLista(messages::kModifiedListNotUpdated);
 }
 
 std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
-  std::string prompt = kDeletePromptStart;
+  std::string prompt = messages::kDeletePromptStart;
   for (size_t i = 0; i < settings_.delete_prompt_fields.size(); ++i) {
     if (i > 0) prompt += ",";
     prompt += Trim(FieldText(*settings_.layout, record, settings_.delete_prompt_fields[i]));
@@ -139,8 +140,8 @@ std::string CatalogWindow::DeletePrompt(std::span<const uint8_t> record) const {
 
 void CatalogWindow::cmdBajas_Click() {
   const int32_t index = c_.List1->SelectedIndex();
-  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, kNothingToDelete);
-  if (!gate_.Pass("No se pudo dar de baja el registro.")) return;
+  if (index < 0 || static_cast<size_t>(index) >= shown_.size()) return Tell(*c_.messages, messages::kNothingToDelete);
+  if (!gate_.Pass(messages::kRecordNotDeleted)) return;
 
   // The user is asked about the record as the store finds it (in a folder, when the
   // copy reaches it, with both files open).
@@ -154,15 +155,15 @@ void CatalogWindow::cmdBajas_Click() {
     // A folder rewrites its file whatever the answer; a server writes only a record
     // that was dropped, so its failures are the deletion's.
     const bool deleting = dropped || deletion.outcome.from_server();
-    return ShowFailure(deleting ? "No se pudo dar de baja el registro." : "No se pudo reescribir el archivo.",
-                       deletion.outcome);
+    return ShowFailure(deleting ? messages::kRecordNotDeleted : messages::kFileNotRewritten, deletion.outcome);
   }
   // The rewritten file is the data file now, though the disk could not make that safe:
   // the window goes on from the file as it stands.
-  if (!deletion.ok()) ShowFailure(dropped ? kDeletedButNotSafe : kRewrittenButNotSafe, deletion.outcome);
+  if (!deletion.ok()) {
+    ShowFailure(dropped ? messages::kDeletedButNotSafe : messages::kRewrittenButNotSafe, deletion.outcome);
+  }
 
-  const Listing listing = VerLista(dropped ? "El registro se dio de baja, pero no se pudo actualizar la lista."
-                                           : "No se pudo actualizar la lista.");
+  const Listing listing = VerLista(dropped ? messages::kDeletedListNotUpdated : messages::kListNotUpdated);
   // The entries after the deleted one would each point one record too far.
   if (dropped && listing != Listing::kListed) RemoveListEntry(index);
   if (listing == Listing::kFailed) return;
@@ -201,14 +202,13 @@ void CatalogWindow::cmdStock_Click() {
         const double stock = storage::ParseNumber(FieldText(layout, record, fields.stock));
         const double minimum = storage::ParseNumber(FieldText(layout, record, fields.minimum));
         if (minimum > stock) {
-          c_.messages->Show(
-              "El stock de " + Trim(FieldText(layout, record, fields.name)) + " es menor que el stock mínimo",
-              kStockTitle, MessageButtons::kOk);
+          c_.messages->Show(messages::StockBelowMinimumText(Trim(FieldText(layout, record, fields.name))),
+                            messages::kStockTitle, MessageButtons::kOk);
         }
       },
       &shown);
-  if (!status.ok()) return ShowFailure(shown ? kStockDone : "No se pudo comprobar el stock.", status);
-  Tell(*c_.messages, kStockDone);
+  if (!status.ok()) return ShowFailure(shown ? messages::kStockDone : messages::kStockNotChecked, status);
+  Tell(*c_.messages, messages::kStockDone);
 }
 
 }  // namespace catalogs

@@ -40,13 +40,6 @@ std::vector<std::string_view> Words(std::string_view line) {
   }
 }
 
-bool IsDataFile(std::string_view name) {
-  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
-    if (name == layout->file_name) return true;
-  }
-  return false;
-}
-
 // "12/03/2026 18:02:33", for whoever opens the manifest; the number before it counts.
 std::string LocalText(std::time_t moment) {
   const std::tm local = storage::LocalTime(moment);
@@ -110,7 +103,8 @@ ManifestReading ParseManifest(std::string_view text, Manifest* manifest) {
   for (size_t i = 3; i < 3 + files; ++i) {
     const std::vector<std::string_view> words = Words(lines[i]);
     CopiedFile file;
-    if (words.empty() || !IsDataFile(words[0]) || !seen.insert(words[0]).second) return ManifestReading::kNotAManifest;
+    if (words.empty() || !storage::IsDataFile(words[0]) || !seen.insert(words[0]).second)
+      return ManifestReading::kNotAManifest;
     file.name = std::string(words[0]);
     if (words.size() == 2 && words[1] == kAbsent) {
       file.present = false;

@@ -31,13 +31,6 @@ std::string NoteText(const Manifest& manifest) {
   return text + "fin\n";
 }
 
-bool IsDataFile(const std::string& name) {
-  for (const storage::RecordLayout* layout : storage::DataFileLayouts()) {
-    if (name == layout->file_name) return true;
-  }
-  return false;
-}
-
 bool ParseNote(const std::string& text, std::vector<Replacement>* replacements) {
   replacements->clear();
   std::vector<std::string> lines;
@@ -54,7 +47,7 @@ bool ParseNote(const std::string& text, std::vector<Replacement>* replacements) 
     if (space == std::string::npos) return false;
     Replacement r{lines[i].substr(0, space), false};
     const std::string what = lines[i].substr(space + 1);
-    if (!IsDataFile(r.name) || (what != "presente" && what != "ausente")) return false;
+    if (!storage::IsDataFile(r.name) || (what != "presente" && what != "ausente")) return false;
     r.present = what == "presente";
     replacements->push_back(r);
   }

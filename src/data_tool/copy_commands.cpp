@@ -15,6 +15,7 @@
 #include "copies/restore.h"
 #include "messages/copy_messages.h"
 #include "messages/folder_messages.h"
+#include "messages/program_texts.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "server/server_settings.h"
@@ -29,7 +30,7 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 void Say(const std::string& text) { WriteLine(Stream::kOutput, text); }
-void Complain(const std::string& text) { WriteLine(Stream::kError, "quelvaro-datos: " + text); }
+void Complain(const std::string& text) { WriteLine(Stream::kError, messages::kDataToolLead + text); }
 
 std::string HereText() { return QDir::current().absolutePath().toStdString(); }
 
@@ -42,9 +43,7 @@ bool FolderKeepsItsData(storage::FileSystem& fs) {
     return false;
   }
   if (choice.place != server::DataPlace::kFolder) {
-    Complain(std::string("esta carpeta guarda sus datos en un servidor (\"") + server::kSettingsFile +
-             "\"): un puesto así no hace copias propias. La copia es la del servidor (pg_dump); "
-             "\"quelvaro-datos exportar CARPETA\" escribe además sus datos como archivos.");
+    Complain(messages::NoCopiesOnServerText(server::kSettingsFile));
     return false;
   }
   return true;
@@ -57,7 +56,7 @@ int ListCopies(storage::FileSystem& fs) {
   const storage::Status read = copies::ReadPlaces(fs, &further);
   if (!read.ok()) Complain(messages::Message(read));
   places.insert(places.end(), further.begin(), further.end());
-  Say("Copias de seguridad de la carpeta \"" + HereText() + "\":");
+  Say(messages::CopiesHeading(HereText()));
   bool all_check = read.ok();
   for (const std::string& place : places) {
     std::vector<copies::FoundCopy> found;
@@ -106,13 +105,11 @@ int RestoreCopy(storage::FileSystem& fs, const std::string& asked) {
     case storage::GuardOutcome::kTaken:
       break;
     case storage::GuardOutcome::kInUse:
-      Complain(messages::InUseMessage(guard.holder(), HereText()) +
-               " Cierre el programa en esa carpeta y vuelva a intentarlo: no se restauró nada.");
+      Complain(messages::InUseMessage(guard.holder(), HereText()) + messages::kCloseTheProgramNothingRestored);
       return kFailed;
     case storage::GuardOutcome::kNoPermission:
     case storage::GuardOutcome::kNoLocks:
-      Complain(messages::UnguardedMessage(guard.failure(), HereText()) +
-               " Por eso no se restauró nada: restaure la copia en una carpeta de este equipo.");
+      Complain(messages::UnguardedMessage(guard.failure(), HereText()) + messages::kUnguardedNothingRestored);
       return kFailed;
   }
   // A sale left half done is undone first, as the program's start undoes it.

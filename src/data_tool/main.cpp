@@ -25,6 +25,7 @@
 #include "console.h"
 #include "copy_commands.h"
 #include "messages/folder_messages.h"
+#include "messages/program_texts.h"
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
 #include "server/prepare.h"
@@ -39,18 +40,12 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 void Say(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kOutput, text); }
-void Complain(const std::string& text) { data_tool::WriteLine(data_tool::Stream::kError, "quelvaro-datos: " + text); }
+void Complain(const std::string& text) {
+  data_tool::WriteLine(data_tool::Stream::kError, messages::kDataToolLead + text);
+}
 
 int Usage() {
-  Complain(
-      "uso:\n"
-      "  quelvaro-datos preparar           crea las tablas y vistas en una base de datos vacía, o pone al día\n"
-      "                                    las de una versión anterior, y da otra vez los permisos\n"
-      "  quelvaro-datos importar CARPETA   trae los cinco archivos de datos de CARPETA al servidor\n"
-      "  quelvaro-datos exportar CARPETA   escribe los cinco archivos de datos en CARPETA, vacía\n"
-      "  quelvaro-datos copias             lista y comprueba las copias de seguridad de los archivos de la carpeta\n"
-      "  quelvaro-datos restaurar COPIA    vuelve a poner una de esas copias en la carpeta\n"
-      "Usa el archivo \"quelvaro.servidor\" de la carpeta desde la que se ejecuta; copias y restaurar, sus archivos.");
+  Complain(messages::kDataToolUsage);
   return kUsage;
 }
 
@@ -73,10 +68,7 @@ class TerminalProgress final : public server::TransferWatcher {
 
   void Moved(const server::Progress& progress) override {
     if (!shown_) return;
-    std::string line = progress.file + ": " + std::to_string(progress.done);
-    if (progress.total >= 0) line += " de " + std::to_string(progress.total);
-    const int64_t count = progress.total >= 0 ? progress.total : progress.done;
-    line += count == 1 ? " registro" : " registros";
+    const std::string line = messages::ProgressText(progress.file, progress.done, progress.total);
     std::fprintf(stderr, "\r%s%s", line.c_str(), progress.finished ? "\n" : "");
     std::fflush(stderr);
   }
@@ -91,11 +83,11 @@ class TerminalProgress final : public server::TransferWatcher {
 // kept off it meanwhile; false, with the user told why, when it cannot be.
 bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard) {
   if (create && !QDir().mkpath(folder)) {
-    Complain("no se pudo crear la carpeta \"" + folder.toStdString() + "\".");
+    Complain(messages::FolderNotMadeText(folder.toStdString()));
     return false;
   }
   if (!QDir::setCurrent(folder)) {
-    Complain("no se pudo entrar en la carpeta \"" + folder.toStdString() + "\".");
+    Complain(messages::FolderNotEnteredText(folder.toStdString()));
     return false;
   }
   storage::HolderNote me;
@@ -105,7 +97,7 @@ bool TakeFolder(const QString& folder, bool create, storage::FolderGuard& guard)
   me.since = QDateTime::currentSecsSinceEpoch();
   if (guard.Take(me) == storage::GuardOutcome::kInUse) {
     Complain(messages::InUseMessage(guard.holder(), QDir::current().absolutePath().toStdString()) +
-             " Cierre el programa en esa carpeta y vuelva a intentarlo.");
+             messages::kCloseTheProgramThere);
     return false;
   }
   return true;
@@ -149,9 +141,7 @@ int main(int argc, char** argv) {
     return kFailed;
   }
   if (choice.place == server::DataPlace::kFolder) {
-    Complain(std::string("no hay un archivo \"") + server::kSettingsFile +
-             "\" en esta carpeta: ejecute quelvaro-datos en la carpeta de un puesto que guarda sus datos en el "
-             "servidor.");
+    Complain(messages::NoServerSettingsText(server::kSettingsFile));
     return kFailed;
   }
   if (choice.place == server::DataPlace::kRefused) {
@@ -174,12 +164,10 @@ int main(int argc, char** argv) {
   int outcome = 0;
   if (command == "importar") {
     const store::Outcome status = server::Import(connection, fs, &refusal, &progress);
-    outcome = Told(status, refusal, "Se importaron los datos de \"" + folder.toStdString() + "\" al servidor \"" +
-                                        connection.server() + "\".");
+    outcome = Told(status, refusal, messages::ImportedText(folder.toStdString(), connection.server()));
   } else {
     const store::Outcome status = server::Export(connection, fs, &refusal, &progress);
-    outcome = Told(status, refusal, "Se exportaron los datos del servidor \"" + connection.server() + "\" a \"" +
-                                        folder.toStdString() + "\".");
+    outcome = Told(status, refusal, messages::ExportedText(connection.server(), folder.toStdString()));
   }
   const storage::Status released = guard.Release();
   if (!released.ok()) Complain(messages::Message(released));

@@ -45,9 +45,9 @@ bool FolderGate::Pass(const std::string& failure_lead, Undone undone, std::strin
     // A damaged record is told of by whichever action finds it; it is gone afterwards.
     Tell(*messages_, FailureText(messages::SetAsideMessage(found.left_by, found.set_aside_as), status));
   } else if (found.undone) {
-    if (undone == Undone::kTell || !status.ok()) Tell(*messages_, FailureText(kSaleUndone, status));
+    if (undone == Undone::kTell || !status.ok()) Tell(*messages_, FailureText(messages::kSaleUndone, status));
   } else if (!status.ok()) {
-    blocked = FailureText(kSaleNotUndoneYet, status);
+    blocked = FailureText(messages::kSaleNotUndoneYet, status);
   }
   if (blocked.empty()) return true;
   if (held_back) {

@@ -3,7 +3,8 @@
 // store settles first what an earlier action left (Store::Recover), so that no action
 // sees, sorts or writes over a sale that is only half there (in a folder, its journal
 // is on disk), and a sale of this desk whose outcome was unknown is asked about (on a
-// server). What the store found is told to the user here, in one way for every window.
+// server). What the store found is told to the user here, in one way for every window
+// (its sentences: messages/sale_messages.h).
 
 #include <string>
 
@@ -41,10 +42,5 @@ class FolderGate {
 
 // Tells what the gate found of a sale whose outcome was unknown, as Pass tells it.
 void TellUnknownSale(controls::MessageBox& messages, const store::UnknownSale& sale, FolderGate::Undone undone);
-
-// The sentences of the gate, for the windows that build on them.
-inline constexpr const char* kSaleNotUndoneYet = "La última venta quedó a medias y no se pudo deshacer todavía.";
-inline constexpr const char* kSaleUndone =
-    "La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.";
 
 }  // namespace gate

@@ -1,5 +1,7 @@
 #include "invoices/day_close.h"
 
+#include "messages/invoice_texts.h"
+#include "messages/ventas_texts.h"
 #include "storage/numbers.h"
 
 namespace invoices {
@@ -11,7 +13,7 @@ using storage::ParseNumber;
 DayClose CloseOfDay(const SalesBook& book, const Date& date) {
   DayClose close;
   close.date = date;
-  for (const char* method : {"Efectivo", "Tarjeta", "Débito"}) close.methods.push_back({method, 0, ""});
+  for (const char* method : messages::kPaymentMethods) close.methods.push_back({method, 0, ""});
   std::vector<double> sums(close.methods.size(), 0.0);
   const int64_t day = DayNumber(date);
   for (int32_t k = 0; k < book.sales(); ++k) {
@@ -38,8 +40,8 @@ DayClose CloseOfDay(const SalesBook& book, const Date& date) {
     ++close.methods[m].sales;
     sums[m] = LimitToFinite(sums[m] + ParseNumber(total));
     if (!storage::IsWholeNumber(total)) {
-      close.odd_totals.push_back("Factura " + invoice + ": «" + venta.Total.Trimmed() + "» cuenta como " +
-                                 FormatNumber(ParseNumber(total)));
+      close.odd_totals.push_back(
+          messages::OddTotalText(invoice, venta.Total.Trimmed(), FormatNumber(ParseNumber(total))));
     }
   }
   double sum = 0;
@@ -57,23 +59,17 @@ std::string NamedInvoices(const std::vector<std::string>& invoices, int32_t coun
   return text + (count > static_cast<int32_t>(invoices.size()) ? "..." : ".");
 }
 
-std::string MethodName(const std::string& method) { return method.empty() ? "(sin forma de pago)" : method; }
+std::string MethodName(const std::string& method) { return method.empty() ? messages::kNoPaymentMethod : method; }
 
 std::vector<std::string> CloseNotes(const DayClose& close) {
   std::vector<std::string> notes;
   if (!close.odd_totals.empty()) {
-    notes.push_back(close.odd_totals.size() == 1 ? "Un total no es un número:"
-                                                 : std::to_string(close.odd_totals.size()) +
-                                                       " totales no son números:");
+    notes.push_back(messages::OddTotalsHeading(close.odd_totals.size()));
     notes.insert(notes.end(), close.odd_totals.begin(), close.odd_totals.end());
   }
   if (close.unreadable_dates > 0) {
-    notes.push_back((close.unreadable_dates == 1 ? std::string("Una venta tiene una fecha que no se lee")
-                                                 : std::to_string(close.unreadable_dates) +
-                                                       " ventas tienen una fecha que no se lee") +
-                    " como dd/mm/aaaa y no entra en ningún cierre: factura" +
-                    (close.unreadable_dates == 1 ? " " : "s ") +
-                    NamedInvoices(close.unreadable_invoices, close.unreadable_dates));
+    notes.push_back(messages::UnreadableDatesNote(close.unreadable_dates,
+                                                  NamedInvoices(close.unreadable_invoices, close.unreadable_dates)));
   }
   return notes;
 }

@@ -1,5 +1,7 @@
 #include "invoices/documents.h"
 
+#include "messages/invoice_texts.h"
+
 namespace invoices {
 
 using controls::PrintColumn;
@@ -68,7 +70,7 @@ PrintDocument ExpiryDocument(const Expiry& expiry, const std::vector<std::string
     for (const ExpiringProduct& p : expiry.unreadable) odd.rows.push_back({p.vencimiento, p.detalle, p.stock});
     page.tables.push_back(std::move(odd));
   }
-  if (expiry.due.empty()) page.notes.push_back("Ningún producto vence hasta el " + FormatDate(expiry.until) + ".");
+  if (expiry.due.empty()) page.notes.push_back(messages::NothingDueText(FormatDate(expiry.until)));
   return page;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "messages/invoice_texts.h"
+
 namespace invoices {
 
 Expiry ExpiringProducts(const std::vector<storage::RegistroProducto>& products, const Date& today, int32_t days) {
@@ -29,10 +31,6 @@ Expiry ExpiringProducts(const std::vector<storage::RegistroProducto>& products, 
   return expiry;
 }
 
-std::string DaysText(int64_t days) {
-  if (days == 0) return "hoy";
-  const int64_t count = days < 0 ? -days : days;
-  return (days < 0 ? "hace " : "en ") + std::to_string(count) + (count == 1 ? " día" : " días");
-}
+std::string DaysText(int64_t days) { return messages::DaysText(days); }
 
 }  // namespace invoices

@@ -1,11 +1,13 @@
 #include "invoices/frm_facturas.h"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "invoices/documents.h"
 #include "invoices/invoice_lines.h"
 #include "invoices/sales_csv.h"
 #include "invoices/text_rows.h"
+#include "messages/invoice_texts.h"
 #include "messages/show_failure.h"
 #include "storage/practice_header.h"
 #include "storage/replace_by_rewrite.h"
@@ -19,16 +21,9 @@ using storage::Status;
 
 namespace {
 
-constexpr const char* kListLead = "No se pudo leer la lista de facturas.";
-constexpr const char* kCloseLead = "No se pudo hacer el cierre del día.";
-constexpr const char* kExpiryLead = "No se pudo leer la lista de vencimientos.";
-constexpr const char* kCsvLead = "No se pudo exportar el archivo CSV.";
-constexpr const char* kWriteCloseDate = "Escriba la fecha del cierre como dd/mm/aaaa, por ejemplo 03/01/2027.";
-constexpr const char* kWriteDays = "Escriba en «Días» un número entero de días, de 0 a 3660.";
-
-// The papers in the order cmbPapel offers them, by the names it gives them.
+// The papers in the order cmbPapel offers them, by the names it gives them (messages::kPaperNames).
 constexpr controls::Paper kPapers[] = {controls::Paper::kA4, controls::Paper::kA5, controls::Paper::kRoll80mm};
-constexpr const char* kPaperNames[] = {"A4", "A5", "Rollo de 80 mm"};
+static_assert(std::size(kPapers) == std::size(messages::kPaperNames));
 
 // The sales of a search, newest first, as the invoices list shows them.
 class InvoiceRows final : public controls::TableRows {
@@ -78,10 +73,6 @@ std::string DateForFileName(const Date& date) {
   return text;
 }
 
-std::string Counted(int32_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -110,7 +101,7 @@ frmFacturas::frmFacturas(const FacturasControls& controls, store::Store& data, s
 
 void frmFacturas::Form_Load() {
   c_.cmbPapel->Clear();
-  for (const char* paper : kPaperNames) c_.cmbPapel->AddItem(paper);
+  for (const char* paper : messages::kPaperNames) c_.cmbPapel->AddItem(paper);
   c_.cmbPapel->SetSelectedIndex(0);
   const std::string today = today_();
   c_.txtFecha->SetText(today);
@@ -141,7 +132,7 @@ bool frmFacturas::Read(const std::string& lead, const std::vector<const storage:
 
 void frmFacturas::Refresh() {
   std::vector<store::Records> read;
-  if (!Read(kListLead, BookLayouts(), &read)) return;
+  if (!Read(messages::kInvoiceListNotRead, BookLayouts(), &read)) return;
   book_ = std::make_shared<const SalesBook>(std::move(read));
   ShowSearch();
   // The close and the dates of the same reading, as their boxes say.
@@ -149,7 +140,7 @@ void frmFacturas::Refresh() {
     ShowClose(CloseOfDay(*book_, *date));
   } else {
     c_.lstCierre->ShowRows(nullptr);
-    c_.lblCierre->SetCaption(kWriteCloseDate);
+    c_.lblCierre->SetCaption(messages::kWriteCloseDate);
   }
   const std::optional<int32_t> days = ExpiryDays(false);
   const std::optional<Date> today = Today();
@@ -158,7 +149,7 @@ void frmFacturas::Refresh() {
   } else {
     c_.lstVencimientos->ShowRows(nullptr);
     c_.lstSinFecha->ShowRows(nullptr);
-    c_.lblVencimientos->SetCaption(kWriteDays);
+    c_.lblVencimientos->SetCaption(messages::WriteDaysText(kMostExpiryDays));
   }
 }
 
@@ -191,7 +182,7 @@ void frmFacturas::ShowLines() {
 std::optional<int32_t> frmFacturas::ChosenSale() {
   const int32_t row = c_.lstFacturas->SelectedIndex();
   if (!shown_ || row < 0 || static_cast<size_t>(row) >= shown_->size()) {
-    Tell(*c_.messages, "Elija primero una factura de la lista.");
+    Tell(*c_.messages, messages::kChooseAnInvoice);
     return std::nullopt;
   }
   return (*shown_)[static_cast<size_t>(row)];
@@ -199,7 +190,7 @@ std::optional<int32_t> frmFacturas::ChosenSale() {
 
 std::optional<Date> frmFacturas::CloseDate(bool tell) {
   const std::optional<Date> date = ReadDate(c_.txtFecha->Text());
-  if (!date && tell) Tell(*c_.messages, kWriteCloseDate);
+  if (!date && tell) Tell(*c_.messages, messages::kWriteCloseDate);
   return date;
 }
 
@@ -212,7 +203,7 @@ std::optional<int32_t> frmFacturas::ExpiryDays(bool tell) {
     if (readable) days = days * 10 + (c - '0');
   }
   if (readable && days <= kMostExpiryDays) return days;
-  if (tell) Tell(*c_.messages, kWriteDays);
+  if (tell) Tell(*c_.messages, messages::WriteDaysText(kMostExpiryDays));
   return std::nullopt;
 }
 
@@ -221,20 +212,10 @@ std::optional<Date> frmFacturas::Today() { return ReadDate(today_()); }
 void frmFacturas::ShowClose(const DayClose& close) {
   std::vector<std::vector<std::string>> rows;
   for (const MethodTakings& m : close.methods) rows.push_back({MethodName(m.method), std::to_string(m.sales), m.total});
-  rows.push_back({"Total", std::to_string(close.sales), close.total});
+  rows.push_back({messages::kTotalRow, std::to_string(close.sales), close.total});
   c_.lstCierre->ShowRows(Rows(std::move(rows)));
-  const std::string day = FormatDate(close.date);
-  std::string caption;
-  if (close.sales == 0) {
-    caption = "Ninguna venta el " + day + ".";
-  } else if (close.sales == 1) {
-    caption = "1 venta el " + day + ": factura " + close.first_invoice + ".";
-  } else {
-    caption = Counted(close.sales, "venta", "ventas") + " el " + day + ": facturas " + close.first_invoice + " a " +
-              close.last_invoice + ".";
-  }
-  if (!CloseNotes(close).empty()) caption += " Hay avisos: pulse «Cierre del día».";
-  c_.lblCierre->SetCaption(caption);
+  c_.lblCierre->SetCaption(messages::CloseCaption(close.sales, FormatDate(close.date), close.first_invoice,
+                                                  close.last_invoice, !CloseNotes(close).empty()));
 }
 
 void frmFacturas::ShowExpiry(const Expiry& expiry) {
@@ -244,27 +225,16 @@ void frmFacturas::ShowExpiry(const Expiry& expiry) {
   std::vector<std::vector<std::string>> odd;
   for (const ExpiringProduct& p : expiry.unreadable) odd.push_back({p.vencimiento, p.detalle, p.stock});
   c_.lstSinFecha->ShowRows(Rows(std::move(odd)));
-  const std::string until = FormatDate(expiry.until);
-  std::string caption = expiry.due.empty() ? "Ningún producto vence hasta el " + until + "."
-                                           : Counted(static_cast<int32_t>(expiry.due.size()), "producto vence",
-                                                     "productos vencen") +
-                                                 " hasta el " + until + " (" +
-                                                 Counted(expiry.past, "ya vencido", "ya vencidos") + ").";
-  if (!expiry.unreadable.empty()) {
-    // Appended piece by piece: GCC 12 at -O3 takes " " + std::string&& for an overlapping
-    // copy (-Wrestrict, a false alarm).
-    caption += " ";
-    caption += Counted(static_cast<int32_t>(expiry.unreadable.size()), "fecha no se lee", "fechas no se leen");
-    caption += ": abajo.";
-  }
-  c_.lblVencimientos->SetCaption(caption);
+  c_.lblVencimientos->SetCaption(messages::ExpiryCaption(static_cast<int32_t>(expiry.due.size()), expiry.past,
+                                                         static_cast<int32_t>(expiry.unreadable.size()),
+                                                         FormatDate(expiry.until)));
 }
 
 std::optional<DayClose> frmFacturas::FreshClose() {
   const std::optional<Date> date = CloseDate(true);
   if (!date) return std::nullopt;
   std::vector<store::Records> read;
-  if (!Read(kCloseLead, {&storage::VentaLayout()}, &read)) return std::nullopt;
+  if (!Read(messages::kCloseNotMade, {&storage::VentaLayout()}, &read)) return std::nullopt;
   const DayClose close = CloseOfDay(SalesBook(std::move(read)), *date);
   ShowClose(close);
   return close;
@@ -275,11 +245,11 @@ std::optional<Expiry> frmFacturas::FreshExpiry() {
   if (!days) return std::nullopt;
   const std::optional<Date> today = Today();
   if (!today) {
-    Tell(*c_.messages, "No se pudo leer la fecha de hoy del sistema.");
+    Tell(*c_.messages, messages::kTodayNotRead);
     return std::nullopt;
   }
   std::vector<store::Records> read;
-  if (!Read(kExpiryLead, {&storage::ProductoLayout()}, &read)) return std::nullopt;
+  if (!Read(messages::kExpiryListNotRead, {&storage::ProductoLayout()}, &read)) return std::nullopt;
   std::vector<store::Records> book(BookLayouts().size());
   book[3] = std::move(read[0]);
   const Expiry expiry = ExpiringProducts(SalesBook(std::move(book)).products(), *today, *days);
@@ -300,17 +270,12 @@ bool frmFacturas::Header(std::vector<std::string>* lines) {
   storage::PracticeHeader header;
   const Status status = storage::ReadPracticeHeader(folder_, &header);
   if (!status.ok()) {
-    ShowFailure(*c_.messages, "No se pudo leer el encabezado de la clínica.", status,
-                "Corrija el archivo, o bórrelo para imprimir sin encabezado.");
+    ShowFailure(*c_.messages, messages::kHeaderNotRead, status, messages::kHeaderToMend);
     return false;
   }
   if (!header.present && !reminders_->header_told) {
     reminders_->header_told = true;
-    Tell(*c_.messages, std::string("Las hojas salen sin el encabezado de la clínica. Para ponerlo, escriba su nombre, "
-                                   "su dirección, su número fiscal y su teléfono, uno por línea, en un archivo de "
-                                   "texto llamado ") +
-                           storage::kPracticeHeaderFile + ", guardado en UTF-8, en la carpeta de datos (" +
-                           folder_name_ + ").");
+    Tell(*c_.messages, messages::NoHeaderText(storage::kPracticeHeaderFile, folder_name_));
   }
   *lines = std::move(header.lines);
   return true;
@@ -319,10 +284,10 @@ bool frmFacturas::Header(std::vector<std::string>* lines) {
 std::optional<controls::Paper> frmFacturas::ChosenPaper() {
   // The paper picked from the list, or typed as the list names it.
   const std::string text = storage::Trim(c_.cmbPapel->Text());
-  for (size_t k = 0; k < std::size(kPaperNames); ++k) {
-    if (text == kPaperNames[k]) return kPapers[k];
+  for (size_t k = 0; k < std::size(kPapers); ++k) {
+    if (text == messages::kPaperNames[k]) return kPapers[k];
   }
-  Tell(*c_.messages, "Elija en «Papel» A4, A5 o Rollo de 80 mm.");
+  Tell(*c_.messages, messages::kChoosePaper);
   return std::nullopt;
 }
 
@@ -342,14 +307,14 @@ void frmFacturas::SavePdf(const controls::PrintDocument& page, const std::string
   if (!c_.printer->ChooseSaveFile(suggested_name, &path)) return;
   const Status status = c_.printer->WritePdf(page, *paper, path);
   if (!status.ok()) return ShowFailure(*c_.messages, lead, status);
-  Tell(*c_.messages, "El PDF quedó guardado en «" + path + "».");
+  Tell(*c_.messages, messages::PdfSavedText(path));
 }
 
 void frmFacturas::cmdImprimir_Click() {
   const std::optional<int32_t> sale = ChosenSale();
   std::vector<std::string> header;
   if (!sale || !Header(&header)) return;
-  Print(InvoiceDocument(*book_, *sale, LinesOfInvoice(*book_, *sale), header), "No se pudo imprimir la factura.");
+  Print(InvoiceDocument(*book_, *sale, LinesOfInvoice(*book_, *sale), header), messages::kInvoiceNotPrinted);
 }
 
 void frmFacturas::cmdGuardarPdf_Click() {
@@ -357,15 +322,14 @@ void frmFacturas::cmdGuardarPdf_Click() {
   std::vector<std::string> header;
   if (!sale || !Header(&header)) return;
   SavePdf(InvoiceDocument(*book_, *sale, LinesOfInvoice(*book_, *sale), header),
-          "factura-" + FileNamePart(book_->Sale(*sale).NumFactura.Trimmed()) + ".pdf",
-          "No se pudo guardar el PDF de la factura.");
+          "factura-" + FileNamePart(book_->Sale(*sale).NumFactura.Trimmed()) + ".pdf", messages::kInvoicePdfNotSaved);
 }
 
 void frmFacturas::cmdImprimirCierre_Click() {
   const std::optional<DayClose> close = FreshClose();
   std::vector<std::string> header;
   if (!close || !Header(&header)) return;
-  Print(CloseDocument(*close, header), "No se pudo imprimir el cierre del día.");
+  Print(CloseDocument(*close, header), messages::kCloseNotPrinted);
 }
 
 void frmFacturas::cmdPdfCierre_Click() {
@@ -373,14 +337,14 @@ void frmFacturas::cmdPdfCierre_Click() {
   std::vector<std::string> header;
   if (!close || !Header(&header)) return;
   SavePdf(CloseDocument(*close, header), "cierre-" + DateForFileName(close->date) + ".pdf",
-          "No se pudo guardar el PDF del cierre del día.");
+          messages::kClosePdfNotSaved);
 }
 
 void frmFacturas::cmdImprimirVencimientos_Click() {
   const std::optional<Expiry> expiry = FreshExpiry();
   std::vector<std::string> header;
   if (!expiry || !Header(&header)) return;
-  Print(ExpiryDocument(*expiry, header), "No se pudo imprimir la lista de vencimientos.");
+  Print(ExpiryDocument(*expiry, header), messages::kExpiryNotPrinted);
 }
 
 void frmFacturas::cmdPdfVencimientos_Click() {
@@ -388,20 +352,20 @@ void frmFacturas::cmdPdfVencimientos_Click() {
   std::vector<std::string> header;
   if (!expiry || !Header(&header)) return;
   SavePdf(ExpiryDocument(*expiry, header), "vencimientos-" + DateForFileName(expiry->today) + ".pdf",
-          "No se pudo guardar el PDF de la lista de vencimientos.");
+          messages::kExpiryPdfNotSaved);
 }
 
 void frmFacturas::cmdExportar_Click() {
   const std::optional<Date> from = ReadDate(c_.txtDesde->Text());
   const std::optional<Date> to = ReadDate(c_.txtHasta->Text());
-  if (!from || !to) return Tell(*c_.messages, "Escriba las fechas «Desde» y «Hasta» como dd/mm/aaaa.");
-  if (DayNumber(*from) > DayNumber(*to)) return Tell(*c_.messages, "La fecha «Desde» es posterior a la fecha «Hasta».");
+  if (!from || !to) return Tell(*c_.messages, messages::kWriteCsvDates);
+  if (DayNumber(*from) > DayNumber(*to)) return Tell(*c_.messages, messages::kFromAfterTo);
   std::string path;
   const std::string suggested = "ventas-" + DateForFileName(*from) + "-a-" + DateForFileName(*to) + ".csv";
-  if (!c_.save_dialog->Choose("Exportar CSV", suggested, "CSV", "csv", &path)) return;
+  if (!c_.save_dialog->Choose(messages::kCsvDialogTitle, suggested, messages::kCsvFilterName, "csv", &path)) return;
   // Read once the file is chosen, so that the file holds the sales as they are now.
   std::vector<store::Records> read;
-  if (!Read(kCsvLead, BookLayouts(), &read)) return;
+  if (!Read(messages::kCsvNotExported, BookLayouts(), &read)) return;
   const SalesBook book(std::move(read));
   CsvSummary summary;
   const std::string file = SalesCsv(book, *from, *to, &summary);
@@ -410,16 +374,12 @@ void frmFacturas::cmdExportar_Click() {
       folder_, path, std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &replaced);
   // The user knows the file by the name chosen, not by that of the temporary file beside it.
   if (!status.ok()) status = Status::IOError(path, status.operation(), status.error_code());
-  if (!status.ok() && !replaced) return ShowFailure(*c_.messages, kCsvLead, status, "No se escribió nada.");
-  std::string done = "Se exportaron " + Counted(summary.sales, "venta", "ventas") + " con " +
-                     Counted(summary.lines, "línea", "líneas") + ", del " + FormatDate(*from) + " al " +
-                     FormatDate(*to) + ", a «" + path + "».";
-  if (summary.unreadable_dates > 0) {
-    done += " No entraron " + Counted(summary.unreadable_dates, "venta", "ventas") +
-            " cuya fecha no se lee como dd/mm/aaaa: factura" + (summary.unreadable_dates == 1 ? " " : "s ");
-    done += NamedInvoices(summary.unreadable_invoices, summary.unreadable_dates);
-  }
-  if (!status.ok()) return ShowFailure(*c_.messages, done, status, "El archivo quedó escrito, pero no se pudo asegurar en el disco.");
+  if (!status.ok() && !replaced)
+    return ShowFailure(*c_.messages, messages::kCsvNotExported, status, messages::kCsvNothingWritten);
+  const std::string done = messages::CsvDoneText(summary.sales, summary.lines, FormatDate(*from), FormatDate(*to), path,
+                                                 summary.unreadable_dates,
+                                                 NamedInvoices(summary.unreadable_invoices, summary.unreadable_dates));
+  if (!status.ok()) return ShowFailure(*c_.messages, done, status, messages::kCsvWrittenNotSafe);
   Tell(*c_.messages, done);
 }
 

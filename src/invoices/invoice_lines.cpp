@@ -1,5 +1,6 @@
 #include "invoices/invoice_lines.h"
 
+#include "messages/invoice_texts.h"
 #include "storage/numbers.h"
 #include "storage/text.h"
 
@@ -52,10 +53,10 @@ InvoiceLines PricedLines(const SalesBook& book, int32_t sale, const std::vector<
 std::string LinesNote(const InvoiceLines& lines) {
   std::string note;
   if (lines.sales_numbered > 1) {
-    note = "Hay " + std::to_string(lines.sales_numbered) + " ventas con este número: sus líneas van juntas. ";
+    note = messages::SameNumberNote(lines.sales_numbered);
   }
   if (!lines.priced && !lines.lines.empty()) {
-    note += "Los precios no se guardan con la venta y los de hoy no dan su total: vale el total guardado.";
+    note += messages::kPricesNotKept;
   }
   if (!note.empty() && note.back() == ' ') note.pop_back();
   return note;

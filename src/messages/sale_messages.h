@@ -38,4 +38,9 @@ inline constexpr const char* kRecordedAfterLostAnswer =
     "Se perdió la conexión con el servidor al registrar la venta, pero el servidor confirmó después que quedó "
     "registrada.";
 
+// What the gate (gate/folder_gate.h) tells of a sale left half done.
+inline constexpr const char* kSaleNotUndoneYet = "La última venta quedó a medias y no se pudo deshacer todavía.";
+inline constexpr const char* kSaleUndone =
+    "La última venta no llegó a registrarse por completo y se deshizo. Revise si hay que hacerla de nuevo.";
+
 }  // namespace messages

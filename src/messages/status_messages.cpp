@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "messages/catalog_texts.h"
+
 namespace messages {
 
 using storage::FileOperation;
@@ -236,7 +238,7 @@ std::string Message(const Outcome& status) {
     return "La lista de " + catalog + " no puede mostrar más de " + std::to_string(status.most_records()) +
            " registros, y " + Reason(status) + ".";
   }
-  if (status.conflict()) return "Otro puesto cambió este registro o lo dio de baja. Vea la lista otra vez.";
+  if (status.conflict()) return std::string("Otro puesto cambió este registro o lo dio de baja. ") + kSeeTheListAgain;
   if (status.busy_elsewhere()) return "Otro puesto está guardando datos. Intente otra vez en un momento.";
   if (status.outcome_unknown()) {
     return "Se perdió la conexión con el servidor de datos \"" + status.server() +

@@ -1,9 +1,11 @@
 #include "sales/frm_ventas.h"
 
+#include <iterator>
 #include <unordered_map>
 
 #include "messages/sale_messages.h"
 #include "messages/show_failure.h"
+#include "messages/ventas_texts.h"
 #include "storage/records.h"
 
 namespace sales {
@@ -49,10 +51,10 @@ void frmVentas::Refresh() {
   const bool beyond_reach = unknown_sale.why.unreachable() || unknown_sale.why.not_prepared();
   Step step = CargarClientes(beyond_reach ? Step::kUnreachable : Step::kDone);
   c_.cmbFormapago->Clear();
-  c_.cmbFormapago->InsertItem(0, "Efectivo");
-  c_.cmbFormapago->InsertItem(1, "Tarjeta");
-  c_.cmbFormapago->InsertItem(2, "Débito");
-  c_.cmbFormapago->SetText("Efectivo");
+  for (int i = 0; i < static_cast<int>(std::size(messages::kPaymentMethods)); ++i) {
+    c_.cmbFormapago->InsertItem(i, messages::kPaymentMethods[i]);
+  }
+  c_.cmbFormapago->SetText(messages::kPaymentMethods[0]);
   for (int i = 0; i < kLines; ++i) {
     c_.txtCantidad[i]->SetText("");
     c_.lblSubtotal[i]->SetCaption("");
@@ -90,8 +92,8 @@ frmVentas::Step frmVentas::CargarClientes(Step step) {
   c_.cmbClientes->Clear();
   c_.cmbCodigoCliente->Clear();
   store::Records records;
-  if (ReadListRecords(storage::ClienteLayout(), "Error al abrir la base de datos de clientes",
-                      "No se pudo leer la lista de clientes.", &records, &step) != ListRead::kRead) {
+  if (ReadListRecords(storage::ClienteLayout(), messages::kClientesMissing, messages::kClientesNotRead, &records,
+                      &step) != ListRead::kRead) {
     return step;
   }
   // Each surname entry carries the position of its client's code in cmbCodigoCliente.
@@ -113,8 +115,8 @@ frmVentas::Step frmVentas::CargarProductos(Step step) {
   c_.listaProductos->Clear();
   for (auto* combo : c_.cmbProductos) combo->SetText("");
   store::Records records;
-  if (ReadListRecords(storage::ProductoLayout(), "Error al abrir la base de datos de productos",
-                      "No se pudo leer la lista de productos.", &records, &step) != ListRead::kRead) {
+  if (ReadListRecords(storage::ProductoLayout(), messages::kProductosMissing, messages::kProductosNotRead, &records,
+                      &step) != ListRead::kRead) {
     return step;
   }
   std::vector<std::string> names;
@@ -131,7 +133,7 @@ void frmVentas::ProximaFactura() {
   // which read as 0.
   storage::RegistroVenta venta;
   const Outcome status = data_.LastSale(&venta);
-  if (!status.ok()) return ShowFailure(*c_.messages, "No se pudo leer el número de la próxima factura.", status);
+  if (!status.ok()) return ShowFailure(*c_.messages, messages::kNextInvoiceNotRead, status);
   c_.lblNumfactura->SetCaption(FormatNumber(ParseNumber(venta.NumFactura.Text()) + 1));
   invoice_read_ = true;
 }
@@ -142,7 +144,7 @@ void frmVentas::cmbClientes_Click() {
   c_.cmbCodigoCliente->SetSelectedIndex(c_.cmbClientes->ItemTag(index));
 }
 
-void frmVentas::cmdCalcularcosto_Click() { CalcularCosto("No se pudo calcular el costo."); }
+void frmVentas::cmdCalcularcosto_Click() { CalcularCosto(messages::kCostNotWorkedOut); }
 
 bool frmVentas::CalcularCosto(const char* lead) {
   store::Records products;
@@ -179,7 +181,7 @@ void frmVentas::cmdVender_Click() {
   // priced and its stock worked out from the files without that one. On a server, a
   // sale whose outcome was unknown is asked about first; what became of it is told
   // with this sale's result.
-  const char* lead = "No se pudo registrar la venta.";
+  const char* lead = messages::kSaleNotRecorded;
   store::UnknownSale earlier;
   const bool ready = gate_.Pass(lead, gate::FolderGate::Undone::kQuiet, nullptr, &earlier);
   // Nothing is priced or sent while the server cannot tell what became of that sale.
@@ -189,7 +191,7 @@ void frmVentas::cmdVender_Click() {
   // What became of it is told as the gate tells it when this sale goes no further.
   if (!ready || !lists_read_) {
     gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
-    if (ready) Tell(*c_.messages, kListsNotRead);
+    if (ready) Tell(*c_.messages, messages::kListsNotRead);
     return;
   }
   if (!CalcularCosto(lead)) return gate::TellUnknownSale(*c_.messages, earlier, gate::FolderGate::Undone::kQuiet);
@@ -237,13 +239,9 @@ void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSa
     return Tell(*c_.messages, messages::SaleNotKnownText(result, earlier));
   }
   if (!result.status.ok()) {
-    const char* restored = result.status.from_server()
-                               ? "Los datos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo."
-                               : "Los archivos de ventas y de productos quedaron como estaban; puede intentarlo de nuevo.";
-    return ShowFailure(*c_.messages, "No se pudo registrar la venta.", result.status,
-                       result.restored ? restored
-                                       : "La venta quedó a medias y se deshará por completo antes de la próxima venta "
-                                         "o la próxima vez que se abra el programa.");
+    const char* restored = result.status.from_server() ? messages::kSaleDataRestored : messages::kSaleFilesRestored;
+    return ShowFailure(*c_.messages, messages::kSaleNotRecorded, result.status,
+                       result.restored ? restored : messages::kSaleLeftHalfDone);
   }
   const std::string recorded = result.renumbered_as.empty() ? shown : result.renumbered_as;
   if (!result.already_recorded_as.empty()) {
@@ -259,23 +257,23 @@ void frmVentas::TellSaleResult(const store::SaleResult& result, store::UnknownSa
       Tell(*c_.messages, messages::RenumberedText(shown, result.renumbered_as, invoice_read_ && !own_earlier));
     }
   }
-  if (!result.record_left.ok()) ShowFailure(*c_.messages, "La venta quedó registrada.", result.record_left);
+  if (!result.record_left.ok()) ShowFailure(*c_.messages, messages::kSaleRecordedButLeft, result.record_left);
 }
 
 void frmVentas::cmdFormularioClientes_Click() {
-  if (opener_) opener_->ShowClientes();
+  if (opener_) opener_->Show("frmClientes");
 }
 
 void frmVentas::cmdFormularioProd_Click() {
-  if (opener_) opener_->ShowProductos();
+  if (opener_) opener_->Show("frmProductos");
 }
 
 void frmVentas::cmdProveedores_Click() {
-  if (opener_) opener_->ShowProveedores();
+  if (opener_) opener_->Show("frmProveedores");
 }
 
 void frmVentas::cmdFacturas_Click() {
-  if (opener_) opener_->ShowFacturas();
+  if (opener_) opener_->Show("frmFacturas");
 }
 
 }  // namespace sales

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/controls.h"
@@ -15,12 +16,8 @@
 
 namespace sales {
 
+// The product lines of a sale, the window's rows (its design draws as many).
 inline constexpr int kLines = 10;
-
-// "Efectuar venta" after a refresh that could not read the lists.
-inline constexpr const char* kListsNotRead =
-    "No se pudo registrar la venta: la lista de clientes o la de productos no se pudo leer, y la venta quedaría sin "
-    "su cliente. Pulse \"Actualizar\" para leerlas otra vez y haga la venta de nuevo.";
 
 struct VentasControls {
   controls::Label* lblNumfactura;
@@ -38,15 +35,13 @@ struct VentasControls {
   controls::MessageBox* messages;
 };
 
-// Shows the windows that the sales window's buttons reach: the three catalogs and the
-// invoices; the window system side knows how.
+// Shows the windows that the sales window's buttons reach (the catalogs and the
+// invoices), by the name their design gives them ("frmClientes"); the window system side
+// knows how.
 class WindowOpener {
  public:
   virtual ~WindowOpener() = default;
-  virtual void ShowClientes() = 0;
-  virtual void ShowProductos() = 0;
-  virtual void ShowProveedores() = 0;
-  virtual void ShowFacturas() = 0;
+  virtual void Show(std::string_view window_name) = 0;
 };
 
 class frmVentas {

@@ -26,11 +26,16 @@ struct RecordLayout {
   size_t length;
   std::vector<FieldInfo> fields;
   size_t name_field;  // the 25-character field that catalogs list and sort on
+  bool catalog;       // a file that a window lists whole (IsCatalog)
 };
 
 // Field i of a record held as raw bytes.
 std::string FieldText(const RecordLayout& layout, std::span<const uint8_t> record, size_t field);
 void AssignField(const RecordLayout& layout, std::span<uint8_t> record, size_t field, std::string_view utf8);
+// The index of the field of that name ("Apellido"): the fields are named where code picks
+// one, so that a field added to a record shifts no other. std::invalid_argument for a
+// name the record lacks.
+size_t FieldIndex(const RecordLayout& layout, std::string_view name);
 
 struct RegistroCliente {
   FixedText<10> Codigo;
@@ -85,9 +90,11 @@ const RecordLayout& VentaLayout();
 const RecordLayout& DetalleVentaLayout();
 // The five, in this order: clients, products, suppliers, sales, sale lines.
 const std::vector<const RecordLayout*>& DataFileLayouts();
+// Whether `name` is the name of one of them ("clientes.dat").
+bool IsDataFile(std::string_view name);
 
 // The clients, products and suppliers: the files that a window lists whole.
-bool IsCatalog(const RecordLayout& layout);
+inline bool IsCatalog(const RecordLayout& layout) { return layout.catalog; }
 // The most records a catalog may hold: its list entries, record numbers and the
 // indexes that walk it are 16-bit. An action that would add one more is refused before
 // it writes, in a folder and on a server alike. The sales and their lines are never

@@ -1,5 +1,6 @@
 #include "ui/application_font.h"
 
+#include "messages/program_texts.h"
 #include "ui/title_bar.h"
 
 #include <QApplication>
@@ -77,8 +78,7 @@ ApplicationFont UseApplicationFont() {
 std::string MissingFontsMessage() {
   std::string families;
   for (const FontChoice& choice : kChoices) families += (families.empty() ? "" : ", ") + std::string(choice.family);
-  return "No se pudo cargar ninguna de las fuentes de las ventanas (" + families +
-         "). Las ventanas usan la fuente del sistema y algunos textos pueden verse cortados.";
+  return messages::MissingFontsText(families);
 }
 
 }  // namespace ui

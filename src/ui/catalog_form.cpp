@@ -1,13 +1,12 @@
 #include "ui/catalog_form.h"
 
 #include "ui/handler_input.h"
-#include "ui/window_designs.h"
 
 namespace ui {
 
 CatalogForm::CatalogForm(const catalogs::CatalogSettings& settings, const WindowDesign& design,
                          store::Store& data_store, controls::MessageBox& messages)
-    : BuiltWindow(design) {
+    : OpenedWindow(design) {
   setAttribute(Qt::WA_DeleteOnClose);
 
   catalogs::CatalogControls c;
@@ -31,18 +30,6 @@ CatalogForm::~CatalogForm() { logic_.reset(); }
 
 void CatalogForm::Load() {
   RunHandler([this] { logic_->Form_Load(); });
-}
-
-CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::ClientesSettings(), ClientesDesign(), data, messages);
-}
-
-CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::ProductosSettings(), ProductosDesign(), data, messages);
-}
-
-CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages) {
-  return new CatalogForm(catalogs::ProveedoresSettings(), ProveedoresDesign(), data, messages);
 }
 
 }  // namespace ui

@@ -13,7 +13,7 @@ namespace ui {
 // A catalog window on the screen: built from its design, its list and text boxes
 // handed to the catalog's logic, and every click wired to its handler. Top-level and
 // deleted when closed.
-class CatalogForm : public BuiltWindow {
+class CatalogForm : public OpenedWindow {
   Q_OBJECT
 
  public:
@@ -25,17 +25,12 @@ class CatalogForm : public BuiltWindow {
   ~CatalogForm() override;
 
   // The window's load: lists the file. Run once, before the window is first shown.
-  void Load();
+  void Load() override;
 
   const catalogs::CatalogSettings& settings() const { return logic_->settings(); }
 
  private:
   std::unique_ptr<catalogs::CatalogWindow> logic_;
 };
-
-// The clients, products and suppliers windows: settings and design together.
-CatalogForm* NewClientesForm(store::Store& data, controls::MessageBox& messages);
-CatalogForm* NewProductosForm(store::Store& data, controls::MessageBox& messages);
-CatalogForm* NewProveedoresForm(store::Store& data, controls::MessageBox& messages);
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 namespace ui {
 
 FacturasForm::FacturasForm(store::Store& data_store, controls::MessageBox& messages, const FacturasPlace& place)
-    : BuiltWindow(FacturasDesign()), printer_(place.make_printer(this)), save_dialog_(this) {
+    : OpenedWindow(FacturasDesign()), printer_(place.make_printer(this)), save_dialog_(this) {
   setAttribute(Qt::WA_DeleteOnClose);
   invoices::FacturasControls c;
   c.txtBuscar = &TextBox("txtBuscar");

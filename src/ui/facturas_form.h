@@ -28,7 +28,7 @@ struct FacturasPlace {
 // The invoices window on the screen: built from its design, its controls handed to the
 // logic (invoices/frm_facturas.h) and every click wired to its handler. Top-level and
 // deleted when closed.
-class FacturasForm : public BuiltWindow {
+class FacturasForm : public OpenedWindow {
   Q_OBJECT
 
  public:
@@ -36,7 +36,7 @@ class FacturasForm : public BuiltWindow {
   ~FacturasForm() override;
 
   // The window's load: lists the sales. Run once, before the window is first shown.
-  void Load();
+  void Load() override;
 
  private:
   std::unique_ptr<controls::Printer> printer_;

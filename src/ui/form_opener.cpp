@@ -22,34 +22,32 @@ FormOpener::FormOpener(store::Store& data, controls::MessageBox& messages, Factu
 }
 
 FormOpener::~FormOpener() {
-  delete clientes_.data();
-  delete productos_.data();
-  delete proveedores_.data();
-  delete facturas_.data();
+  for (auto& [name, window] : open_) delete window.data();
 }
 
-void FormOpener::ShowClientes() { Show(clientes_, [&] { return NewClientesForm(data_, messages_); }); }
-void FormOpener::ShowProductos() { Show(productos_, [&] { return NewProductosForm(data_, messages_); }); }
-void FormOpener::ShowProveedores() { Show(proveedores_, [&] { return NewProveedoresForm(data_, messages_); }); }
-void FormOpener::ShowFacturas() { Show(facturas_, [&] { return new FacturasForm(data_, messages_, place_); }); }
-
-template <typename Form, typename Make>
-void FormOpener::Show(QPointer<Form>& window, Make make) {
+void FormOpener::Show(std::string_view window_name) {
+  const RegisteredWindow& registered = WindowNamed(window_name);
+  QPointer<OpenedWindow>& window = open_[std::string(registered.name())];
   if (window) {
     // Contents as they are; only brought back from the task bar and to the front.
     BringToFront(*window);
     return;
   }
-  window = make();
+  window = NewWindow(registered, WindowPlace{data_, messages_, place_});
   // Its load runs before it shows, as the window opens with its list in place.
   window->Load();
   window->show();
   BringToFront(*window);
 }
 
+OpenedWindow* FormOpener::Open(std::string_view window_name) const {
+  const auto found = open_.find(window_name);
+  return found == open_.end() ? nullptr : found->second.data();
+}
+
 QWidget* FormOpener::AnyOpen() const {
-  for (QWidget* window : std::initializer_list<QWidget*>{clientes_.data(), productos_.data(), proveedores_.data(),
-                                                         facturas_.data()}) {
+  for (const RegisteredWindow& registered : Windows()) {
+    OpenedWindow* window = Open(registered.name());
     if (window && window->isVisible()) return window;
   }
   return nullptr;

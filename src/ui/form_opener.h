@@ -1,21 +1,24 @@
 #pragma once
 
 #include <QPointer>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "controls/controls.h"
 #include "invoices/frm_facturas.h"
 #include "sales/frm_ventas.h"
 #include "store/store.h"
-#include "ui/catalog_form.h"
 #include "ui/facturas_form.h"
+#include "ui/window_registry.h"
 
 namespace ui {
 
-// Shows the windows of the sales window's buttons, the three catalogs and the invoices,
-// at most one of each. Showing an open window brings it to the front as it is; a window
-// the user closed is gone, and the next show builds it anew and loads it. The windows
-// are top-level and belong to no other window, so they live on when the sales window
-// closes, and the program ends with the last window closed.
+// Shows the windows of the sales window's buttons, those of the registry
+// (window_registry.h), at most one of each. Showing an open window brings it to the
+// front as it is; a window the user closed is gone, and the next show builds it anew
+// and loads it. The windows are top-level and belong to no other window, so they live
+// on when the sales window closes, and the program ends with the last window closed.
 class FormOpener : public sales::WindowOpener {
  public:
   // The invoices window in the working folder, with today's date and the program's printer.
@@ -27,32 +30,26 @@ class FormOpener : public sales::WindowOpener {
   FormOpener(const FormOpener&) = delete;
   FormOpener& operator=(const FormOpener&) = delete;
 
-  void ShowClientes() override;
-  void ShowProductos() override;
-  void ShowProveedores() override;
-  void ShowFacturas() override;
+  // std::out_of_range for a name that is not registered.
+  void Show(std::string_view window_name) override;
 
-  // The window now open, or nullptr.
-  CatalogForm* clientes() const { return clientes_; }
-  CatalogForm* productos() const { return productos_; }
-  CatalogForm* proveedores() const { return proveedores_; }
-  FacturasForm* facturas() const { return facturas_; }
-  // One of the windows now open (clients, products, suppliers, invoices, in this order), or nullptr.
+  // The window of that name now open, or nullptr.
+  OpenedWindow* Open(std::string_view window_name) const;
+  template <typename Form>
+  Form* Open(std::string_view window_name) const {
+    return qobject_cast<Form*>(Open(window_name));
+  }
+  CatalogForm* Catalog(std::string_view window_name) const { return Open<CatalogForm>(window_name); }
+  // One of the windows now open (in the registry's order), or nullptr.
   QWidget* AnyOpen() const;
 
  private:
-  template <typename Form, typename Make>
-  void Show(QPointer<Form>& window, Make make);
-
   store::Store& data_;
   controls::MessageBox& messages_;
   // What the invoices window has told once, across its openings.
   invoices::Reminders reminders_;
   FacturasPlace place_;
-  QPointer<CatalogForm> clientes_;
-  QPointer<CatalogForm> productos_;
-  QPointer<CatalogForm> proveedores_;
-  QPointer<FacturasForm> facturas_;
+  std::map<std::string, QPointer<OpenedWindow>, std::less<>> open_;
 };
 
 }  // namespace ui

@@ -12,7 +12,7 @@ namespace ui {
 
 class ListBoxModel;
 
-// A list of up to 32,767 text entries kept in the order added, with one selection.
+// A list of up to storage::kMostCatalogRecords text entries kept in the order added, with one selection.
 // The click handler runs when the user selects an entry with the mouse (also a click
 // on the entry already selected) or moves the selection with the keyboard; filling,
 // clearing or selecting from code never runs it. The user cannot leave the list with

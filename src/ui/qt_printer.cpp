@@ -13,6 +13,7 @@
 #include <span>
 #include <utility>
 
+#include "messages/program_texts.h"
 #include "storage/replace_by_rewrite.h"
 #include "ui/handler_input.h"
 #include "ui/page_layout.h"
@@ -69,7 +70,8 @@ storage::Status QtPrinter::Print(const controls::PrintDocument& document, contro
 bool QtPrinter::ChooseSaveFile(const std::string& suggested_name, std::string* path) {
   if (save_folder_.isEmpty()) save_folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (save_folder_.isEmpty()) save_folder_ = QDir::homePath();
-  QFileDialog dialog(window_, QStringLiteral("Guardar PDF"), save_folder_, QStringLiteral("Documentos PDF (*.pdf)"));
+  QFileDialog dialog(window_, QString::fromUtf8(messages::kSavePdfTitle), save_folder_,
+                     QString::fromUtf8(messages::kPdfFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));

@@ -1,11 +1,12 @@
 #include <string>
 
+#include "sales/frm_ventas.h"
 #include "ui/window_designs.h"
 
 namespace ui {
 namespace {
 
-constexpr int kLines = 10;
+using sales::kLines;
 
 // Line i of the invoice stands 3720 + 360 * i twips from the top.
 int LineTop(int i) { return 3720 + 360 * i; }

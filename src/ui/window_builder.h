@@ -77,4 +77,14 @@ class BuiltWindow : public QWidget {
   bool shown_before_ = false;
 };
 
+// A window that the sales window's buttons open (window_registry.h): built anew at each
+// opening, its load run once before it first shows.
+class OpenedWindow : public BuiltWindow {
+  Q_OBJECT
+
+ public:
+  using BuiltWindow::BuiltWindow;
+  virtual void Load() = 0;
+};
+
 }  // namespace ui

@@ -8,13 +8,20 @@
 
 namespace catalog_testing {
 
-const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
-  switch (catalog) {
-    case Catalog::kClientes: return catalogs::ClientesSettings();
-    case Catalog::kProductos: return catalogs::ProductosSettings();
-    case Catalog::kProveedores: return catalogs::ProveedoresSettings();
+void PrintTo(const Catalog& catalog, std::ostream* out) { *out << catalog.window; }
+
+std::vector<Catalog> AllCatalogs() {
+  std::vector<Catalog> all;
+  for (const ui::RegisteredWindow& window : ui::Windows()) {
+    if (window.catalog) all.push_back(Catalog{window.name()});
   }
-  throw std::invalid_argument("catalog");
+  return all;
+}
+
+const catalogs::CatalogSettings& SettingsOf(Catalog catalog) {
+  const ui::RegisteredWindow& window = ui::WindowNamed(catalog.window);
+  if (!window.catalog) throw std::invalid_argument(std::string(catalog.window) + " is no catalog");
+  return window.catalog();
 }
 
 std::string NameOf(Catalog catalog) { return SettingsOf(catalog).caption; }
@@ -39,21 +46,12 @@ CatalogFixture::~CatalogFixture() = default;
 
 ui::CatalogForm& CatalogFixture::Open(Catalog which) {
   catalog = which;
-  switch (which) {
-    case Catalog::kClientes: windows.ShowClientes(); break;
-    case Catalog::kProductos: windows.ShowProductos(); break;
-    case Catalog::kProveedores: windows.ShowProveedores(); break;
-  }
+  windows.Show(which.window);
   return form();
 }
 
 ui::CatalogForm& CatalogFixture::form() const {
-  ui::CatalogForm* open = nullptr;
-  switch (catalog) {
-    case Catalog::kClientes: open = windows.clientes(); break;
-    case Catalog::kProductos: open = windows.productos(); break;
-    case Catalog::kProveedores: open = windows.proveedores(); break;
-  }
+  ui::CatalogForm* open = windows.Catalog(catalog.window);
   if (!open) throw std::logic_error("the catalog window is not open");
   return *open;
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -22,9 +24,21 @@
 
 namespace catalog_testing {
 
-enum class Catalog { kClientes, kProductos, kProveedores };
+// A catalog of the window registry (ui/window_registry.h), by its window's name. The
+// tests that hold for every catalog run over AllCatalogs(); the few that need one
+// catalog's own ways name it.
+struct Catalog {
+  std::string_view window;  // "frmClientes"
+  bool operator==(const Catalog&) const = default;
+  static const Catalog kClientes, kProductos, kProveedores;
+};
+inline constexpr Catalog Catalog::kClientes{"frmClientes"};
+inline constexpr Catalog Catalog::kProductos{"frmProductos"};
+inline constexpr Catalog Catalog::kProveedores{"frmProveedores"};
+void PrintTo(const Catalog& catalog, std::ostream* out);
 
-inline constexpr Catalog kAllCatalogs[] = {Catalog::kClientes, Catalog::kProductos, Catalog::kProveedores};
+// Every catalog the registry holds, in its order.
+std::vector<Catalog> AllCatalogs();
 
 const catalogs::CatalogSettings& SettingsOf(Catalog catalog);
 std::string NameOf(Catalog catalog);

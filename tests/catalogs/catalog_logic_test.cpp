@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "catalogs/catalog_settings.h"
 #include "catalogs/catalog_window.h"
 #include "server/schema.h"
@@ -49,7 +51,8 @@ class ClientsOnServer : public ::testing::Test {
   testing_support::InMemoryFileSystem folder_;
   server::ServerStore store_{proxy_.SettingsFor(db_), folder_};
   testing_support::FakeListBox list_;
-  testing_support::FakeTextBox boxes_[6];
+  std::vector<testing_support::FakeTextBox> boxes_ =
+      std::vector<testing_support::FakeTextBox>(storage::ClienteLayout().fields.size());
   testing_support::ScriptedMessageBox messages_;
   CatalogControls controls_ = [this] {
     CatalogControls c{&list_, {}, &messages_};

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "catalog_fixture.h"
+#include "messages/catalog_texts.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 
@@ -62,7 +63,7 @@ TEST_P(DiskTrouble, ADeletionWhoseReplacementCannotBeMadeSafeIsShownDone) {
     w.Press("cmdBajas");
     w.fs.ClearFaults();
 
-    w.ExpectToldDoneButNotSafe(catalogs::kDeletedButNotSafe);
+    w.ExpectToldDoneButNotSafe(messages::kDeletedButNotSafe);
     EXPECT_EQ(w.DataBytes(), Join({Named(catalog, "1", "Abad"), Named(catalog, "3", "Cruz")}));
     EXPECT_EQ(w.Entries(), (std::vector<std::string>{Padded("Abad", 25), Padded("Cruz", 25)}));
     EXPECT_EQ(w.Selected(), -1);
@@ -92,7 +93,7 @@ TEST_P(DiskTrouble, AListingWhoseSortCannotBeMadeSafeShowsTheSortedFile) {
     w.Press("cmdAltas");
     w.fs.ClearFaults();
 
-    w.ExpectToldDoneButNotSafe(catalogs::kSortedButNotSafe);
+    w.ExpectToldDoneButNotSafe(messages::kSortedButNotSafe);
     EXPECT_EQ(w.DataBytes(), Join({Named(catalog, "3", "Abad"), Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
     EXPECT_EQ(w.Entries(), (std::vector<std::string>{Padded("Abad", 25), Padded("Baez", 25), Padded("Diaz", 25)}));
     w.ClickEntry(0);
@@ -126,7 +127,7 @@ TEST_P(DiskTrouble, AnAdditionWhileAnUndoableSaleIsPendingKeepsTheNewRecord) {
   EXPECT_EQ(FilesHere(), std::vector<std::string>{w.DataFile()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, DiskTrouble, testing::ValuesIn(kAllCatalogs), ParamName);
+INSTANTIATE_TEST_SUITE_P(Catalogs, DiskTrouble, testing::ValuesIn(AllCatalogs()), ParamName);
 
 // A sale that cannot be undone now makes a listing show the file unsorted, and says so;
 // where the file is missing there is no list to speak of, and only that is told.
@@ -142,7 +143,7 @@ TEST(PendingSale, ThatCannotBeUndoneIsNotToldOfAListThatIsNotShown) {
 
     f.Open(catalog);
 
-    EXPECT_EQ(f.OkPrompts(), std::vector<std::string>{catalogs::kMissingFileMessage}) << NameOf(catalog);
+    EXPECT_EQ(f.OkPrompts(), std::vector<std::string>{messages::kMissingFileMessage}) << NameOf(catalog);
     EXPECT_TRUE(f.Entries().empty());
   }
 }

@@ -317,7 +317,7 @@ TEST_P(Editing, ClearEmptiesTheBoxesAndKeepsTheList) {
   EXPECT_EQ(DataBytes(), image);
 }
 
-QUELVARO_ON_EACH_STORE(Editing, CatalogName, testing::ValuesIn(kAllCatalogs));
+QUELVARO_ON_EACH_STORE(Editing, CatalogName, testing::ValuesIn(AllCatalogs()));
 
 struct PromptCase {
   Catalog catalog;

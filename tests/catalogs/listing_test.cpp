@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "catalog_fixture.h"
+#include "messages/catalog_texts.h"
 #include "messages/folder_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
@@ -64,11 +65,9 @@ TEST_P(ListingOrder, SortsTheFileAndListsEachRecordsStoredName) {
   }
 }
 
-QUELVARO_ON_EACH_STORE(ListingOrder,
-                       [](const auto& p) {
-                         return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what;
-                       },
-                       testing::ValuesIn(kAllCatalogs), testing::ValuesIn(kOrderCases));
+QUELVARO_ON_EACH_STORE(
+    ListingOrder, [](const auto& p) { return NameOf(std::get<1>(p.param)) + "_" + std::get<2>(p.param).what; },
+    testing::ValuesIn(AllCatalogs()), testing::ValuesIn(kOrderCases));
 
 class Listing : public CatalogTest {};
 
@@ -128,7 +127,7 @@ TEST_P(Listing, ListingAgainShowsRecordsAppendedMeanwhileInTheirPlace) {
   EXPECT_EQ(Selected(), -1);
 }
 
-QUELVARO_ON_EACH_STORE(Listing, CatalogName, testing::ValuesIn(kAllCatalogs));
+QUELVARO_ON_EACH_STORE(Listing, CatalogName, testing::ValuesIn(AllCatalogs()));
 
 // Only in a folder, since they need a sale's journal on disk, and a disk that fails.
 
@@ -177,7 +176,7 @@ TEST(PendingSale, ThatCannotBeUndoneLeavesTheListingUnsortedAndStopsTheWritingAc
   EXPECT_EQ(f.DataBytes(), half_sale);
   EXPECT_EQ(f.Entries(), (std::vector<std::string>{Padded("Zeta", 25), Padded("Alfa", 25)}));
   ASSERT_EQ(f.OkPrompts().size(), 1u);
-  EXPECT_EQ(f.OkPrompts()[0].rfind(catalogs::kUnsortedListing, 0), 0u) << f.OkPrompts()[0];
+  EXPECT_EQ(f.OkPrompts()[0].rfind(messages::kUnsortedListing, 0), 0u) << f.OkPrompts()[0];
   EXPECT_NE(f.OkPrompts()[0].find("\"productos.dat\""), std::string::npos) << f.OkPrompts()[0];
 
   f.ClickEntry(1);
@@ -219,7 +218,7 @@ TEST_P(DamagedJournal, IsSetAsideAndToldOnceAndTheWindowGoesOn) {
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{f.DataFile(), "ventas.jnl.danado-1"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, DamagedJournal, testing::ValuesIn(kAllCatalogs), ParamName);
+INSTANTIATE_TEST_SUITE_P(Catalogs, DamagedJournal, testing::ValuesIn(AllCatalogs()), ParamName);
 
 }  // namespace
 }  // namespace catalog_testing

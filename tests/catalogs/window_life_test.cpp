@@ -16,13 +16,7 @@
 namespace catalog_testing {
 namespace {
 
-void Show(ui::FormOpener& windows, Catalog catalog) {
-  switch (catalog) {
-    case Catalog::kClientes: return windows.ShowClientes();
-    case Catalog::kProductos: return windows.ShowProductos();
-    case Catalog::kProveedores: return windows.ShowProveedores();
-  }
-}
+void Show(ui::FormOpener& windows, Catalog catalog) { windows.Show(catalog.window); }
 
 // Deletions of closed windows happen once control is back in the event loop.
 void LetClosedWindowsGo() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -47,7 +41,7 @@ TEST_P(WindowLife, ShowingAnOpenWindowBringsItToTheFrontUnchanged) {
   WriteData(appended);
   const auto entries = Entries();
   Show(windows, Other());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Other() == Catalog::kClientes ? windows.clientes() : windows.productos()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.Catalog(Other().window)));
 
   Open(catalog);
 
@@ -85,22 +79,23 @@ TEST_P(WindowLife, ClosedWindowIsBuiltAndLoadedAnew) {
   EXPECT_EQ(Boxes(), std::vector<std::string>(Boxes().size()));
 }
 
-QUELVARO_ON_EACH_STORE(WindowLife, CatalogName, testing::ValuesIn(kAllCatalogs));
+QUELVARO_ON_EACH_STORE(WindowLife, CatalogName, testing::ValuesIn(AllCatalogs()));
 
 // How the windows live, which no store changes: in a folder only.
 
 TEST(FormOpener, EachCatalogHasItsOwnWindowWithItsOwnFile) {
   CatalogFixture f;
-  f.windows.ShowClientes();
-  f.windows.ShowProductos();
-  f.windows.ShowProveedores();
-  ASSERT_TRUE(f.windows.clientes() && f.windows.productos() && f.windows.proveedores());
-  EXPECT_EQ(f.windows.clientes()->windowTitle(), "Clientes");
-  EXPECT_EQ(f.windows.clientes()->settings().data_file, "clientes.dat");
-  EXPECT_EQ(f.windows.productos()->windowTitle(), "Productos");
-  EXPECT_EQ(f.windows.productos()->settings().data_file, "productos.dat");
-  EXPECT_EQ(f.windows.proveedores()->windowTitle(), "Proveedores");
-  EXPECT_EQ(f.windows.proveedores()->settings().data_file, "proveedores.dat");
+  f.windows.Show("frmClientes");
+  f.windows.Show("frmProductos");
+  f.windows.Show("frmProveedores");
+  ASSERT_TRUE(f.windows.Catalog("frmClientes") && f.windows.Catalog("frmProductos") &&
+              f.windows.Catalog("frmProveedores"));
+  EXPECT_EQ(f.windows.Catalog("frmClientes")->windowTitle(), "Clientes");
+  EXPECT_EQ(f.windows.Catalog("frmClientes")->settings().data_file, "clientes.dat");
+  EXPECT_EQ(f.windows.Catalog("frmProductos")->windowTitle(), "Productos");
+  EXPECT_EQ(f.windows.Catalog("frmProductos")->settings().data_file, "productos.dat");
+  EXPECT_EQ(f.windows.Catalog("frmProveedores")->windowTitle(), "Proveedores");
+  EXPECT_EQ(f.windows.Catalog("frmProveedores")->settings().data_file, "proveedores.dat");
 }
 
 // Runs the application's own event loop, as the program does, until it ends by itself.
@@ -137,7 +132,7 @@ TEST(ProgramLife, EndsWithTheLastWindowNotWithTheSalesWindow) {
   EXPECT_TRUE(alone_and_working);
   EXPECT_EQ(last_closed.count(), 1);
   LetClosedWindowsGo();
-  EXPECT_EQ(f.windows.proveedores(), nullptr);
+  EXPECT_EQ(f.windows.Catalog("frmProveedores"), nullptr);
 }
 
 TEST(ProgramLife, OpenerDeletesTheWindowsStillOpenWhenItGoes) {
@@ -147,8 +142,8 @@ TEST(ProgramLife, OpenerDeletesTheWindowsStillOpenWhenItGoes) {
   {
     store::FileStore data(storage::RealFileSystem());
     ui::FormOpener windows(data, messages);
-    windows.ShowProductos();
-    productos = windows.productos();
+    windows.Show("frmProductos");
+    productos = windows.Catalog("frmProductos");
     ASSERT_FALSE(productos.isNull());
   }
   EXPECT_TRUE(productos.isNull());

@@ -10,6 +10,7 @@
 #include "catalogs/catalog_settings.h"
 #include "catalogs/catalog_window.h"
 #include "fuzz_support.h"
+#include "messages/catalog_texts.h"
 #include "storage/records.h"
 #include "store/file_store.h"
 #include "support/exchange_loop.h"
@@ -116,7 +117,8 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   Check(after.count(store::TempFileOf(*s.layout)) == 0, "the sort left its temporary file");
   if (!bytes && s.lists_only_existing_file) {
     Check(data == after.end(), "listing a missing file created it");
-    Check(!messages.shown.empty() && messages.shown[0].prompt == catalogs::kMissingFileMessage, "a missing file was not told");
+    Check(!messages.shown.empty() && messages.shown[0].prompt == messages::kMissingFileMessage,
+          "a missing file was not told");
     return;
   }
   Check(data != after.end() && data->second == sorted, "the listing left the file otherwise than the exchange loop");
@@ -134,7 +136,7 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   }
   // Judged by what each message is, not by its words: a name in the file may hold any text.
   for (const auto& m : messages.shown) {
-    Check(m.title == catalogs::kStockTitle || m.prompt == catalogs::kStockDone,
+    Check(m.title == messages::kStockTitle || m.prompt == messages::kStockDone,
           "a listing without faults showed a message other than the stock check's");
   }
 }

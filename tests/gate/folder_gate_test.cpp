@@ -15,6 +15,7 @@
 namespace gate {
 namespace {
 
+using messages::kSaleUndone;
 using testing_support::Call;
 using testing_support::FaultInjectingFileSystem;
 using testing_support::InMemoryFileSystem;

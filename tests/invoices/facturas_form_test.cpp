@@ -75,7 +75,7 @@ TEST_F(FacturasForm, TheSalesWindowsButtonShowsOneWindowAndBringsItBack) {
   ventas.Load();
   messages_.shown.clear();
   QTest::mouseClick(&ventas.Button("cmdFacturas"), Qt::LeftButton);
-  QPointer<ui::FacturasForm> first = windows.facturas();
+  QPointer<ui::FacturasForm> first = windows.Open<ui::FacturasForm>("frmFacturas");
   ASSERT_FALSE(first.isNull());
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->parentWidget(), nullptr);
@@ -85,7 +85,7 @@ TEST_F(FacturasForm, TheSalesWindowsButtonShowsOneWindowAndBringsItBack) {
   QTest::keyClicks(&first->TextBox("txtBuscar"), "Zun");
   ventas.activateWindow();
   QTest::mouseClick(&ventas.Button("cmdFacturas"), Qt::LeftButton);
-  EXPECT_EQ(windows.facturas(), first.data());
+  EXPECT_EQ(windows.Open<ui::FacturasForm>("frmFacturas"), first.data());
   EXPECT_EQ(first->TextBox("txtBuscar").Text(), "Zun");
   EXPECT_EQ(Numbers(*first), (std::vector<std::string>{"2"}));
   // Closed, it is gone; the next click builds and loads it anew.
@@ -93,19 +93,19 @@ TEST_F(FacturasForm, TheSalesWindowsButtonShowsOneWindowAndBringsItBack) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   QTest::mouseClick(&ventas.Button("cmdFacturas"), Qt::LeftButton);
-  ASSERT_NE(windows.facturas(), nullptr);
-  EXPECT_EQ(windows.facturas()->TextBox("txtBuscar").Text(), "");
-  EXPECT_EQ(Numbers(*windows.facturas()), (std::vector<std::string>{"2", "1"}));
+  ASSERT_NE(windows.Open<ui::FacturasForm>("frmFacturas"), nullptr);
+  EXPECT_EQ(windows.Open<ui::FacturasForm>("frmFacturas")->TextBox("txtBuscar").Text(), "");
+  EXPECT_EQ(Numbers(*windows.Open<ui::FacturasForm>("frmFacturas")), (std::vector<std::string>{"2", "1"}));
   // With the sales window closed, a second start brings this one forward.
   ventas.close();
-  EXPECT_EQ(windows.AnyOpen(), windows.facturas());
+  EXPECT_EQ(windows.AnyOpen(), windows.Open<ui::FacturasForm>("frmFacturas"));
   EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(messages_.prompts());
 }
 
 TEST_F(FacturasForm, TheSearchAnswersEachKeyAndAChosenRowShowsItsLines) {
   ui::FormOpener windows(data_, messages_, Place());
-  windows.ShowFacturas();
-  ui::FacturasForm& window = *windows.facturas();
+  windows.Show("frmFacturas");
+  ui::FacturasForm& window = *windows.Open<ui::FacturasForm>("frmFacturas");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ui::QtTextBox& search = window.TextBox("txtBuscar");
   QTest::keyClicks(&search, "be");
@@ -131,8 +131,8 @@ TEST_F(FacturasForm, TheSearchAnswersEachKeyAndAChosenRowShowsItsLines) {
 
 TEST_F(FacturasForm, NumbersStandToTheRightAndTextsToTheLeft) {
   ui::FormOpener windows(data_, messages_, Place());
-  windows.ShowFacturas();
-  ui::QtTable& list = windows.facturas()->Table("lstFacturas");
+  windows.Show("frmFacturas");
+  ui::QtTable& list = windows.Open<ui::FacturasForm>("frmFacturas")->Table("lstFacturas");
   const auto alignment = [&](int column) {
     return list.model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
   };

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "catalogs/catalog_settings.h"
+#include "messages/catalog_texts.h"
 #include "messages/status_messages.h"
 #include "reliability/record_model.h"
 #include "storage/records.h"
@@ -180,18 +181,24 @@ class World {
         ventas->show();
         ventas->Load();
         return;
-      case Window::kClientes: return windows->ShowClientes();
-      case Window::kProductos: return windows->ShowProductos();
-      case Window::kProveedores: return windows->ShowProveedores();
+      case Window::kClientes:
+        return windows->Show("frmClientes");
+      case Window::kProductos:
+        return windows->Show("frmProductos");
+      case Window::kProveedores:
+        return windows->Show("frmProveedores");
     }
   }
 
   ui::BuiltWindow& form() const {
     switch (window) {
       case Window::kVentas: return *ventas;
-      case Window::kClientes: return *windows->clientes();
-      case Window::kProductos: return *windows->productos();
-      case Window::kProveedores: return *windows->proveedores();
+      case Window::kClientes:
+        return *windows->Catalog("frmClientes");
+      case Window::kProductos:
+        return *windows->Catalog("frmProductos");
+      case Window::kProveedores:
+        return *windows->Catalog("frmProveedores");
     }
     throw std::logic_error("window");
   }
@@ -437,10 +444,10 @@ void CheckWindowAfterFailure(const Scenario& s, const Shown& before, const Shown
   const std::string file = DataFileOf(s.window);
   const std::vector<std::string> file_entries = NameEntries(file_now, RecordLengthOf(file), NameFieldOf(file));
   auto starts = [&](const char* lead) { return told.rfind(lead, 0) == 0; };
-  const bool unsorted = starts(catalogs::kUnsortedListing);
-  const bool replaced = starts(catalogs::kSortedButNotSafe) || starts(catalogs::kDeletedButNotSafe) ||
-                        starts(catalogs::kRewrittenButNotSafe) ||
-                        told.find(catalogs::kSortedButNotSafe) != std::string::npos;
+  const bool unsorted = starts(messages::kUnsortedListing);
+  const bool replaced = starts(messages::kSortedButNotSafe) || starts(messages::kDeletedButNotSafe) ||
+                        starts(messages::kRewrittenButNotSafe) ||
+                        told.find(messages::kSortedButNotSafe) != std::string::npos;
   const bool step_done = unsorted || replaced || told.find("pero no se pudo actualizar la lista") != std::string::npos;
   // A file that the action changed is never shown as it was: each entry stands for the
   // record of its place in the file as it now is.
@@ -614,8 +621,8 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
   // Nor is there after a rewrite that took the data file's place (its bytes may be the
   // same as before) and only could not be made safe.
   auto told_starts = [&](const char* lead) { return !told.empty() && told[0].prompt.rfind(lead, 0) == 0; };
-  const bool went_on = told_starts(catalogs::kUnsortedListing) || told_starts(catalogs::kRewrittenButNotSafe) ||
-                       told_starts(catalogs::kDeletedButNotSafe);
+  const bool went_on = told_starts(messages::kUnsortedListing) || told_starts(messages::kRewrittenButNotSafe) ||
+                       told_starts(messages::kDeletedButNotSafe);
   if (!went_on && (left == e.before || journal_left)) {
     w.messages.shown.clear();
     Act(w, s);

@@ -5,6 +5,7 @@
 
 #include "gate/folder_gate.h"
 #include "messages/folder_messages.h"
+#include "messages/sale_messages.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
 #include "support/fault_injecting_file_system.h"
@@ -385,7 +386,7 @@ class HalfSale : public VentasTest {
 // the sale is not recorded, and the number shown is the one it would have had.
 TEST_F(HalfSale, IsUndoneByTheRefreshAndTold) {
   Open();
-  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{gate::kSaleUndone});
+  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{messages::kSaleUndone});
   ExpectUndone();
   EXPECT_EQ(caption("lblNumfactura"), "5");
 }
@@ -399,7 +400,7 @@ TEST_F(HalfSale, ThatCannotBeUndoneIsToldAndNotCountedByTheRefresh) {
   fs.FailFrom(Call::kTruncate, 1, EIO);
   Open(fs);
   ASSERT_EQ(messages_.shown.size(), 1u) << testing::PrintToString(messages_.prompts());
-  EXPECT_EQ(messages_.shown[0].prompt.rfind(gate::kSaleNotUndoneYet, 0), 0u) << messages_.shown[0].prompt;
+  EXPECT_EQ(messages_.shown[0].prompt.rfind(messages::kSaleNotUndoneYet, 0), 0u) << messages_.shown[0].prompt;
   EXPECT_NE(messages_.shown[0].prompt.find("error de lectura o escritura en el disco"), std::string::npos);
   EXPECT_EQ(caption("lblNumfactura"), "5");
 

@@ -11,6 +11,7 @@
 
 #include "messages/sale_messages.h"
 #include "messages/status_messages.h"
+#include "messages/ventas_texts.h"
 #include "sales/frm_ventas.h"
 #include "server/server_store.h"
 #include "support/case_name.h"
@@ -19,8 +20,8 @@
 #include "support/in_memory_file_system.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
-#include "support/unknown_sale_cases.h"
 #include "support/server_files.h"
+#include "support/unknown_sale_cases.h"
 
 namespace sales {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(VentasOnServer, ASaleIsRefusedUntilTheListsAreRead) {
   EXPECT_EQ(window_->lblNumfactura.Caption(), "1");
   window_->TypeLine(0, "2", "Vacuna");
   form_->cmdVender_Click();
-  EXPECT_EQ(Told(), std::vector<std::string>{kListsNotRead});
+  EXPECT_EQ(Told(), std::vector<std::string>{messages::kListsNotRead});
   ServerBack();
   EXPECT_EQ(Data(), Before());
   form_->cmdRefresh_Click();
@@ -207,7 +208,7 @@ TEST_F(VentasOnServer, ASaleAfterARefreshThatLostTheServerWaitsForTheLists) {
   EXPECT_EQ(window_->lblNumfactura.Caption(), "2");
   window_->TypeLine(0, "3", "Vacuna");
   form_->cmdVender_Click();
-  EXPECT_EQ(Told(), std::vector<std::string>{kListsNotRead});
+  EXPECT_EQ(Told(), std::vector<std::string>{messages::kListsNotRead});
   EXPECT_EQ(Data(), After({{"2", "C7", 2}}));
   form_->cmdRefresh_Click();
   EXPECT_EQ(window_->lblNumfactura.Caption(), "3");

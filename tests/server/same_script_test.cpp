@@ -54,9 +54,9 @@ class Desk {
   Transcript seen;
 
   // The catalog windows, opened from the sales window's buttons.
-  ui::CatalogForm& Clientes() { return Opened("cmdFormularioClientes", windows_.clientes()); }
-  ui::CatalogForm& Productos() { return Opened("cmdFormularioProd", windows_.productos()); }
-  ui::CatalogForm& Proveedores() { return Opened("cmdProveedores", windows_.proveedores()); }
+  ui::CatalogForm& Clientes() { return Opened("cmdFormularioClientes", windows_.Catalog("frmClientes")); }
+  ui::CatalogForm& Productos() { return Opened("cmdFormularioProd", windows_.Catalog("frmProductos")); }
+  ui::CatalogForm& Proveedores() { return Opened("cmdProveedores", windows_.Catalog("frmProveedores")); }
 
   void Add(ui::CatalogForm& form, const std::vector<std::string>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) Type(form.TextBox("Text1", static_cast<int>(i)), fields[i]);
@@ -116,9 +116,9 @@ class Desk {
   }
   ui::CatalogForm* Current(const char* button) {
     const std::string b = button;
-    ui::CatalogForm* form = b == "cmdFormularioClientes" ? windows_.clientes()
-                            : b == "cmdFormularioProd"   ? windows_.productos()
-                                                         : windows_.proveedores();
+    ui::CatalogForm* form = b == "cmdFormularioClientes" ? windows_.Catalog("frmClientes")
+                            : b == "cmdFormularioProd"   ? windows_.Catalog("frmProductos")
+                                                         : windows_.Catalog("frmProveedores");
     if (!form) throw std::logic_error(b + " opened no window");
     return form;
   }

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "action_trap.h"
 #include "messages/status_messages.h"
@@ -244,7 +245,7 @@ class DeskFrozen : public ::testing::TestWithParam<FreezeCase>, protected Beside
     std::string digits = std::to_string(k);
     return std::string(5 - digits.size(), '0') + digits;
   }
-  // The turns of the five tables that nobody holds.
+  // The turns of the data tables that nobody holds.
   std::string FreeTurns() {
     return watcher_.Value("SELECT count(*) FROM (SELECT FROM cerrojos FOR UPDATE SKIP LOCKED) AS libres");
   }
@@ -270,7 +271,7 @@ TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
   ASSERT_TRUE(watcher_.WaitUntil(state + " IS NOT NULL"));
   // Idle where it holds a turn: the server's limit then ends it.
   EXPECT_EQ(watcher_.Value("SELECT " + state), c.holds_turn ? "idle" : "writing");
-  EXPECT_EQ(FreeTurns() != "5", c.holds_turn);
+  EXPECT_EQ(FreeTurns() != std::to_string(storage::DataFileLayouts().size()), c.holds_turn);
 
   const store::Outcome meanwhile = c.other(other_);
   if (!c.holds_turn) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "storage/records.h"
 #include "support/case_name.h"
 
@@ -129,6 +133,27 @@ TEST(Layouts, FieldsFollowOneAnotherWithTheirWidths) {
       EXPECT_EQ(c.layout.fields[c.layout.name_field].width, 25u);
     }
   }
+}
+
+// Code picks a field by its name: each name gives its own field, and a name that the
+// record lacks is a slip found at once.
+TEST(Layouts, EveryFieldIsFoundByItsName) {
+  for (const RecordLayout* layout : DataFileLayouts()) {
+    for (size_t i = 0; i < layout->fields.size(); ++i) {
+      EXPECT_EQ(FieldIndex(*layout, layout->fields[i].name), i) << layout->file_name << " " << layout->fields[i].name;
+    }
+    EXPECT_THROW(FieldIndex(*layout, "Telefono2"), std::invalid_argument) << layout->file_name;
+  }
+  EXPECT_EQ(FieldIndex(ProductoLayout(), "StockMinimo"), 4u);
+  EXPECT_THROW(FieldIndex(ClienteLayout(), "apellido"), std::invalid_argument);
+}
+
+TEST(Layouts, TheCatalogsAreTheFilesThatAWindowListsWhole) {
+  std::vector<std::string> catalogs;
+  for (const RecordLayout* layout : DataFileLayouts()) {
+    if (IsCatalog(*layout)) catalogs.push_back(layout->file_name);
+  }
+  EXPECT_EQ(catalogs, (std::vector<std::string>{"clientes.dat", "productos.dat", "proveedores.dat"}));
 }
 
 TEST(Layouts, GenericFieldAccessMatchesTheRecordStructure) {

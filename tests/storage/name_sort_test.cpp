@@ -39,7 +39,8 @@ std::vector<uint8_t> ClientsFile(const std::vector<std::string>& surnames) {
 
 std::vector<std::string> Codes(const std::vector<uint8_t>& file) {
   std::vector<std::string> codes;
-  for (size_t offset = 0; offset + 120 <= file.size(); offset += 120) {
+  const size_t length = ClienteLayout().length;
+  for (size_t offset = 0; offset + length <= file.size(); offset += length) {
     codes.push_back(Trim(Cp1252ToUtf8(std::span<const uint8_t>(file).subspan(offset, 10))));
   }
   return codes;

@@ -85,7 +85,7 @@ TEST_P(AccessibleNameTest, EveryBoxListAndComboIsInTheDesign) {
   EXPECT_EQ(in_window, designed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::kDesigns),
+INSTANTIATE_TEST_SUITE_P(Windows, AccessibleNameTest, testing::ValuesIn(ui_testing::AllDesigns()),
                          ui_testing::DesignName);
 
 }  // namespace

@@ -67,8 +67,7 @@ TEST_P(CatalogBoxTest, EachBoxTakesAsManyCharactersAsItsFieldKeeps) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, CatalogBoxTest,
-                         testing::Values(ui::ClientesDesign, ui::ProductosDesign, ui::ProveedoresDesign),
+INSTANTIATE_TEST_SUITE_P(Catalogs, CatalogBoxTest, testing::ValuesIn(ui_testing::CatalogDesigns()),
                          ui_testing::DesignName);
 
 TEST(SalesBoxTest, QuantityBoxesHaveNoLimitOfTheirOwn) {

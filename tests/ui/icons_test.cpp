@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <set>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/window_builder.h"
 #include "ui/window_designs.h"
 #include "ui/window_icons.h"
@@ -73,11 +74,9 @@ TEST_P(IconTest, IsDrawnInVgaColoursOnATransparentGround) {
 }
 
 TEST_P(IconTest, WindowWearsItsOwnPicture) {
-  const ui::WindowDesign* designs[] = {&ui::VentasDesign(), &ui::ClientesDesign(), &ui::ProductosDesign(),
-                                       &ui::ProveedoresDesign(), &ui::FacturasDesign()};
-  for (const ui::WindowDesign* design : designs) {
-    if (design->icon != GetParam().icon) continue;
-    ui::BuiltWindow window(*design);
+  for (ui_testing::DesignFunction design : ui_testing::AllDesigns()) {
+    if (design().icon != GetParam().icon) continue;
+    ui::BuiltWindow window(design());
     EXPECT_EQ(window.windowIcon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
               Picture(GetParam().icon, 32));
   }

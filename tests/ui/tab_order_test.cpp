@@ -75,6 +75,6 @@ TEST_P(TabOrderTest, ShiftTabWalksTheSameRoundBackwards) {
   EXPECT_EQ(backwards, forwards);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
+INSTANTIATE_TEST_SUITE_P(Windows, TabOrderTest, testing::ValuesIn(ui_testing::AllDesigns()), ui_testing::DesignName);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 #include <tuple>
 
+#include "tests/ui/ui_test_support.h"
 #include "ui/application_font.h"
 #include "ui/window_builder.h"
 #include "ui/window_designs.h"
@@ -42,13 +43,11 @@ struct WindowCase {
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.window; }
 
-const WindowCase kWindows[] = {
-    {"frmVentas", ui::VentasDesign},
-    {"frmClientes", ui::ClientesDesign},
-    {"frmProductos", ui::ProductosDesign},
-    {"frmProveedores", ui::ProveedoresDesign},
-    {"frmFacturas", ui::FacturasDesign},
-};
+std::vector<WindowCase> AllWindows() {
+  std::vector<WindowCase> windows;
+  for (DesignFunction design : ui_testing::AllDesigns()) windows.push_back({design().name.c_str(), design});
+  return windows;
+}
 
 // Captions that the program sets while it runs, as wide as their labels hold: a date,
 // an invoice number of five digits, a price of seven characters as stored (ten, with
@@ -243,7 +242,8 @@ TEST_P(TextFitTest, EveryControlLiesInsideTheClientArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextFitTest,
-                         testing::Combine(testing::ValuesIn(kWindows), testing::ValuesIn(ui::ApplicationFontChoices())),
+                         testing::Combine(testing::ValuesIn(AllWindows()),
+                                          testing::ValuesIn(ui::ApplicationFontChoices())),
                          [](const testing::TestParamInfo<TextFitTest::ParamType>& p) {
                            return std::string(std::get<0>(p.param).window) + "_" + FontName(std::get<1>(p.param));
                          });

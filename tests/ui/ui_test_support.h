@@ -3,23 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "support/window_designs.h"
 #include "ui/window_builder.h"
 #include "ui/window_designs.h"
+#include "ui/window_registry.h"
 
 namespace ui_testing {
 
 using DesignFunction = const ui::WindowDesign& (*)();
 
-// The program's designs of its windows (ui/window_designs.h), each held in the tests to
-// the tests' own copy (support/window_designs.h).
-inline constexpr DesignFunction kDesigns[] = {ui::VentasDesign, ui::ClientesDesign, ui::ProductosDesign,
-                                              ui::ProveedoresDesign, ui::FacturasDesign};
+// The program's designs of its windows: the sales window's and those of the window
+// registry (ui/window_registry.h), each held in the tests to the tests' own copy
+// (support/window_designs.h).
+inline std::vector<DesignFunction> AllDesigns() {
+  std::vector<DesignFunction> designs = {ui::VentasDesign};
+  for (const ui::RegisteredWindow& window : ui::Windows()) designs.push_back(window.design);
+  return designs;
+}
+// Those of the catalogs.
+inline std::vector<DesignFunction> CatalogDesigns() {
+  std::vector<DesignFunction> designs;
+  for (const ui::RegisteredWindow& window : ui::Windows()) {
+    if (window.catalog) designs.push_back(window.design);
+  }
+  return designs;
+}
 
 // The tests' own copy of the design of this window.
 inline const testing_support::WindowDesign& DesignOf(DesignFunction window) {

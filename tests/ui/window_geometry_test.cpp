@@ -153,7 +153,7 @@ TEST_P(WindowTest, ControlsStayPutWhenTheWindowIsResized) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::kDesigns), ui_testing::DesignName);
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, testing::ValuesIn(ui_testing::AllDesigns()), ui_testing::DesignName);
 
 TEST(ComboStyleTest, CombosAreSortedLockedOrInArrivalOrder) {
   ui::BuiltWindow window(ui::VentasDesign());

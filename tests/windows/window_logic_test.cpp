@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "catalogs/catalog_window.h"
 #include "sales/frm_ventas.h"
@@ -67,7 +68,7 @@ class ClientesWindowTest : public ::testing::Test {
   ScratchDir dir_;
   store::FileStore data_{storage::RealFileSystem()};
   FakeListBox list_;
-  FakeTextBox boxes_[6];
+  std::vector<FakeTextBox> boxes_ = std::vector<FakeTextBox>(storage::ClienteLayout().fields.size());
   ScriptedMessageBox messages_;
   catalogs::CatalogWindow window_;
 };
