@@ -19,7 +19,9 @@
 #   make windows-installer  make windows, then its installer (NSIS) beside the folder
 #   make windows-gui-test-inputs  the installer and the other inputs of test-windows-gui
 #   make test-windows-gui  those inputs, then the installed program under Wine, each test
-#                     in a fresh prefix without the host's fonts
+#                     in a fresh prefix with Wine's fonts only, and test-windows-reproducible
+#   make test-windows-reproducible  a second build of the folder, zip and installer from
+#                     a copy of the tree, compared byte for byte with build-windows-app/'s
 #   make bench        build-bench/ (Release), every bench_* program (own cluster, no display)
 #   make package      the Debian package, into build-pkg/
 #   make screenshots  build, then pictures of the four windows into docs/screenshots/,
@@ -34,7 +36,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui bench package screenshots fuzz soak clean help
+.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -133,10 +135,14 @@ test-windows: deps
 
 # Qt for Windows comes from tools/windows/build-qt.sh (built once, then cached); its CMake
 # toolchain adds that Qt to the MinGW one. libpq for the server mode likewise comes from
-# tools/windows/build-libpq.sh.
+# tools/windows/build-libpq.sh. A build folder made with another Qt (before its options
+# changed) is made anew: CMake keeps the toolchain of a folder's first configuring.
 windows: deps
 	qt="$$(tools/windows/build-qt.sh)"; \
 	libpq="$$(tools/windows/build-libpq.sh)"; \
+	if [ -f $(WINDOWS_APP_DIR)/CMakeCache.txt ] && ! grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_APP_DIR)/CMakeCache.txt; then \
+	  echo "$(WINDOWS_APP_DIR) was made with another Qt than $$qt: it is made anew."; rm -rf $(WINDOWS_APP_DIR); \
+	fi; \
 	QUELVARO_QT_PREFIX="$$qt" QUELVARO_LIBPQ_PREFIX="$$libpq" $(WORKFLOW) windows-app
 
 # The installer of that folder (NSIS, data/windows/quelvaro.nsi), beside it.
@@ -145,31 +151,42 @@ windows-installer: windows
 	@echo "Installer: $$(ls "$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe)"
 
 # The installed Windows program under Wine (tests/windows/gui_test.py), each test in a fresh
-# Wine prefix that sees none of the host's fonts, on a private Xvfb: the silent install,
-# the Start-menu entry, a sale byte for byte, the Windows build's text-fit and message box
-# tests, an upgrade and the uninstaller. It needs the installer, an older one for the
-# upgrade, the Windows build of those Qt tests, the Windows build's style_hints.exe
-# (tests/windows/style_hints.cpp: how the program's Qt tells a double click, asked of
-# each test's Wine by the driver) and, from the plain build, test_facts (the record
-# layouts and designs that the driver reads). Its picture of the sales window
-# stays in build-windows-app/pictures; `make screenshots` takes the one of docs/windows.md.
+# Wine prefix that has Wine's own fonts and none of the host's, on a private Xvfb: the
+# silent install, the Start-menu entry, a sale byte for byte, the Windows build's text-fit
+# and message box tests, an upgrade, the uninstaller and the installer's pages clicked
+# through. It needs the installer, an older one for the upgrade, the Windows build of
+# those Qt tests, the Windows build's style_hints.exe (tests/windows/style_hints.cpp: how
+# the program's Qt tells a double click, asked of each test's Wine by the driver) and
+# desktop_probe.exe (the fonts and the windows that a Windows program finds there) and,
+# from the plain build, test_facts (the record layouts and designs that the driver reads).
+# Its pictures of the sales window and of the installer's pages stay in
+# build-windows-app/pictures; `make screenshots` takes the one of docs/windows.md.
 WINDOWS_GUI_TEST = setarch "$$(uname -m)" --addr-no-randomize env PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
   QUELVARO_WINDOWS_STYLE_HINTS=$(CURDIR)/$(WINDOWS_APP_DIR)/bin/style_hints.exe \
   /usr/bin/python3 tests/windows/gui_test.py \
   --program "$$bundle/quelvaro.exe" --bundle "$$bundle" --installer "$$installer" \
   --older-installer "$(CURDIR)/$(WINDOWS_APP_DIR)/test-installer/quelvaro-0.9.0-instalador.exe" \
-  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe"
+  --ui-tests "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/windows_ui_tests.exe" \
+  --desktop-probe "$(CURDIR)/$(WINDOWS_APP_DIR)/bin/desktop_probe.exe"
 WINDOWS_GUI_FILES = bundle=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-windows); bundle="$${bundle[0]}"; \
   installer=("$(CURDIR)/$(WINDOWS_APP_DIR)"/quelvaro-*-instalador.exe); installer="$${installer[0]}"
 
 windows-gui-test-inputs: windows-installer
 	cmake --preset plain
 	cmake --build --preset plain --target test_facts
-	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints windows_older_installer
+	cmake --build $(WINDOWS_APP_DIR) --target windows_ui_tests style_hints desktop_probe windows_older_installer
 
-test-windows-gui: windows-gui-test-inputs
+test-windows-gui: windows-gui-test-inputs test-windows-reproducible
 	$(WINDOWS_GUI_FILES); \
 	$(NO_DISPLAY) $(WINDOWS_GUI_TEST) --pictures "$(CURDIR)/$(WINDOWS_APP_DIR)/pictures"
+
+# Two builds of one tree give the same folder, zip and installer, byte for byte
+# (tests/windows/two_builds_test.py): build-windows-app/'s, and a second one made now from
+# a copy of the tree's files elsewhere (new file times, another path, umask and time zone),
+# with the same caches of Qt and libpq; TWO_BUILDS_ARGS=--own-caches builds those again too.
+test-windows-reproducible: windows-installer
+	$(NO_DISPLAY) PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tests/windows/two_builds_test.py \
+	  --first "$(CURDIR)/$(WINDOWS_APP_DIR)" $(TWO_BUILDS_ARGS)
 
 # The server mode's benchmarks run on a throw-away cluster of their own, started and
 # stopped here by the tests' script (crash-safe: each commit waits for its WAL to be

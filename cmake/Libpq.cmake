@@ -55,5 +55,6 @@ else()
   execute_process(COMMAND "${QUELVARO_PG_CONFIG}" --sysconfdir OUTPUT_VARIABLE QUELVARO_LIBPQ_SYSCONFDIR
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
-# The Windows libpq of tools/windows/build-libpq.sh has a folder of the machine that
-# built it there, which no Windows computer has: only PGSYSCONFDIR counts on Windows.
+# The Windows libpq of tools/windows/build-libpq.sh has PostgreSQL's own default folder
+# there (/usr/local/pgsql/etc), which no Windows computer has: only PGSYSCONFDIR counts on
+# Windows.

@@ -9,6 +9,20 @@
 # licencias\, cmake/WindowsNotices.cmake).
 #   cmake --build <folder> --target windows_bundle      (make windows)
 
+# A build folder keeps the Qt of its first configuring: CMake reads the toolchain file of
+# its first run again each time, whatever CMAKE_TOOLCHAIN_FILE says later. Where
+# tools/windows/build-qt.sh now gives another Qt (other options), the folder would go on
+# with the old one and make another folder than a new build of the same tree.
+if(CMAKE_TOOLCHAIN_FILE MATCHES "/qt\\.toolchain\\.cmake$")
+  get_filename_component(_qt_given "${CMAKE_TOOLCHAIN_FILE}" DIRECTORY)
+  file(REAL_PATH "${_qt_given}" _qt_given)
+  file(REAL_PATH "${Qt6_DIR}" _qt_used)
+  if(NOT _qt_used STREQUAL _qt_given)
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} builds with the Qt of ${_qt_used}, not with the one it is given now "
+                        "(${_qt_given}): remove the folder and configure it again (make windows does).")
+  endif()
+endif()
+
 set(QUELVARO_BUNDLE_NAME "quelvaro-${PROJECT_VERSION}-windows")
 set(_bundle "${CMAKE_BINARY_DIR}/${QUELVARO_BUNDLE_NAME}")
 
@@ -58,7 +72,15 @@ set(QUELVARO_NOTICE_MINGW "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
 set(QUELVARO_NOTICE_LIBPQ "/usr/share/doc/libpq5/copyright"
     CACHE FILEPATH "Copyright notice of PostgreSQL's libpq, shipped when libpq.dll is in the folder")
 
-string(TIMESTAMP _bundle_epoch "%s" UTC)
+# What the folder's last steps stamp with a time is the commit's date, SOURCE_DATE_EPOCH
+# (tools/with-source-date-epoch.sh), so that every build of one commit makes the same
+# folder, zip and installer, byte for byte.
+set(_with_commit_date "${PROJECT_SOURCE_DIR}/tools/with-source-date-epoch.sh")
+# Debian's Python, whose zlib every machine of the same release shares.
+find_program(QUELVARO_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH DOC "Debian's Python 3, which makes the Windows zip")
+if(NOT QUELVARO_PYTHON)
+  message(FATAL_ERROR "/usr/bin/python3 is missing: install python3 (make deps).")
+endif()
 
 # Without it Qt looks for its plugins and translations where it was built.
 file(WRITE "${CMAKE_BINARY_DIR}/qt.conf" "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
@@ -79,11 +101,12 @@ add_custom_target(windows_bundle
           -DNOTICE_MINGW=${QUELVARO_NOTICE_MINGW} -DNOTICE_FONT=${QUELVARO_FONT_COPYRIGHT}
           -DNOTICE_LIBPQ=${QUELVARO_NOTICE_LIBPQ} -P "${PROJECT_SOURCE_DIR}/cmake/WindowsNotices.cmake"
   # Debug symbols are no use on the front desk and triple the download. strip stamps
-  # each PE file with the time unless SOURCE_DATE_EPOCH says otherwise: with the time of
-  # configuring, every folder made by this build tree is the same, byte for byte, as the
-  # installer made from it.
-  COMMAND "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=${_bundle_epoch} "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
-  COMMAND "${CMAKE_COMMAND}" -E tar cf "${_bundle}.zip" --format=zip "${QUELVARO_BUNDLE_NAME}"
+  # each PE file's header with SOURCE_DATE_EPOCH, or else with the time.
+  COMMAND "${_with_commit_date}" "${CMAKE_STRIP}" --strip-unneeded ${_stripped}
+  # Sorted, with the commit's time and fixed modes: not the file system's order, times
+  # and owners, as `cmake -E tar` would have them.
+  COMMAND "${_with_commit_date}" "${QUELVARO_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/windows/zip-folder.py"
+          "${_bundle}" "${_bundle}.zip"
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
   DEPENDS quelvaro ${_server_targets}
   COMMENT "The Windows folder ${_bundle} and ${_bundle}.zip"

@@ -19,3 +19,11 @@ find_program(WINE_PROGRAM NAMES wine wine64)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
 endif()
+
+# No time of linking in the programs and DLLs: ld stamps each PE file's header and its
+# export table with the moment it links unless told not to, and two builds of one tree
+# must be the same byte for byte (the Windows folder's strip then stamps each header with
+# the commit's date, see cmake/WindowsBundle.cmake).
+foreach(_kind EXE SHARED MODULE)
+  set(CMAKE_${_kind}_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+endforeach()

@@ -42,6 +42,10 @@ OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\Quelvaro"
 SetCompressor /SOLID lzma
+; The files' times are not kept, so that the installer is made of the files' bytes alone
+; and two builds of one commit give the same installer; an installed file has the time
+; of its installation.
+SetDateSave off
 ManifestDPIAware true
 ManifestSupportedOS Win10
 

@@ -27,7 +27,8 @@ using testing_support::InMemoryFileSystem;
 CopyRequest Local() { return copies_test::LocalCopy(copies_test::LocalMoment(2026, 3, 12, 9)); }
 
 // Calls `hook` at the first read of a data file named `name`, and notes when that
-// file is closed.
+// file is closed. With `action_came`, each later read of it first waits until that is
+// true, so that it counts for what it is, however soon the other reader comes.
 class Watched : public storage::FileSystemWrapper {
  public:
   Watched(storage::FileSystem& target, std::string name, std::function<void()> hook)
@@ -41,6 +42,7 @@ class Watched : public storage::FileSystemWrapper {
   }
   std::atomic<bool> closed{false};
   std::atomic<int> reads_after{0};  // of the watched file, once the hook has run
+  std::function<bool()> action_came;
   std::function<void()> on_manifest;
   std::function<void()> on_read_back;
 
@@ -50,6 +52,7 @@ class Watched : public storage::FileSystemWrapper {
     File(std::unique_ptr<storage::File> file, Watched& fs) : file_(std::move(file)), fs_(fs) {}
     storage::Status ReadAt(int64_t offset, std::span<uint8_t> out, size_t* got) override {
       if (fs_.hooked_.exchange(true)) {
+        while (fs_.action_came && !fs_.action_came()) std::this_thread::yield();
         ++fs_.reads_after;
       } else {
         fs_.hook_();
@@ -100,6 +103,9 @@ TEST(DataFilesTurn, AnActionMidFileWaitsForItsClosingAndTheCopyGivesUp) {
     watched->reads_after = 0;
   });
   watched = &fs;
+  // The copy's other reader, should it come to the file, reads only once the action waits
+  // (or went through): it cannot read on before the action's thread starts.
+  fs.action_came = [&] { return turn.Wanted() || let_through; };
   const CopyOutcome outcome = MakeCopy(fs, CopySource(), Local(), &turn);
   action.join();
   EXPECT_EQ(outcome.result, CopyOutcome::Result::kGivenUp);

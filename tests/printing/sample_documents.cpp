@@ -69,8 +69,11 @@ controls::PrintDocument SampleExpiry(int rows) {
   dated.columns = {{"Código", false}, {"Producto", false}, {"Vencimiento", false}, {"Días", true}, {"Existencia", true}};
   for (int i = 0; i < rows; ++i) {
     const std::string n = std::to_string(i + 1);
-    dated.rows.push_back({"P" + n, std::string(kProducts[i % 10].name) + " lote L" + n, "0" + std::to_string(1 + i % 9) +
-                          "/02/2027", std::to_string(i - 5), std::to_string(1001 + i)});
+    // The date appended piece by piece: GCC 12 at -O3 takes "0" + std::string&& for an
+    // overlapping copy (-Wrestrict, a false alarm).
+    const std::string expiry = std::string("0").append(std::to_string(1 + i % 9)).append("/02/2027");
+    dated.rows.push_back({"P" + n, std::string(kProducts[i % 10].name) + " lote L" + n, expiry, std::to_string(i - 5),
+                          std::to_string(1001 + i)});
   }
   document.tables.push_back(dated);
   controls::PrintTable odd;

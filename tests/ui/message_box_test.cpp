@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogs/catalog_settings.h"
+#include "messages/catalog_texts.h"
 #include "ui/message_box.h"
 #include "ui/title_bar.h"
 
@@ -137,7 +139,8 @@ TEST_P(YesNoTest, OffersSiAndNoWithNoTheDefault) {
 INSTANTIATE_TEST_SUITE_P(Answers, YesNoTest, testing::ValuesIn(kYesNo),
                          [](const testing::TestParamInfo<YesNoCase>& p) { return p.param.how; });
 
-// The titles of the program's message boxes, and a short one.
+// The titles of the program's message boxes (TitlesTest holds the list to the program's
+// own), and a short one.
 struct TitleCase {
   const char* name;
   const char* title;
@@ -149,8 +152,24 @@ const TitleCase kTitles[] = {
     {"DeleteClient", "Confirmación para eliminar cliente", MessageButtons::kYesNo},
     {"DeleteProduct", "Confirmación para eliminar producto", MessageButtons::kYesNo},
     {"DeleteSupplier", "Confirmación para eliminar proveedor", MessageButtons::kYesNo},
+    {"StockCheck", messages::kStockTitle, MessageButtons::kOk},
     {"Short", "Q", MessageButtons::kYesNo},
 };
+
+// Every title that the program gives a message box is among the cases above.
+TEST(MessageBoxTitleListTest, HoldsEveryTitleOfTheProgram) {
+  std::vector<std::string> program = {controls::kApplicationTitle, messages::kStockTitle};
+  for (const catalogs::CatalogSettings* catalog :
+       {&catalogs::ClientesSettings(), &catalogs::ProductosSettings(), &catalogs::ProveedoresSettings()}) {
+    program.push_back(catalog->delete_title);
+  }
+  for (const std::string& title : program) {
+    EXPECT_NE(
+        std::find_if(std::begin(kTitles), std::end(kTitles), [&](const TitleCase& c) { return c.title == title; }),
+        std::end(kTitles))
+        << "no case for \"" << title << "\"";
+  }
+}
 
 void PrintTo(const TitleCase& c, std::ostream* out) { *out << "\"" << c.title << "\""; }
 

@@ -5,20 +5,25 @@ in Documents\\Quelvaro, quiet on its first start, then a sale through the mouse 
 keyboard with the five files compared byte for byte, and a second start that hands over
 to the first; the captions and message box titles measured in the Windows build; an
 upgrade over an older version that keeps the data; a silent uninstall that leaves them;
-a copy of the data at the program's end, and quelvaro-datos.exe bringing it back.
-Each test runs in a fresh Wine prefix that reports Windows 10 and sees none of the host's
-fonts (wine_prefix.py), on a private Xvfb with openbox (tests/e2e/quelvaro_driver.py).
-Wine gives no accessibility tree, so controls are found at the places of their design
-and a sale's end is seen in the files. The driver asks the Windows build's
-style_hints.exe (QUELVARO_WINDOWS_STYLE_HINTS) under the test's Wine how the program
-tells a double click. The resources of quelvaro.exe and the folder's notices are read
-from the files, and the PDFs that the Windows build writes with pdftotext.
+a copy of the data at the program's end, and quelvaro-datos.exe bringing it back; the
+installer's pages, page by page, as a user clicks through them, and the program that its
+last page starts. Each test runs in a fresh Wine prefix that reports Windows 10 and
+has Wine's own fonts and none of the host's (wine_prefix.py), on a private Xvfb with
+openbox (tests/e2e/quelvaro_driver.py). Wine gives no accessibility tree, so the
+program's controls are found at the places of their design and a sale's end is seen in
+the files. The driver asks the Windows build's style_hints.exe
+(QUELVARO_WINDOWS_STYLE_HINTS) under the test's Wine how the program tells a double
+click; desktop_probe.exe tells what a Windows program finds there: the fonts, and the
+installer's windows, with their texts and places. The resources of quelvaro.exe and the
+folder's notices are read from the files, and the PDFs that the Windows build writes
+with pdftotext.
 
     /usr/bin/python3 tests/windows/gui_test.py --installer <quelvaro-V-instalador.exe>
         --older-installer <quelvaro-0.9.0-instalador.exe> --bundle <quelvaro-V-windows>
-        --ui-tests <windows_ui_tests.exe> --pictures <folder>
+        --ui-tests <windows_ui_tests.exe> --desktop-probe <desktop_probe.exe> --pictures <folder>
 """
 
+import json
 import os
 import pty
 import re
@@ -38,7 +43,8 @@ sys.path.insert(0, HERE)
 import e2e_support  # noqa: E402
 import quelvaro_driver as qd  # noqa: E402
 import unittest  # noqa: E402
-from wine_prefix import WinePrefix, make_template, read_shortcut  # noqa: E402
+from pe_file import PeFile  # noqa: E402
+from wine_prefix import WINE_FONTS, WinePrefix, make_template, read_shortcut  # noqa: E402
 
 CLIENTS = [
     ("C01", "María José", "Zúñiga", "Toby", "03/05/2021", "Vacuna antirrábica al día"),
@@ -81,6 +87,32 @@ PROGRAM_MANIFESTS = {
     "quelvaro.exe": [">PerMonitorV2</dpiAwareness>"],
     "quelvaro-datos.exe": [">UTF-8</activeCodePage>"],
 }
+
+# The installer's pages as a user clicks through them: each page's name (for its
+# picture), a text that only it shows, and the button that takes it on. The page of the
+# files being copied goes on by itself.
+INSTALLER_PAGES = (
+    ("bienvenida", "Bienvenido al Asistente de Instalación de Quelvaro", "Siguiente >"),
+    ("componentes", "Selección de componentes", "Instalar"),
+    ("final", "Completando el Asistente de Instalación de Quelvaro", "Terminar"),
+)
+# A control drawn with a font is at least a line of text high (13 pixels in Tahoma 8 pt);
+# without a font a dialog measured in dialog units shrinks to a pixel.
+LINE_HEIGHT_AT_LEAST = 8
+# A text drawn stands out from its control's background by this much grey at least
+# (black or the grey of a disabled caption on white or on a button's face).
+INK = 64
+
+# The compiler's runtime DLLs, linked by Debian: their export tables keep Debian's time.
+COMPILER_RUNTIME = ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll")
+CHECKOUT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def commit_date():
+    """SOURCE_DATE_EPOCH as the build takes it: the environment's, or the commit's date."""
+    done = subprocess.run([os.path.join(CHECKOUT, "tools", "with-source-date-epoch.sh"), "printenv",
+                           "SOURCE_DATE_EPOCH"], capture_output=True, text=True, check=True)
+    return int(done.stdout)
 
 
 def version_of(installer):
@@ -132,6 +164,45 @@ def console_output(args, env, cwd, timeout=120):
     text = re.sub(rb"\x1b\[(\d*)C", lambda m: b" " * int(m.group(1) or 1), output)  # the cursor moved on: blanks
     text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", text).replace(b"\r", b"").replace(b"\n", b"")
     return os.waitstatus_to_exitcode(status), text.decode("utf-8", "replace")
+
+
+def screen_gray(s, rect, picture):
+    """The grey values (0 to 255) of a rectangle (x, y, width, height) of the session's
+    screen, in device pixels."""
+    x, y, w, h = rect
+    s._x("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "gray:" + picture)
+    with open(picture, "rb") as f:
+        return f.read()
+
+
+def has_ink(gray):
+    """Whether anything is drawn on the rectangle's background (its commonest grey)."""
+    if not gray:
+        return False
+    background = max(set(gray), key=gray.count)
+    return any(abs(g - background) >= INK for g in gray)
+
+
+def windows_in(tree):
+    """Every window of desktop_probe's tree, the top one first."""
+    yield tree
+    for child in tree["children"]:
+        yield from windows_in(child)
+
+
+def caption(window):
+    """A control's text as it shows: without the "&" that marks its access key."""
+    return window["text"].replace("&", "")
+
+
+def host_font_families(folder=None):
+    """The font families that fontconfig finds on this machine, or in one folder."""
+    if folder is None:
+        listed = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True, check=True).stdout
+    else:
+        listed = subprocess.run(["fc-scan", "--format", "%{family}\\n", folder], capture_output=True, text=True,
+                                check=True).stdout
+    return {name.strip() for line in listed.splitlines() for name in line.split(",") if name.strip()}
 
 
 def write_sample_data(folder, in_name_order=False):
@@ -208,14 +279,9 @@ class InstalledProgram(unittest.TestCase):
         gives no accessibility tree to read it from, so it is seen in the screen's
         pixels). A click or a key before that could reach a combo still empty."""
         s.wait_window("Ventas")
-        x, y, w, h = s.control("Ventas", "lblFecha").screen
+        rect = s.control("Ventas", "lblFecha").screen
         picture = os.path.join(self.wine.folder, "lblFecha.gray")
-
-        def shows_text():
-            s._x("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "gray:" + picture)
-            with open(picture, "rb") as f:
-                return min(f.read(), default=255) < 128
-        s.wait_for(shows_text, "the sales window's date")
+        s.wait_for(lambda: min(screen_gray(s, rect, picture), default=255) < 128, "the sales window's date")
 
     def assert_starts_quietly(self, s):
         """The sales window, loaded, then each catalog window opened from it and closed
@@ -252,6 +318,33 @@ class InstalledProgram(unittest.TestCase):
 
     def uninstall_entry(self):
         return self.wine.registry_key(UNINSTALL_KEY)
+
+    def probe(self, *args):
+        """What desktop_probe.exe prints, read as JSON, or None when it finds nothing. Its
+        arguments reach it as UTF-8, which Wine takes them for under a UTF-8 locale."""
+        done = subprocess.run(["wine", e2e_support.OPTIONS.desktop_probe, *args], env=dict(self.wine.env, LANG="C.UTF-8"),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=120, cwd=self.elsewhere)
+        if done.returncode == 1:
+            return None
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return json.loads(done.stdout)
+
+    def assert_page_drawn(self, s, xwindow, tree, page):
+        """The page shows its own text, and every text of it stands inside the window's
+        client area in a control at least a line high, and is drawn there: its pixels show it."""
+        texts = [w for w in windows_in(tree) if w is not tree and w["visible"] and w["class"] in ("Static", "Button")
+                 and caption(w).strip() and not w["text"].startswith("\uffff")]  # an icon's resource number
+        self.assertIn(page, [caption(w) for w in texts], "the page's own text")
+        picture = os.path.join(self.wine.folder, "control.gray")
+        for w in texts:
+            with self.subTest(control=caption(w)[:40]):
+                self.assertGreaterEqual(min(w["width"], w["height"]), LINE_HEIGHT_AT_LEAST, w)
+                self.assertGreaterEqual(w["x"], xwindow.x, w)
+                self.assertGreaterEqual(w["y"], xwindow.y, w)
+                self.assertLessEqual(w["x"] + w["width"], xwindow.x + xwindow.width, w)
+                self.assertLessEqual(w["y"] + w["height"], xwindow.y + xwindow.height, w)
+                rect = (w["x"], w["y"], w["width"], w["height"])
+                self.assertTrue(has_ink(screen_gray(s, rect, picture)), f"nothing drawn of {caption(w)!r}")
 
     # -- the tests --------------------------------------------------------------------
 
@@ -364,7 +457,7 @@ class InstalledProgram(unittest.TestCase):
         self.assertEqual(code, 0, log[-6000:])
         self.assertIn("[  PASSED  ]", log)
         for suite in ("ApplicationFontTest", "ApplicationStyleTest", "Windows/TextFitTest", "Windows/RunTimeCaptionTest",
-                      "Titles/MessageBoxTitleTest"):
+                      "Titles/MessageBoxTitleTest", "MessageBoxTitleListTest", "DesktopTitleBarTest"):
             self.assertIn(f" from {suite} (", log, f"no test of {suite} ran")
 
     def test_d_an_upgrade_keeps_the_data(self):
@@ -531,12 +624,6 @@ class InstalledProgram(unittest.TestCase):
                     self.assertIn(fields[0].split("+")[-1], ("LiberationSans", "LiberationSansRegular"), line)
                     self.assertEqual(fields[-5], "yes", f"not embedded: {line}")
 
-
-def poppler(*args):
-    """What a tool of poppler-utils prints."""
-    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
-
-
     def test_h_a_copy_at_the_end_and_its_restore(self):
         """The installed program copies its data as it ends, into Documents\\Quelvaro\\copias,
         byte for byte with its manifest; the installed quelvaro-datos.exe refuses to
@@ -573,6 +660,60 @@ def poppler(*args):
         self.assertEqual(code, 0, output)
         self.assertIn("Se restauró la copia", output)
         self.assertEqual(qd.files_of(self.data_dir), copied)
+
+    def test_i_the_installer_s_pages_as_a_user_clicks_through_them(self):
+        """The installer run as a user runs it, not silently: each page drawn whole in
+        the prefix's fonts (a picture of each goes to --pictures), "Instalar" installing
+        the folder and the shortcuts, and "Terminar", with "Abrir Quelvaro" ticked as it
+        is at first, starting the program in its data folder, quietly."""
+        title = f"Instalación de Quelvaro {self.version}"
+        pictures = e2e_support.OPTIONS.pictures
+        os.makedirs(pictures, exist_ok=True)
+        with self.session(self.installer) as s:
+            s.launch()
+            xwindow = s.wait_window(title)
+            for number, (name, text, button) in enumerate(INSTALLER_PAGES, 1):
+                def shown():
+                    tree = self.probe("window", title)
+                    return tree if tree and text in [caption(w) for w in windows_in(tree) if w["visible"]] else None
+                s.wait_for(shown, f"the installer's page {name!r}")
+                s.screenshot(xwindow, os.path.join(pictures, f"instalador-{number}-{name}.png"))
+                tree = shown()
+                self.assert_page_drawn(s, xwindow, tree, text)
+                buttons = [w for w in windows_in(tree) if w["class"] == "Button" and w["visible"] and caption(w) == button]
+                self.assertEqual(len(buttons), 1, f"the button {button!r}: {tree}")
+                b = buttons[0]
+                s.click_at((b["x"], b["y"], b["width"], b["height"]))
+            self.assertEqual(s.wait_exit(60), 0, "the installer's exit code")
+
+            s.wait_for(lambda: s.windows("Ventas"), "the program that the last page starts")
+            self.wait_loaded(s)
+            self.assertEqual(s.windows(qd.APP_TITLE), [], "a message box at start")
+            self.assertIn("quelvaro.lock", files_under(self.data_dir), "the program did not start in its data folder")
+            s.close_window("Ventas")
+        self.assert_installed_as_the_bundle()
+        for link in (self.start_menu, self.desktop):
+            with self.subTest(shortcut=link):
+                self.assertEqual(read_shortcut(link).get("working_dir"), self.wine.windows_path("Documents", "Quelvaro"))
+
+    def test_j_the_prefix_s_fonts(self):
+        """A Windows program in the test's prefix finds Wine's own fonts and none of the
+        host's: each face that Windows names for the title bars, menus, status bars,
+        message boxes and dialogs is there, so that each draws, and is measured, in
+        its own font."""
+        fonts = self.probe("fonts")
+        families = set(fonts["families"])
+        for role, face in fonts["system"].items():
+            with self.subTest(role=role):
+                self.assertIn(face, families)
+        host = host_font_families() - host_font_families(WINE_FONTS)
+        self.assertTrue(host, "the host has no fonts to keep out")
+        self.assertEqual(sorted(families & host), [], "the host's fonts in the prefix")
+
+
+def poppler(*args):
+    """What a tool of poppler-utils prints."""
+    return subprocess.run(args, capture_output=True, text=True, check=True).stdout
 
 
 class ProgramFiles(unittest.TestCase):
@@ -638,6 +779,38 @@ class ProgramFiles(unittest.TestCase):
                         "licencias/PostgreSQL.txt"):
             self.assertIn(f"{name}/{shipped}", zipped)
 
+    def test_the_zip_holds_nothing_of_the_machine_or_the_moment(self):
+        """The zip's entries in sorted order, each with the commit's time (in UTC; a zip
+        keeps it to two seconds), the mode of its kind (a folder, a program or DLL, another
+        file) and no extra fields (owners, times of access and change)."""
+        with zipfile.ZipFile(self.bundle + ".zip") as z:
+            entries = z.infolist()
+        names = [info.filename for info in entries]
+        self.assertEqual(names, sorted(names))
+        year, month, day, hour, minute, second = time.gmtime(commit_date())[:6]
+        stamp = (year, month, day, hour, minute, second - second % 2)
+        for info in entries:
+            with self.subTest(entry=info.filename):
+                self.assertEqual(info.date_time, stamp)
+                self.assertEqual(info.extra, b"")
+                mode = 0o40755 if info.is_dir() else 0o100755 if info.filename.endswith((".exe", ".dll")) else 0o100644
+                self.assertEqual(info.external_attr >> 16, mode)
+
+    def test_each_program_and_dll_bears_the_commit_s_date(self):
+        """Each program's and DLL's header bears the commit's date (strip's
+        SOURCE_DATE_EPOCH); the export tables of those linked here bear no time at all
+        (ld's --no-insert-timestamp)."""
+        epoch = commit_date()
+        for name, data in files_under(self.bundle).items():
+            if not name.endswith((".exe", ".dll")):
+                continue
+            pe = PeFile(data)
+            with self.subTest(file=name, time="header"):
+                self.assertEqual(pe.timestamp, epoch)
+            if os.path.basename(name) not in COMPILER_RUNTIME:
+                with self.subTest(file=name, time="exports"):
+                    self.assertIn(pe.export_timestamp, (None, 0))
+
     def test_notices_name_every_program_and_dll(self):
         with open(os.path.join(self.bundle, "LICENCIAS.txt"), encoding="utf-8") as f:
             notices = f.read().replace("\r\n", "\n")
@@ -663,4 +836,5 @@ class ProgramFiles(unittest.TestCase):
 if __name__ == "__main__":
     e2e_support.main([("--installer", {"required": True}), ("--older-installer", {"required": True}),
                       ("--bundle", {"required": True}), ("--ui-tests", {"required": True}),
+                      ("--desktop-probe", {"required": True}),
                       ("--pictures", {"required": True})])

@@ -2,10 +2,14 @@
 
 Each test gets a fresh prefix: a copy of one made once for the run (wineboot takes
 seconds, a copy a fraction of one). That prefix reports Windows 10, keeps Documents and
-Desktop as folders of its own (Wine links them to the Unix home) and sees none of the
-host's fonts: every Wine process runs with a font configuration of no fonts
-(tests/ui/no_system_fonts.conf), so Windows programs find only Wine's own stand-ins for
-Windows' fonts (fonts-wine) and what they bring themselves.
+Desktop as folders of its own (Wine links them to the Unix home) and has a fixed set of
+fonts, as a Windows has its own: Wine's stand-ins for Windows' fonts (fonts-wine: Tahoma,
+which Wine's dialogs, title bars and NSIS's pages use, MS Sans Serif, Courier, Symbol,
+Marlett for the frames' buttons...) in C:\windows\Fonts, where Wine reads them itself,
+and none of the host's: Debian's Wine finds every other font through fontconfig, and
+every Wine process runs with a font configuration of no fonts
+(tests/ui/no_system_fonts.conf). Without a font at all, a dialog measured in dialog
+units is 1 by 1 pixels and Qt measures every text in a stand-in.
 
     template = make_template(scratch)
     with WinePrefix(template, folder) as wine:
@@ -21,6 +25,8 @@ import subprocess
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NO_FONTS = os.path.join(HERE, "..", "ui", "no_system_fonts.conf")
+# Wine's own fonts (package fonts-wine), the prefix's whole set.
+WINE_FONTS = "/usr/share/wine/fonts"
 USER_FOLDERS = ("Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos")
 
 
@@ -52,6 +58,7 @@ def make_template(folder):
     _run(["wineboot", "--init"], env, log)
     _run(["wine", "reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/t", "REG_SZ", "/d", "win10", "/f"], env, log)
     _run(["wineserver", "-w"], env, log)
+    install_fonts(prefix)
     users = os.path.join(prefix, "drive_c", "users", getpass.getuser())
     for name in USER_FOLDERS:
         path = os.path.join(users, name)
@@ -59,6 +66,21 @@ def make_template(folder):
             os.remove(path)
         os.makedirs(path, exist_ok=True)
     return prefix
+
+
+def fonts_folder(prefix):
+    return os.path.join(prefix, "drive_c", "windows", "Fonts")
+
+
+def install_fonts(prefix):
+    """Wine's own fonts into the prefix's Windows font folder, which wineboot leaves empty."""
+    names = sorted(os.listdir(WINE_FONTS)) if os.path.isdir(WINE_FONTS) else []
+    if not names:
+        raise RuntimeError(f"no fonts in {WINE_FONTS}: install fonts-wine (make deps)")
+    folder = fonts_folder(prefix)
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        shutil.copyfile(os.path.join(WINE_FONTS, name), os.path.join(folder, name))
 
 
 class WinePrefix:

@@ -39,12 +39,23 @@ options=(
   # A cross build wants either this or the host's zic (in /usr/sbin, outside a normal
   # user's PATH); only the server uses time-zone data.
   --with-system-tzdata=/usr/share/zoneinfo
+  # No time of linking in the DLL's header and export table (as cmake/mingw-w64.cmake).
+  LDFLAGS=-Wl,--no-insert-timestamp
 )
+# So that a build in another cache, or on another day or machine, gives the same DLL byte
+# for byte: the work folder stays out of it (libpq's checks name their source files;
+# @WORK@ stands for the work folder below and is hashed as written; the optimisation is
+# configure's own default), and its version resource numbers the build by the day of the
+# source's Debian changelog, not by the day of the build (PostgreSQL's
+# src/makefiles/Makefile.win32 asks `date '+%y%j'`, in the local time zone); the tools
+# are given that date as SOURCE_DATE_EPOCH too, whatever the caller's environment says.
+path_options=(CFLAGS="-O2 -ffile-prefix-map=@WORK@=.")
+build_day="the day and SOURCE_DATE_EPOCH of debian/changelog"
 
 # The toolchain file counts without its comments, so rewording them keeps the cache; the
 # compiler's and the Windows headers' package versions count too.
 toolchain_packages="$(dpkg-query -W -f '${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)"
-hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "$toolchain_packages"
+hash="$( (printf '%s\n' "$package" "$version" "${options[@]}" "${path_options[@]}" "$build_day" "$toolchain_packages"
           grep -v '^#' "$repo/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/libpq-$version-mingw-$hash"
@@ -66,16 +77,29 @@ if [ "$built" != "$version" ]; then
   echo "build-libpq: the source of $package $version could not be had; building $built" >&2
 fi
 
-rm -rf "$work/build" "$prefix"
+rm -rf "$work/build" "$work/stage" "$prefix"
+source_date="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH="$source_date"
+version_rule="$work/src/src/makefiles/Makefile.win32"
+sed -i "s/date '+%y%j'/date -u -d @$source_date '+%y%j'/" "$version_rule"
+if ! grep -qF "date -u -d @$source_date '+%y%j'" "$version_rule"; then
+  echo "build-libpq: $version_rule no longer dates the version resource as expected" >&2
+  exit 1
+fi
 mkdir -p "$work/build"
 cd "$work/build"
-"$work/src/configure" --prefix="$prefix" "${options[@]}"
+# PostgreSQL's own prefix (/usr/local/pgsql), installed through a staging folder into the
+# cache: the prefix is written into libpq.dll (where it looks for a system-wide
+# pg_service.conf, a folder that no Windows computer has either way, see
+# src/server/service_file.cpp), and the cache's path would make each machine's DLL its own.
+"$work/src/configure" "${options[@]}" "${path_options[@]//@WORK@/$work}"
 # libpq's makefile builds what it needs of src/port and src/common first, and the
 # generated headers they include, but only when it is the outermost make: run from a make
 # target (make test-windows) it would inherit MAKELEVEL and the jobserver and skip them.
 unset MAKELEVEL MAKEFLAGS MFLAGS
 make -C src/interfaces/libpq -j "$jobs"
-make -C src/interfaces/libpq install
+make -C src/interfaces/libpq install DESTDIR="$work/stage"
+mv "$work/stage/usr/local/pgsql" "$prefix"
 # libpq-fe.h includes postgres_ext.h, which includes pg_config_ext.h (made by configure).
 install -m 644 "$work/src/src/include/postgres_ext.h" src/include/pg_config_ext.h "$prefix/include"
 echo "$package $built" > "$prefix/debian-source"

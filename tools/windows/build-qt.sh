@@ -44,8 +44,24 @@ options=(
   -DFEATURE_system_doubleconversion=OFF
 )
 
+# So that a build in another cache, or on another machine, gives the same DLLs byte for
+# byte: the folder that Qt is built in stays out of them (some of Qt's checks name their
+# source files; @WORK@ stands for the work folder below and is hashed as written),
+# Qt6Core's MIME database is compressed by Qt's own Perl script, which writes no time in
+# its gzip header, instead of CMake's archive command, which writes the time of the build,
+# and the resource compiler's file times are the date of the source's Debian changelog
+# (SOURCE_DATE_EPOCH, which rcc takes before the files' own times), whatever the caller's
+# environment says.
+reproducible_options=(
+  -DCMAKE_C_FLAGS=-ffile-prefix-map=@WORK@=.
+  -DCMAKE_CXX_FLAGS=-ffile-prefix-map=@WORK@=.
+  -DQT_AVOID_CMAKE_ARCHIVING_API=ON
+)
+source_date="SOURCE_DATE_EPOCH of debian/changelog"
+
 # The toolchain file counts without its comments, so rewording them keeps the cache.
-hash="$( (printf '%s\n' "$version" "${options[@]}"; grep -v '^#' "$repo/cmake/mingw-w64.cmake") \
+hash="$( (printf '%s\n' "$version" "${options[@]}" "${reproducible_options[@]}" "$source_date"
+          grep -v '^#' "$repo/cmake/mingw-w64.cmake") \
   | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quelvaro"
 prefix="$cache/qt-$version-mingw-$hash"
@@ -61,10 +77,16 @@ if [ ! -d "$work/src" ]; then
   "$here/fetch-debian-source.sh" "$work/src" qt6-base
 fi
 
+# A build cut short starts again from an empty build folder: configuring Qt a second time
+# in the same folder gives another Qt6Core.dll than a build configured once (its table of
+# install paths has "doc", "bin", "plugins" instead of "./doc", "./bin", "./plugins").
+rm -rf "$work/build" "$prefix"
+SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$work/src/debian/changelog" -S Timestamp)"
+export SOURCE_DATE_EPOCH
 cmake -G Ninja -S "$work/src" -B "$work/build" \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
-  "${options[@]}"
+  "${options[@]}" "${reproducible_options[@]//@WORK@/$work}"
 cmake --build "$work/build" -j "$jobs"
 cmake --install "$work/build"
 touch "$prefix/.complete"
