@@ -6,6 +6,7 @@
 #   make build        build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro.
 #                     The default target
 #   make run          build, then start the program with datos/ as its working directory
+#   make check        build, then the unit tests, in seconds (the label unit: ctest -L unit)
 #   make test         build, all tests in build/; beside them build-asan/ (ASan + UBSan),
 #                     all but the e2e and package labels, and make test-windows
 #   make test-plain   only the plain pass of make test: the tests of build/ as it is
@@ -36,7 +37,7 @@ SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
 .DEFAULT_GOAL := build
 .NOTPARALLEL:
-.PHONY: deps build run test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
+.PHONY: deps build run check test test-plain test-asan test-windows windows windows-installer windows-gui-test-inputs test-windows-gui test-windows-reproducible bench package screenshots fuzz soak clean help
 
 NPROC := $(shell nproc)
 PACKAGES_FILE := packages.txt
@@ -86,6 +87,10 @@ run: build
 	fi
 	mkdir -p datos
 	cd datos && exec "$(CURDIR)/$(BUILD_DIR)/bin/quelvaro"
+
+# The fast tier, to run while editing: no test cluster, no display server, no Wine.
+check: build
+	$(NO_DISPLAY) $(CTEST) --preset plain -L unit
 
 # The sanitized pass and the Windows pass run beside the plain build and tests (which
 # mostly wait on the program under test), from the start, so that their builds use what

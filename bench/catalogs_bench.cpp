@@ -68,12 +68,11 @@ BENCHMARK(BM_Bajas_AnsweredYes)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench_support::RunWithWidgets(
-      argc, argv,
-      {
-          {"Ver la lista, 32767 clients in order + 1 appended vs read+write+flush", "BM_VerLista_OneAppended/32767",
-           "BM_Baseline_ReadWriteFlush/32767", 5.0},
-          {"Dar de baja (Yes), 32767 clients vs read+write+flush", "BM_Bajas_AnsweredYes/32767",
-           "BM_Baseline_ReadWriteFlush/32767", 5.0},
-      });
+  return bench_support::RunWithWidgets(argc, argv,
+                                       {
+                                           {"Ver la lista, 32767 clients in order + 1 appended vs read+write+flush",
+                                            "BM_VerLista_OneAppended/32767", "BM_Baseline_ReadWriteFlush/32767", 5.0},
+                                           {"Dar de baja (Yes), 32767 clients vs read+write+flush",
+                                            "BM_Bajas_AnsweredYes/32767", "BM_Baseline_ReadWriteFlush/32767", 5.0},
+                                       });
 }

@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
   return bench_support::RunWithWidgets(
       argc, argv,
       {
-          {"checked copy of 32767 clients, 32767 products, 10^6 sales vs a plain copy with flushes", "BM_CheckedCopy/iterations:5",
-           "BM_PlainCopyWithFlushes/iterations:5", 2.0},
-          {"sales window of 10^6 sales shown and refreshed, with the start's copy vs without", "BM_SalesWindowStart/1/iterations:5",
-           "BM_SalesWindowStart/0/iterations:5", 1.2},
+          {"checked copy of 32767 clients, 32767 products, 10^6 sales vs a plain copy with flushes",
+           "BM_CheckedCopy/iterations:5", "BM_PlainCopyWithFlushes/iterations:5", 2.0},
+          {"sales window of 10^6 sales shown and refreshed, with the start's copy vs without",
+           "BM_SalesWindowStart/1/iterations:5", "BM_SalesWindowStart/0/iterations:5", 1.2},
       });
 }

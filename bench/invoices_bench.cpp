@@ -13,8 +13,8 @@
 #include "support/comparison.h"
 #include "support/data_files.h"
 #include "support/qt_bench_main.h"
-#include "support/silent_messages.h"
 #include "support/record_builder.h"
+#include "support/silent_messages.h"
 #include "ui/facturas_form.h"
 
 namespace {
@@ -58,7 +58,8 @@ void WriteFiles() {
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", day % 28 + 1, day / 28 % 12 + 1, 2024 + day / 336);
     const auto record = testing_support::Record(
-        VentaLayout(), {std::to_string(i), date, std::string("C").append(std::to_string(client(random))), methods[i % 3], "34.5"});
+        VentaLayout(),
+        {std::to_string(i), date, std::string("C").append(std::to_string(client(random))), methods[i % 3], "34.5"});
     sales.insert(sales.end(), record.begin(), record.end());
   }
   bench_support::WriteFile("ventas.dat", sales);

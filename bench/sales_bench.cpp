@@ -49,7 +49,8 @@ void BM_Baseline_ReadAndCollate(benchmark::State& state) {
         const QString name = QString::fromStdString(Trim(FieldText(*layout, record, layout->name_field)));
         keys.emplace_back(ui::SpanishSortKey(name), static_cast<int>(k));
       }
-      std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+      std::stable_sort(keys.begin(), keys.end(),
+                       [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
       benchmark::DoNotOptimize(keys.data());
     }
   }
@@ -100,7 +101,6 @@ int main(int argc, char** argv) {
       {
           {"refresh, 32767 clients + 32767 products vs reading both and collating", "BM_Refresh",
            "BM_Baseline_ReadAndCollate", 5.0},
-          {"sale of ten lines with its refresh, 1000000 vs 1000 earlier sales", "BM_Sale/1000000", "BM_Sale/1000",
-           1.5},
+          {"sale of ten lines with its refresh, 1000000 vs 1000 earlier sales", "BM_Sale/1000000", "BM_Sale/1000", 1.5},
       });
 }

@@ -135,14 +135,16 @@ void BM_VerLista_Server(benchmark::State& state) {
   bench_support::ServerDatabase db;
   {
     BenchDir dir;
-    bench_support::WriteFile("clientes.dat", bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true));
+    bench_support::WriteFile("clientes.dat",
+                             bench_support::SortedClients(static_cast<int>(state.range(0)), 3000, true));
     db.ImportWorkingFolder();
   }
   // The order as imported, to be put back before each listing sorts it.
   server::Connection connection(db.settings());
   server::Result order;
   if (!connection.Open().ok() ||
-      !connection.Run("SELECT array_agg(id ORDER BY pos)::text FROM clientes", {}, server::Format::kText, &order).ok()) {
+      !connection.Run("SELECT array_agg(id ORDER BY pos)::text FROM clientes", {}, server::Format::kText, &order)
+           .ok()) {
     state.SkipWithError("order not read");
     return;
   }
@@ -176,7 +178,8 @@ class PracticeFolder {
  public:
   PracticeFolder() {
     const char* base = std::getenv("QUELVARO_BENCH_DIR");
-    std::string pattern = (base ? std::string(base) : std::filesystem::current_path().string()) + "/quelvaro-practica-XXXXXX";
+    std::string pattern =
+        (base ? std::string(base) : std::filesystem::current_path().string()) + "/quelvaro-practica-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
     const bench_support::ChildRun made = bench_support::RunInChild([&](std::string*) {
@@ -194,7 +197,9 @@ class PracticeFolder {
     std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
-  static std::vector<std::string> Files() { return {"clientes.dat", "productos.dat", "ventas.dat", "detalleventas.dat"}; }
+  static std::vector<std::string> Files() {
+    return {"clientes.dat", "productos.dat", "ventas.dat", "detalleventas.dat"};
+  }
 
  private:
   std::string path_;
@@ -346,8 +351,8 @@ int main(int argc, char** argv) {
   return bench_support::RunWithWidgets(
       argc, argv,
       {
-          {"sale (wall time a sale), 8 desks selling at once vs one desk alone",
-           "BM_ServerSale/real_time/threads:8", "BM_ServerSale/real_time/threads:1", 1.5},
+          {"sale (wall time a sale), 8 desks selling at once vs one desk alone", "BM_ServerSale/real_time/threads:8",
+           "BM_ServerSale/real_time/threads:1", 1.5},
           {"Ver la lista, 32767 clients + 1 appended, server vs files", "BM_VerLista_Server/32767",
            "BM_VerLista_Files/32767", 3.0},
           {"importar 32767 clients, 32767 products, 10^6 sales + lines vs a plain copy",

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
            "BM_Baseline_ReadWriteFlush/32767", 3.0},
           {"name sort, 32767 clients in random order (3000 surnames) vs read+write+flush",
            "BM_Sort_RandomManyEqualKeys/32767", "BM_Baseline_ReadWriteFlush/32767", 3.0},
-          {"exchange loop on disk vs name sort, 2000 clients in order + 1 appended",
-           "BM_Sort_OneAppended/2000", "BM_ExchangeLoopOnDisk_OneAppended/2000/iterations:1", 100.0, true},
+          {"exchange loop on disk vs name sort, 2000 clients in order + 1 appended", "BM_Sort_OneAppended/2000",
+           "BM_ExchangeLoopOnDisk_OneAppended/2000/iterations:1", 100.0, true},
       });
 }

@@ -17,8 +17,8 @@ namespace {
 constexpr int kMostRecords = 32767;
 
 std::vector<std::string> Names(int count) {
-  static const char* const kParts[] = {"al", "var", "ez", "Ñu", "ñez", "pé", "rez", "go", "mez", "Za",
-                                       "pa", "ta", "li", "va", "Ló", "pez", "dí", "az", "be", "ña"};
+  static const char* const kParts[] = {"al", "var", "ez", "Ñu", "ñez", "pé",  "rez", "go", "mez", "Za",
+                                       "pa", "ta",  "li", "va", "Ló",  "pez", "dí",  "az", "be",  "ña"};
   std::mt19937 random(42);
   std::uniform_int_distribution<int> part(0, 19);
   std::uniform_int_distribution<int> length(2, 5);

@@ -38,10 +38,14 @@ class CollectingReporter : public benchmark::ConsoleReporter {
  private:
   static double multiplier(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1.0;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kSecond: return 1e9;
+      case benchmark::kNanosecond:
+        return 1.0;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kSecond:
+        return 1e9;
     }
     return 1.0;
   }
@@ -51,8 +55,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
-                  const std::vector<Bound>& bounds) {
+int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons, const std::vector<Bound>& bounds) {
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

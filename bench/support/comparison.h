@@ -28,7 +28,7 @@ struct Bound {
   std::string what;
   std::string benchmark;  // benchmark name, as printed
   std::string counter;
-  double most;            // the counter may be at most this
+  double most;  // the counter may be at most this
   std::string unit;
 };
 

@@ -15,7 +15,7 @@ using testing_support::Record;
 
 std::vector<std::string> Surnames(int distinct) {
   static const char* const kStarts[] = {"Gar", "Rod", "Fer", "Lop", "Mar", "San", "Gon", "Per", "Gom", "Dia",
-                                        "Alv", "Mor", "Mu", "Jim", "Ru", "Her", "Nu", "Ca", "Ort", "Rom"};
+                                        "Alv", "Mor", "Mu",  "Jim", "Ru",  "Her", "Nu",  "Ca",  "Ort", "Rom"};
   static const char* const kMiddles[] = {"", "a", "e", "i", "o", "u", "ar", "er", "ill", "ont", "ñ", "al"};
   static const char* const kEnds[] = {"ez", "ia", "ero", "ado", "ino", "as", "os", "uez", "al", "ón", "es", "ana"};
   std::vector<std::string> names;
@@ -38,7 +38,8 @@ std::vector<uint8_t> Clients(const std::vector<std::string>& surnames) {
   records.reserve(surnames.size());
   int code = 0;
   for (const std::string& surname : surnames) {
-    records.push_back(Record(ClienteLayout(), {std::to_string(++code), "Ana", surname, "Toby", "01/02/2026", "vacunado"}));
+    records.push_back(
+        Record(ClienteLayout(), {std::to_string(++code), "Ana", surname, "Toby", "01/02/2026", "vacunado"}));
   }
   return Join(records);
 }
@@ -96,7 +97,8 @@ std::vector<uint8_t> SaleLines(int sales) {
   bytes.reserve(static_cast<size_t>(sales) * 2 * DetalleVentaLayout().length);
   for (int i = 1; i <= sales; ++i) {
     for (int line = 0; line <= i % 3; ++line) {
-      const auto record = Record(DetalleVentaLayout(), {std::to_string(i), "Producto " + std::to_string(line + 1), "1"});
+      const auto record =
+          Record(DetalleVentaLayout(), {std::to_string(i), "Producto " + std::to_string(line + 1), "1"});
       bytes.insert(bytes.end(), record.begin(), record.end());
     }
   }

@@ -12,7 +12,7 @@
 namespace app {
 
 struct ThisStart {
-  QString folder;  // the working folder, symbolic links resolved
+  QString folder;            // the working folder, symbolic links resolved
   storage::HolderNote note;  // this computer, user and process, and now
   QString hand_over_name;
 };

@@ -15,8 +15,7 @@ using storage::FieldText;
 using storage::Trim;
 using store::Outcome;
 
-CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls,
-                             store::Store& data)
+CatalogWindow::CatalogWindow(const CatalogSettings& settings, const CatalogControls& controls, store::Store& data)
     : settings_(settings), c_(controls), data_(data), gate_(data, controls.messages) {
   if (settings_.layout == nullptr || c_.List1 == nullptr || c_.messages == nullptr ||
       c_.Text1.size() != settings_.layout->fields.size()) {

@@ -24,12 +24,12 @@ struct PrintTable {
 };
 
 struct PrintDocument {
-  std::vector<std::string> header;  // the practice's lines, as they stand (may be none)
-  std::string title;                // "Factura Nº 12"
-  std::vector<std::pair<std::string, std::string>> facts;   // "Fecha", "03/01/2027"
+  std::vector<std::string> header;                         // the practice's lines, as they stand (may be none)
+  std::string title;                                       // "Factura Nº 12"
+  std::vector<std::pair<std::string, std::string>> facts;  // "Fecha", "03/01/2027"
   std::vector<PrintTable> tables;
   std::vector<std::pair<std::string, std::string>> totals;  // "Total", "37.5"
-  std::vector<std::string> notes;   // lines after everything
+  std::vector<std::string> notes;                           // lines after everything
 };
 
 enum class Paper { kA4, kA5, kRoll80mm };

@@ -17,7 +17,7 @@ struct FoundCopy {
   std::string name;    // its name in the place
   std::string folder;  // the place and the name
   ManifestReading reading = ManifestReading::kNotAManifest;
-  Manifest manifest;   // as far as `reading` tells
+  Manifest manifest;  // as far as `reading` tells
   // The manifest could not be read at all (not there: a copy that was never finished,
   // or a folder that cannot be read); the folder is then no copy either.
   storage::Status unread;

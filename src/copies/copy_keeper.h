@@ -33,7 +33,7 @@ struct PlaceOutcome {
 struct CopyRound {
   // Nothing was copied: the folder holds no data file that is not empty, or a sale's journal.
   bool skipped = false;
-  PlaceOutcome local;                // the folder of copies
+  PlaceOutcome local;                 // the folder of copies
   std::vector<PlaceOutcome> further;  // the places of quelvaro.copias, in its order
   // The list of further places could not be read (its file is the failure's).
   storage::Status places_unread;

@@ -22,7 +22,7 @@ struct CopiedFile {
   std::string name;      // a data file's name ("clientes.dat")
   bool present = false;  // false: the folder had no such file, and a restore leaves none
   int64_t size = 0;
-  std::string sha256;    // 64 lower-case hexadecimal digits
+  std::string sha256;  // 64 lower-case hexadecimal digits
 
   bool operator==(const CopiedFile&) const = default;
 };
@@ -32,7 +32,7 @@ struct Manifest {
   // Grows by one with each copy of the folder, whatever the clock says: the copies'
   // order, also after the clock was set back.
   int64_t sequence = 0;
-  std::time_t made = 0;  // when the copy was taken, in seconds since 1970 (UTC)
+  std::time_t made = 0;           // when the copy was taken, in seconds since 1970 (UTC)
   std::vector<CopiedFile> files;  // the five data files, in their order
 
   bool operator==(const Manifest&) const = default;

@@ -23,14 +23,22 @@ struct OperationWord {
   const char* word;
 };
 constexpr OperationWord kOperationWords[] = {
-    {FileOperation::kNone, "-"},          {FileOperation::kExists, "comprobar"},
-    {FileOperation::kOpen, "abrir"},      {FileOperation::kRead, "leer"},
-    {FileOperation::kWrite, "escribir"},  {FileOperation::kLength, "medir"},
-    {FileOperation::kFlush, "guardar"},   {FileOperation::kTruncate, "acortar"},
-    {FileOperation::kClose, "cerrar"},    {FileOperation::kRename, "renombrar"},
-    {FileOperation::kRemove, "eliminar"}, {FileOperation::kSyncFolder, "asegurar"},
-    {FileOperation::kLock, "reservar"},   {FileOperation::kMakeFolder, "crear-carpeta"},
-    {FileOperation::kListFolder, "leer-carpeta"}, {FileOperation::kRemoveFolder, "eliminar-carpeta"},
+    {FileOperation::kNone, "-"},
+    {FileOperation::kExists, "comprobar"},
+    {FileOperation::kOpen, "abrir"},
+    {FileOperation::kRead, "leer"},
+    {FileOperation::kWrite, "escribir"},
+    {FileOperation::kLength, "medir"},
+    {FileOperation::kFlush, "guardar"},
+    {FileOperation::kTruncate, "acortar"},
+    {FileOperation::kClose, "cerrar"},
+    {FileOperation::kRename, "renombrar"},
+    {FileOperation::kRemove, "eliminar"},
+    {FileOperation::kSyncFolder, "asegurar"},
+    {FileOperation::kLock, "reservar"},
+    {FileOperation::kMakeFolder, "crear-carpeta"},
+    {FileOperation::kListFolder, "leer-carpeta"},
+    {FileOperation::kRemoveFolder, "eliminar-carpeta"},
 };
 
 const char* WordOf(FileOperation operation) {

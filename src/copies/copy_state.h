@@ -16,11 +16,11 @@ namespace copies {
 inline constexpr const char* kStateFile = "copias/estado.txt";
 
 struct PlaceState {
-  std::string place;           // as named; the folder of copies as "copias"
-  std::time_t last_copy = 0;   // when the last copy reached it (0: none is known)
+  std::string place;             // as named; the folder of copies as "copias"
+  std::time_t last_copy = 0;     // when the last copy reached it (0: none is known)
   std::time_t last_failure = 0;  // when a copy last failed to reach it (0: not since that copy)
-  storage::Status why;         // that failure (a file, what was done with it, the system's code)
-  int told_day = 0;            // the day it was last told of, as yyyymmdd
+  storage::Status why;           // that failure (a file, what was done with it, the system's code)
+  int told_day = 0;              // the day it was last told of, as yyyymmdd
 
   bool failing() const { return last_failure != 0 && last_failure >= last_copy; }
   bool operator==(const PlaceState& other) const;

@@ -25,16 +25,14 @@ using Progress = std::atomic<int64_t>;
 // `present` false, and nothing made, when there is no `from`. With `turn`, `from` is a
 // data file read in its turn: *given_up tells that an action claimed it first (`to` is
 // then left as far as it got, for the caller to remove with the rest).
-storage::Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::string& to,
-                         CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
-                         Progress* progress = nullptr);
+storage::Status CopyFile(storage::FileSystem& fs, const std::string& from, const std::string& to, CopiedFile* copied,
+                         DataFilesTurn* turn = nullptr, bool* given_up = nullptr, Progress* progress = nullptr);
 
 // Reads the copy `to` back as the disk holds it (OpenMode::kReadBack) beside `from`
 // and compares the two byte for byte, and their size with copied->size. A copy that
 // reads otherwise fails with EIO, naming `to`. `turn` and *given_up as for CopyFile.
-storage::Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::string& to,
-                            CopiedFile* copied, DataFilesTurn* turn = nullptr, bool* given_up = nullptr,
-                            Progress* progress = nullptr);
+storage::Status CompareFile(storage::FileSystem& fs, const std::string& from, const std::string& to, CopiedFile* copied,
+                            DataFilesTurn* turn = nullptr, bool* given_up = nullptr, Progress* progress = nullptr);
 
 // Reads `name` whole as the disk holds it (OpenMode::kReadBack), for its size and SHA-256.
 storage::Status HashFile(storage::FileSystem& fs, const std::string& name, int64_t* size, std::string* sha256,

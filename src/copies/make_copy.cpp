@@ -60,8 +60,8 @@ Status RemoveCopy(storage::FileSystem& fs, const std::string& folder) {
   return first;
 }
 
-CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const CopyRequest& request,
-                     DataFilesTurn* turn, Progress* progress) {
+CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const CopyRequest& request, DataFilesTurn* turn,
+                     Progress* progress) {
   CopyOutcome outcome;
   outcome.failure = MakeCopyFolder(fs, request, &outcome.folder);
   if (!outcome.failure.ok()) return outcome;
@@ -107,8 +107,9 @@ CopyOutcome MakeCopy(storage::FileSystem& fs, const CopySource& source, const Co
   }
   for (size_t i = 0; status.ok() && !given_up && i < manifest.files.size(); ++i) {
     CopiedFile& file = manifest.files[i];
-    if (file.present) status = CompareFile(fs, InFolder(source.folder, file.name), InFolder(outcome.folder, file.name),
-                                           &file, turn, &given_up, progress);
+    if (file.present)
+      status = CompareFile(fs, InFolder(source.folder, file.name), InFolder(outcome.folder, file.name), &file, turn,
+                           &given_up, progress);
   }
   stop = !status.ok() || given_up;
   hasher.join();

@@ -1,9 +1,9 @@
 #pragma once
 // A copy of the five data files in a place: a new folder named by its date and time,
 // each file copied (its SHA-256 taken of what was read), flushed, read back from the
-// disk and compared with its source byte for byte, and the manifest written last. A stop at any moment leaves either the whole copy or a folder without a
-// manifest, which is no copy (the next copy of that place removes it); the files copied
-// are never written.
+// disk and compared with its source byte for byte, and the manifest written last. A stop at any moment leaves either
+// the whole copy or a folder without a manifest, which is no copy (the next copy of that place removes it); the files
+// copied are never written.
 
 #include <ctime>
 #include <string>

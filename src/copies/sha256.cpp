@@ -100,8 +100,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressWithInstructions(std::a
       if (group < 4) {
         w = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * group)), byte_order);
       } else {
-        const __m128i& previous = words[(group + 3) % 4];  // group - 1
-        const __m128i& before_previous = words[(group + 2) % 4];  // group - 2
+        const __m128i& previous = words[(group + 3) % 4];                       // group - 1
+        const __m128i& before_previous = words[(group + 2) % 4];                // group - 2
         const __m128i mixed = _mm_sha256msg1_epu32(w, words[(group + 1) % 4]);  // groups - 4 and - 3
         w = _mm_sha256msg2_epu32(_mm_add_epi32(mixed, _mm_alignr_epi8(previous, before_previous, 4)), previous);
       }

@@ -116,7 +116,8 @@ int RestoreCopy(storage::FileSystem& fs, const std::string& asked) {
   storage::Recovery recovery;
   const storage::Status undone = storage::RollBackInterruptedAction(fs, store::kJournalFile, &recovery);
   if (recovery.rolled_back) Say(messages::HalfSaleUndoneBeforeRestoreText());
-  if (recovery.damaged && recovery.set_aside) Say(messages::SetAsideMessage(store::kJournalFile, recovery.set_aside_as));
+  if (recovery.damaged && recovery.set_aside)
+    Say(messages::SetAsideMessage(store::kJournalFile, recovery.set_aside_as));
   if (!undone.ok()) Complain(messages::Message(undone));
 
   const copies::RestoreOutcome outcome = copies::Restore(fs, FindAsked(fs, asked), std::time(nullptr));

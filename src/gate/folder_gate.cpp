@@ -11,7 +11,9 @@ using messages::Tell;
 
 namespace {
 
-std::string Led(const std::string& lead, const std::string& prompt) { return lead.empty() ? prompt : lead + " " + prompt; }
+std::string Led(const std::string& lead, const std::string& prompt) {
+  return lead.empty() ? prompt : lead + " " + prompt;
+}
 
 }  // namespace
 

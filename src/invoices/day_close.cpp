@@ -20,7 +20,8 @@ DayClose CloseOfDay(const SalesBook& book, const Date& date) {
     const storage::RegistroVenta& venta = book.Sale(k);
     const std::optional<int32_t> sale_day = book.SaleDay(k);
     if (!sale_day) {
-      if (close.unreadable_invoices.size() < kNamedInNotes) close.unreadable_invoices.push_back(venta.NumFactura.Trimmed());
+      if (close.unreadable_invoices.size() < kNamedInNotes)
+        close.unreadable_invoices.push_back(venta.NumFactura.Trimmed());
       ++close.unreadable_dates;
       continue;
     }

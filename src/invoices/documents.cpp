@@ -27,7 +27,8 @@ PrintDocument InvoiceDocument(const SalesBook& book, int32_t sale, const Invoice
   PrintTable table;
   table.columns = {PrintColumn{"Cantidad", true}, PrintColumn{"Producto", false}, PrintColumn{"Precio unit.", true},
                    PrintColumn{"Subtotal", true}};
-  for (const InvoiceLine& line : lines.lines) table.rows.push_back({line.cantidad, line.producto, line.precio, line.subtotal});
+  for (const InvoiceLine& line : lines.lines)
+    table.rows.push_back({line.cantidad, line.producto, line.precio, line.subtotal});
   page.tables.push_back(std::move(table));
   page.totals = {{"Total", venta.Total.Trimmed()}};
   if (const std::string note = LinesNote(lines); !note.empty()) page.notes.push_back(note);
@@ -45,7 +46,8 @@ PrintDocument CloseDocument(const DayClose& close, const std::vector<std::string
   }
   PrintTable table;
   table.columns = {PrintColumn{"Forma de pago", false}, PrintColumn{"Ventas", true}, PrintColumn{"Total", true}};
-  for (const MethodTakings& m : close.methods) table.rows.push_back({MethodName(m.method), std::to_string(m.sales), m.total});
+  for (const MethodTakings& m : close.methods)
+    table.rows.push_back({MethodName(m.method), std::to_string(m.sales), m.total});
   page.tables.push_back(std::move(table));
   page.totals = {{"Total", close.total}};
   page.notes = CloseNotes(close);

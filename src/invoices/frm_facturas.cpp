@@ -36,12 +36,18 @@ class InvoiceRows final : public controls::TableRows {
     const int32_t sale = (*sales_)[static_cast<size_t>(row)];
     const storage::RegistroVenta& venta = book_->Sale(sale);
     switch (column) {
-      case kFactura: return venta.NumFactura.Trimmed();
-      case kFecha: return venta.Fecha.Trimmed();
-      case kCliente: return book_->ClientText(sale);
-      case kFormaPago: return venta.FormaPago.Trimmed();
-      case kTotal: return venta.Total.Trimmed();
-      default: return {};
+      case kFactura:
+        return venta.NumFactura.Trimmed();
+      case kFecha:
+        return venta.Fecha.Trimmed();
+      case kCliente:
+        return book_->ClientText(sale);
+      case kFormaPago:
+        return venta.FormaPago.Trimmed();
+      case kTotal:
+        return venta.Total.Trimmed();
+      default:
+        return {};
     }
   }
 
@@ -59,7 +65,8 @@ std::shared_ptr<const controls::TableRows> Rows(std::vector<std::vector<std::str
 std::string FileNamePart(const std::string& text) {
   std::string name;
   for (char c : text) {
-    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+    const bool plain =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
     name += plain ? c : '_';
   }
   return name.empty() ? "_" : name;
@@ -90,9 +97,9 @@ frmFacturas::frmFacturas(const FacturasControls& controls, store::Store& data, s
       folder_name_(std::move(folder_name)),
       today_(std::move(today)),
       reminders_(reminders) {
-  const void* needed[] = {c_.txtBuscar,       c_.lstFacturas, c_.lstLineas, c_.lblLineas,       c_.cmbPapel,
-                          c_.txtFecha,        c_.lstCierre,   c_.lblCierre, c_.txtDias,         c_.lstVencimientos,
-                          c_.lblVencimientos, c_.lstSinFecha, c_.txtDesde,  c_.txtHasta,        c_.messages,
+  const void* needed[] = {c_.txtBuscar,       c_.lstFacturas, c_.lstLineas, c_.lblLineas, c_.cmbPapel,
+                          c_.txtFecha,        c_.lstCierre,   c_.lblCierre, c_.txtDias,   c_.lstVencimientos,
+                          c_.lblVencimientos, c_.lstSinFecha, c_.txtDesde,  c_.txtHasta,  c_.messages,
                           c_.printer,         c_.save_dialog, reminders_};
   for (const void* control : needed) {
     if (control == nullptr) throw std::invalid_argument("frmFacturas: a control is missing");
@@ -174,7 +181,8 @@ void frmFacturas::ShowLines() {
   }
   const InvoiceLines lines = LinesOfInvoice(*book_, (*shown_)[static_cast<size_t>(row)]);
   std::vector<std::vector<std::string>> rows;
-  for (const InvoiceLine& line : lines.lines) rows.push_back({line.cantidad, line.producto, line.precio, line.subtotal});
+  for (const InvoiceLine& line : lines.lines)
+    rows.push_back({line.cantidad, line.producto, line.precio, line.subtotal});
   c_.lstLineas->ShowRows(Rows(std::move(rows)));
   c_.lblLineas->SetCaption(LinesNote(lines));
 }

@@ -31,8 +31,7 @@ InvoiceLines PricedLines(const SalesBook& book, int32_t sale, const std::vector<
       all_priced = false;
       continue;
     }
-    const std::string subtotal =
-        FormatNumber(LimitToFinite(ParseNumber(*price) * ParseNumber(line.Cantidad.Text())));
+    const std::string subtotal = FormatNumber(LimitToFinite(ParseNumber(*price) * ParseNumber(line.Cantidad.Text())));
     total = LimitToFinite(total + ParseNumber(subtotal));
     prices.push_back(storage::Trim(*price));
     subtotals.push_back(subtotal);

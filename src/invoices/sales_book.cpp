@@ -148,9 +148,8 @@ std::vector<int32_t> SalesBook::LinesOf(int32_t sale) const {
 
 int32_t SalesBook::SalesNumbered(int32_t sale) const {
   const std::string_view number = Bytes(Sale(sale).NumFactura);
-  return static_cast<int32_t>(std::count_if(venta_.begin(), venta_.end(), [&](const storage::RegistroVenta& v) {
-    return Bytes(v.NumFactura) == number;
-  }));
+  return static_cast<int32_t>(std::count_if(
+      venta_.begin(), venta_.end(), [&](const storage::RegistroVenta& v) { return Bytes(v.NumFactura) == number; }));
 }
 
 std::optional<std::string> SalesBook::UnitPrice(int32_t line) const {
@@ -181,11 +180,11 @@ std::vector<int32_t> SalesBook::Find(std::string_view query) const {
   for (int32_t k = sales_ - 1; k >= 0; --k) {
     const storage::RegistroVenta& venta = venta_[static_cast<size_t>(k)];
     const int32_t client = client_of_[static_cast<size_t>(k)];
-    const bool matches =
-        StartsWith(TrimmedBytes(Bytes(venta.NumFactura)), text) || StartsWith(TrimmedBytes(Bytes(venta.Fecha)), text) ||
-        (day != kNoDay && day_[static_cast<size_t>(k)] == day) ||
-        (client >= 0 ? client_found[static_cast<size_t>(client)] != 0
-                     : FoldedView(Bytes(venta.CodigoCliente)).find(folded) != std::string::npos);
+    const bool matches = StartsWith(TrimmedBytes(Bytes(venta.NumFactura)), text) ||
+                         StartsWith(TrimmedBytes(Bytes(venta.Fecha)), text) ||
+                         (day != kNoDay && day_[static_cast<size_t>(k)] == day) ||
+                         (client >= 0 ? client_found[static_cast<size_t>(client)] != 0
+                                      : FoldedView(Bytes(venta.CodigoCliente)).find(folded) != std::string::npos);
     if (matches) found.push_back(k);
   }
   return found;

@@ -34,7 +34,7 @@ std::string_view Bytes(const storage::FixedText<W>& field) {
 std::string CsvText(std::string_view utf8) {
   std::string text(utf8);
   if (text.empty()) return text;
-  if ( std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+  if (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
     text.insert(text.begin(), '\'');
   }
   if (text.find_first_of(";\"\r\n") == std::string::npos && text.front() != ' ' && text.back() != ' ') return text;
@@ -96,7 +96,8 @@ std::string SalesCsv(const SalesBook& book, const Date& from, const Date& to, Cs
     const InvoiceLines lines = PricedLines(book, k, lines_of[number], sales_of[number]);
     for (const InvoiceLine& line : lines.lines) {
       file += Row({"Línea", invoice, date, "", "", "", "", CsvNumber(line.cantidad), CsvText(line.producto),
-                   line.precio.empty() ? "" : CsvNumber(line.precio), line.subtotal.empty() ? "" : CsvNumber(line.subtotal)});
+                   line.precio.empty() ? "" : CsvNumber(line.precio),
+                   line.subtotal.empty() ? "" : CsvNumber(line.subtotal)});
     }
     ++summary->sales;
     summary->lines += static_cast<int32_t>(lines.lines.size());

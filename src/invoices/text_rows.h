@@ -16,7 +16,8 @@ class TextRows final : public controls::TableRows {
   std::string Text(int32_t row, int32_t column) const override {
     if (row < 0 || row >= RowCount()) return {};
     const std::vector<std::string>& texts = rows_[static_cast<size_t>(row)];
-    return column >= 0 && static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)] : std::string();
+    return column >= 0 && static_cast<size_t>(column) < texts.size() ? texts[static_cast<size_t>(column)]
+                                                                     : std::string();
   }
 
  private:

@@ -56,7 +56,8 @@ std::string RecordCounts(const copies::Manifest& manifest) {
       text += "(no había)";
       continue;
     }
-    text += std::to_string(storage::RoundHalfEven(static_cast<double>(file->size) / static_cast<double>(layout->length)));
+    text +=
+        std::to_string(storage::RoundHalfEven(static_cast<double>(file->size) / static_cast<double>(layout->length)));
   }
   return text;
 }
@@ -71,7 +72,8 @@ std::string PlaceText(const std::string& place) {
 std::string CopyFailedText(const copies::CopyOutcome& copy, const copies::FoundCopy* last_good) {
   std::string after = "Los datos no cambiaron.";
   if (last_good) {
-    after += " La última copia buena es la del " + SinceText(last_good->manifest.made) + " (\"" + last_good->folder + "\").";
+    after +=
+        " La última copia buena es la del " + SinceText(last_good->manifest.made) + " (\"" + last_good->folder + "\").";
   } else {
     after += " No hay ninguna copia anterior.";
   }
@@ -91,7 +93,9 @@ std::string PlacesNoticeText(const std::vector<copies::PlaceState>& places) {
     text += "\n\n";
     std::string where = PlaceText(p.place);
     where[0] = 'E';
-    text += where + (p.last_copy == 0 ? " no hay todavía ninguna copia" : " no hay ninguna copia desde el " + SinceText(p.last_copy)) +
+    text += where +
+            (p.last_copy == 0 ? " no hay todavía ninguna copia"
+                              : " no hay ninguna copia desde el " + SinceText(p.last_copy)) +
             ". La última vez " + PlaceReason(p.place, p.why) + ".";
   }
   return text + "\n\nLos datos están bien; solo falta esa copia. Se intentará otra vez al cerrar el programa.";
@@ -140,8 +144,8 @@ std::string RestoreText(const copies::RestoreOutcome& outcome, const std::string
       return "La carpeta \"" + asked + "\" no es una copia de los datos: le falta un manifiesto completo (\"" +
              std::string(copies::kManifestFile) + "\")." + nothing;
     case Result::kNewerForm:
-      return "La copia \"" + asked +
-             "\" es de una versión más nueva del programa: restáurela con esa versión." + nothing;
+      return "La copia \"" + asked + "\" es de una versión más nueva del programa: restáurela con esa versión." +
+             nothing;
     case Result::kDamaged:
       return "La copia \"" + asked + "\" está dañada: " + DamageText(outcome.failure) + "." + nothing +
              " Elija otra copia: \"quelvaro-datos copias\" las lista.";

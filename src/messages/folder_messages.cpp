@@ -10,7 +10,8 @@ namespace messages {
 std::string SetAsideMessage(const std::string& journal, const std::string& set_aside_as) {
   return "El diario de la última venta (\"" + journal +
          "\") estaba dañado y no se pudo usar: puede que la última venta no se haya registrado por completo. "
-         "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" + set_aside_as + "\".";
+         "Revise las ventas y el stock de sus productos. El diario dañado se guardó como \"" +
+         set_aside_as + "\".";
 }
 
 std::string NotSetAsideMessage(const std::string& journal, const std::string& set_aside_as,

@@ -58,7 +58,8 @@ std::string UnknownSaleText(const store::UnknownSale& sale) {
   }
   if (sale.damaged && sale.set_aside) {
     text = Joined(text, "El archivo de una venta de este puesto de la que no se sabía si había quedado registrada (\"" +
-                            sale.record + "\") estaba dañado y no se pudo leer: revise en el servidor si esa venta quedó registrada. "
+                            sale.record +
+                            "\") estaba dañado y no se pudo leer: revise en el servidor si esa venta quedó registrada. "
                             "El archivo dañado se guardó como \"" +
                             sale.set_aside_as + "\".");
   }

@@ -27,9 +27,8 @@ std::string PasswordText(const server::FoundPassword& found) {
              "que otros leen.";
       break;
     case server::FoundPassword::Place::kService:
-      text = "La sección \"[" + found.service + "]\" del archivo de servicios de PostgreSQL \"" +
-             found.service_file + "\", que nombra el archivo \"" + file + "\", contiene " + what +
-             ", y no debe guardarla.";
+      text = "La sección \"[" + found.service + "]\" del archivo de servicios de PostgreSQL \"" + found.service_file +
+             "\", que nombra el archivo \"" + file + "\", contiene " + what + ", y no debe guardarla.";
       break;
   }
   if (passphrase) {
@@ -54,8 +53,8 @@ std::string SettingsRefusalText(const server::ServerChoice& choice) {
              "la conexión con el servidor de la clínica (la máquina, la base de datos y el usuario de este puesto), "
              "por ejemplo \"host=servidor.clinica.local dbname=quelvaro user=recepcion1\".";
     case server::SettingsRefusal::kUnusable:
-      return "El archivo \"" + file + "\" no es una conexión con un servidor de datos que se pueda usar: " +
-             choice.refusal_words + ".";
+      return "El archivo \"" + file +
+             "\" no es una conexión con un servidor de datos que se pueda usar: " + choice.refusal_words + ".";
     case server::SettingsRefusal::kPassword:
       return PasswordText(choice.password);
     case server::SettingsRefusal::kNone:
@@ -79,7 +78,8 @@ std::string RefusalText(const server::Refusal& refusal) {
              std::to_string(refusal.version) + "): use \"quelvaro-datos\" de esa versión. No se cambió nada.";
     case Why::kOthersMayCreate:
       return "Cualquier usuario del servidor puede crear tablas en el esquema \"" + refusal.file +
-             "\" de la base de datos, también los puestos: quítele ese permiso (REVOKE CREATE ON SCHEMA " + refusal.file +
+             "\" de la base de datos, también los puestos: quítele ese permiso (REVOKE CREATE ON SCHEMA " +
+             refusal.file +
              " FROM PUBLIC, como administrador del servidor) y ejecute \"quelvaro-datos preparar\" otra vez. No se "
              "cambió nada.";
     case Why::kNoTables:
@@ -97,12 +97,12 @@ std::string RefusalText(const server::Refusal& refusal) {
       }
       return NotSetAsideMessage(refusal.file, refusal.recovery.set_aside_as, refusal.cause) + " No se importó nada.";
     case Why::kSaleNotUndone:
-      return FailureText(refusal.recovery.rolled_back
-                             ? "La carpeta tenía una venta a medias (\"" + refusal.file +
-                                   "\"), que se deshizo, pero no se pudo dejar constancia de ello en el disco."
-                             : "La carpeta tiene una venta a medias (\"" + refusal.file +
-                                   "\") que no se pudo deshacer.",
-                         refusal.cause, "No se importó nada.");
+      return FailureText(
+          refusal.recovery.rolled_back
+              ? "La carpeta tenía una venta a medias (\"" + refusal.file +
+                    "\"), que se deshizo, pero no se pudo dejar constancia de ello en el disco."
+              : "La carpeta tiene una venta a medias (\"" + refusal.file + "\") que no se pudo deshacer.",
+          refusal.cause, "No se importó nada.");
     case Why::kNotWholeRecords:
       return "El archivo \"" + refusal.file + "\" no tiene un número entero de registros (" +
              std::to_string(refusal.bytes) + " bytes, registros de " + std::to_string(refusal.record_length) +
@@ -128,8 +128,8 @@ std::string SaleUndoneText() {
 }
 
 std::string PreparedText(const server::Preparation& preparation, const std::string& server) {
-  const std::string rights = "se dieron los permisos a " + std::string(server::kDeskRole) + " y " +
-                             server::kReportsRole + ".";
+  const std::string rights =
+      "se dieron los permisos a " + std::string(server::kDeskRole) + " y " + server::kReportsRole + ".";
   switch (preparation.done) {
     case server::Prepared::kMade:
       return "Se crearon las tablas y vistas en el servidor \"" + server + "\" y " + rights;

@@ -134,7 +134,8 @@ std::string Advice(const Outcome& status) {
         return "Escriba la contraseña en el archivo de contraseñas de PostgreSQL, en la línea \"" +
                status.password().line + ":\" seguida de la contraseña" + mode + ".";
       }
-      return "Ese archivo debe tener la línea \"" + status.password().line + ":\" seguida de la contraseña" + mode + ".";
+      return "Ese archivo debe tener la línea \"" + status.password().line + ":\" seguida de la contraseña" + mode +
+             ".";
     }
     case ReasonKind::kWrongPassword:
       return status.password().file.empty() ? "Corrija esa contraseña." : "Corrija la contraseña de esa línea.";

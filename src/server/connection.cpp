@@ -38,9 +38,9 @@ std::string Milliseconds(std::chrono::milliseconds limit) {
 // that a desk has left open (a desk that froze frees its locks then), and how long the
 // server lets a statement run (deadlines.h).
 std::string SessionLimits(const Deadlines& deadlines) {
-  return "SET lock_timeout = " + Milliseconds(kLockLimit) + "; SET idle_in_transaction_session_timeout = " +
-         Milliseconds(kIdleInTransactionLimit) + "; SET statement_timeout = " +
-         Milliseconds(deadlines.statement_limit);
+  return "SET lock_timeout = " + Milliseconds(kLockLimit) +
+         "; SET idle_in_transaction_session_timeout = " + Milliseconds(kIdleInTransactionLimit) +
+         "; SET statement_timeout = " + Milliseconds(deadlines.statement_limit);
 }
 
 // The connect deadline: libpq's connect_timeout of the settings, read as libpq reads it
@@ -54,8 +54,8 @@ std::chrono::milliseconds ConnectDeadline(const ConnectionSettings& settings) {
     const long seconds = std::strtol(value.c_str(), &end, 10);
     const char* rest = end;
     const bool whole = rest != value.c_str() && std::all_of(rest, value.c_str() + value.size(), [](char c) {
-      return std::isspace(static_cast<unsigned char>(c)) != 0;
-    });
+                         return std::isspace(static_cast<unsigned char>(c)) != 0;
+                       });
     deadline = whole && seconds > 0 ? std::chrono::seconds(std::max(seconds, 2L)) : kConnectDeadline;
   }
   return deadline;

@@ -39,9 +39,11 @@ struct Made {
 // an export cut short left.
 Outcome CheckFolder(FileSystem& folder, Refusal* refusal) {
   std::vector<std::pair<std::string, Refusal::Why>> names;
-  for (const RecordLayout* layout : storage::DataFileLayouts()) names.push_back({layout->file_name, Refusal::Why::kFolderHasData});
+  for (const RecordLayout* layout : storage::DataFileLayouts())
+    names.push_back({layout->file_name, Refusal::Why::kFolderHasData});
   names.push_back({store::kJournalFile, Refusal::Why::kFolderHasData});
-  for (const RecordLayout* layout : storage::DataFileLayouts()) names.push_back({TempName(*layout), Refusal::Why::kUnfinishedExport});
+  for (const RecordLayout* layout : storage::DataFileLayouts())
+    names.push_back({TempName(*layout), Refusal::Why::kUnfinishedExport});
   for (const auto& [name, why] : names) {
     bool exists = false;
     Outcome status = folder.Exists(name, &exists);

@@ -97,7 +97,8 @@ Outcome OpenSources(FileSystem& folder, std::vector<Source>* sources, Refusal* r
 // desk opened once on a new database marks its files, and `preparar` makes all five).
 Outcome HoldsRecords(Connection& connection, bool* holds) {
   std::string sql = "SELECT false";
-  for (const RecordLayout* layout : storage::DataFileLayouts()) sql += " OR EXISTS (SELECT FROM " + TableOf(*layout) + ")";
+  for (const RecordLayout* layout : storage::DataFileLayouts())
+    sql += " OR EXISTS (SELECT FROM " + TableOf(*layout) + ")";
   Result result;
   Outcome status = connection.Run(sql, {}, Format::kText, &result);
   if (status.ok()) *holds = result.text(0, 0) == "t";

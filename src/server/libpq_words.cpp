@@ -70,9 +70,9 @@ LibpqWords FromLibpqMessage(const char* message) {
   const size_t severity = FindSeverity(line, &end);
   if (severity != std::string::npos) {
     // A verbose message: "FATAL:  28P01: the words".
-    if (end + 7 <= line.size() && line.compare(end + 5, 2, ": ") == 0 &&
-        IsStateCharacter(line[end]) && IsStateCharacter(line[end + 1]) && IsStateCharacter(line[end + 2]) &&
-        IsStateCharacter(line[end + 3]) && IsStateCharacter(line[end + 4])) {
+    if (end + 7 <= line.size() && line.compare(end + 5, 2, ": ") == 0 && IsStateCharacter(line[end]) &&
+        IsStateCharacter(line[end + 1]) && IsStateCharacter(line[end + 2]) && IsStateCharacter(line[end + 3]) &&
+        IsStateCharacter(line[end + 4])) {
       found.sqlstate = line.substr(end, 5);
       end += 7;
     }

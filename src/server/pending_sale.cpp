@@ -4,8 +4,8 @@
 
 #include "storage/durable_names.h"
 #include "storage/own_files.h"
-#include "storage/whole_file.h"
 #include "storage/replace_by_rewrite.h"
+#include "storage/whole_file.h"
 
 namespace server {
 

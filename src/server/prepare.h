@@ -13,9 +13,9 @@ namespace server {
 
 // What a preparation that was not refused did.
 enum class Prepared {
-  kMade,           // the tables, in a new database
-  kUpgraded,       // the tables of an earlier version brought to this one (`from`)
-  kGrantedAgain,   // the tables were there: only the rights given again
+  kMade,          // the tables, in a new database
+  kUpgraded,      // the tables of an earlier version brought to this one (`from`)
+  kGrantedAgain,  // the tables were there: only the rights given again
 };
 
 struct Preparation {

@@ -41,8 +41,8 @@ std::string Table(const storage::RecordLayout& layout) {
   sql += "  version bigint NOT NULL DEFAULT 1,\n";
   sql += "  pos integer NOT NULL CHECK (pos >= 1),\n";
   for (size_t i = 0; i < columns.size(); ++i) {
-    sql += "  " + columns[i] + " bytea NOT NULL CHECK (octet_length(" + columns[i] + ") = " +
-           std::to_string(layout.fields[i].width) + "),\n";
+    sql += "  " + columns[i] + " bytea NOT NULL CHECK (octet_length(" + columns[i] +
+           ") = " + std::to_string(layout.fields[i].width) + "),\n";
   }
   if (&layout == &storage::VentaLayout()) {
     // The id that the desk gave the sale, so that a desk that lost the answer to its
@@ -167,9 +167,7 @@ std::string History(const std::string& schema) {
 // What version 2 brought: the writers' turns, the history, the five files there.
 std::string SinceVersion1(const std::string& schema) { return Turns() + History(schema) + Files(); }
 
-std::string SetVersion() {
-  return "UPDATE quelvaro_esquema SET version = " + std::to_string(kSchemaVersion) + ";\n";
-}
+std::string SetVersion() { return "UPDATE quelvaro_esquema SET version = " + std::to_string(kSchemaVersion) + ";\n"; }
 
 }  // namespace
 
@@ -203,8 +201,8 @@ std::string GrantsSql() {
   const std::vector<std::string> data = TablesWhere(Any);
   std::vector<std::string> views;
   for (const std::string& table : data) views.push_back(table + "_texto");
-  const std::string everything = "archivos, cerrojos, historial, quelvaro_esquema, quelvaro_cp1252, " + Joined(data) +
-                                 ", " + Joined(views);
+  const std::string everything =
+      "archivos, cerrojos, historial, quelvaro_esquema, quelvaro_cp1252, " + Joined(data) + ", " + Joined(views);
   const std::string desk = kDeskRole;
   const std::string reports = kReportsRole;
   std::string sql = "REVOKE ALL ON " + everything + " FROM PUBLIC, " + desk + ", " + reports + ";\n";

@@ -116,8 +116,8 @@ std::string PasswordInComment(std::string_view comment) {
 // other end is gone is noticed by the system within seconds as well.
 const Keywords& Defaults() {
   static const Keywords defaults = {
-      {"connect_timeout", "5"},     {"keepalives", "1"},        {"keepalives_idle", "10"},
-      {"keepalives_interval", "3"}, {"keepalives_count", "3"},  {"tcp_user_timeout", "15000"},
+      {"connect_timeout", "5"},         {"keepalives", "1"},       {"keepalives_idle", "10"},
+      {"keepalives_interval", "3"},     {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"},
       {"application_name", "quelvaro"},
   };
   return defaults;
@@ -171,8 +171,8 @@ ServerChoice SettingsFromText(const std::string& text, storage::FileSystem& fs) 
   }
 
   char* error = nullptr;
-  std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
-      PQconninfoParse(split.conninfo.c_str(), &error), &PQconninfoFree);
+  std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(split.conninfo.c_str(), &error),
+                                                                       &PQconninfoFree);
   if (!options) {
     std::string reason = error ? error : "";
     if (error) PQfreemem(error);

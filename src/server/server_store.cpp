@@ -302,9 +302,8 @@ store::WriteResult ServerStore::SortAndReadAll(const RecordLayout& layout, Recor
     }
     bool written = moved_rows.empty();
     if (!written) {
-      status = AsReading(Transaction(Access::kWrite, {}, [&] {
-        return MoveRows(layout, generation, moved_rows, moved_to, &written);
-      }));
+      status = AsReading(Transaction(Access::kWrite, {},
+                                     [&] { return MoveRows(layout, generation, moved_rows, moved_to, &written); }));
       if (!status.ok()) return {status};
     }
     if (written) {
@@ -465,7 +464,8 @@ Outcome ServerStore::ReadNamedProducts(const std::vector<store::SaleLine>& lines
     std::vector<uint8_t> bytes;
     if (!storage::Utf8ToCp1252(storage::Trim(line.product), &bytes)) continue;
     const Param name = Param::Bytes(bytes);
-    if (std::any_of(names.begin(), names.end(), [&](const Param& named) { return named.value == name.value; })) continue;
+    if (std::any_of(names.begin(), names.end(), [&](const Param& named) { return named.value == name.value; }))
+      continue;
     names.push_back(name);
     placeholders += (placeholders.empty() ? "$" : ", $") + std::to_string(names.size());
   }

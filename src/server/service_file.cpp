@@ -73,8 +73,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // The sections called `name` in `file`; false when the file cannot be read.
-bool ReadSections(storage::FileSystem& fs, const std::string& file, const std::string& name,
-                  ServiceSection* section) {
+bool ReadSections(storage::FileSystem& fs, const std::string& file, const std::string& name, ServiceSection* section) {
   std::string text;
   bool too_long = false;  // only the start of a huge one is read
   if (!storage::ReadWholeFile(fs, file, kMostBytes, &text, &too_long).ok()) return false;

@@ -17,8 +17,9 @@ SocketReady WaitForSocket(int socket, bool read, bool write, std::chrono::steady
   for (;;) {
     // A deadline that has passed still gets one look at the socket: a process that was
     // itself stopped past its deadline reads what came meanwhile before it gives up.
-    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
-                                                                  deadline - std::chrono::steady_clock::now()));
+    const auto left =
+        std::max(std::chrono::milliseconds(0),
+                 std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
 #ifdef _WIN32
     fd_set readable;
     fd_set writable;

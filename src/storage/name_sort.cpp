@@ -118,7 +118,9 @@ std::vector<int32_t> KeyRanks(std::span<const uint8_t> records, int32_t count, s
     uint8_t* to = keys.data() + static_cast<size_t>(i) * width;
     for (size_t c = 0; c < width; ++c) to[c] = rank_of[from[c]];
   }
-  auto key_at = [&](int32_t i) { return std::string_view(reinterpret_cast<const char*>(keys.data()) + static_cast<size_t>(i) * width, width); };
+  auto key_at = [&](int32_t i) {
+    return std::string_view(reinterpret_cast<const char*>(keys.data()) + static_cast<size_t>(i) * width, width);
+  };
 
   // Open addressing over record indexes; a slot holds the first record of its key + 1.
   size_t slots = 16;

@@ -200,7 +200,8 @@ class PosixFileSystem final : public FileSystem {
     int error = errno;
     ::close(dir);
     // Some file systems cannot sync a folder at all; that is no failure of ours.
-    if (rc != 0 && error != EINVAL && error != ENOTSUP) return Status::IOError(changed, FileOperation::kSyncFolder, error);
+    if (rc != 0 && error != EINVAL && error != ENOTSUP)
+      return Status::IOError(changed, FileOperation::kSyncFolder, error);
     return Status::OK();
   }
 

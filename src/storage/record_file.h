@@ -27,7 +27,7 @@ int64_t AppendPosition(int64_t length, size_t record_length);
 // A record structure such as RegistroCliente: a plain row of FixedText fields.
 template <typename T>
 concept RecordStruct = std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T> &&
-                       !std::is_convertible_v<const T&, std::span<const uint8_t>>;
+    !std::is_convertible_v<const T&, std::span<const uint8_t>>;
 
 // A RecordFile closes its file when it goes, so no file outlives the action that opened it.
 class RecordFile {

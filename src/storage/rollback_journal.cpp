@@ -91,7 +91,8 @@ constexpr FileKind kJournalKind = {'Q', 'V', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr uint64_t kLargestLength = uint64_t{1} << 40;
 
 bool IsBareName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 }  // namespace

@@ -68,4 +68,3 @@ Status RollBackInterruptedAction(FileSystem& fs, const std::string& journal_name
 bool ReadPendingJournal(FileSystem& fs, const std::string& journal_name, RollbackJournal* journal);
 
 }  // namespace storage
-

@@ -37,8 +37,7 @@ Status Read(FileSystem& fs, const std::string& name, int64_t most_bytes, Bytes* 
 
 }  // namespace
 
-Status ReadWholeFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::string* bytes,
-                     bool* too_long) {
+Status ReadWholeFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::string* bytes, bool* too_long) {
   return Read(fs, name, most_bytes, bytes, too_long);
 }
 

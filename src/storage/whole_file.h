@@ -16,8 +16,7 @@ namespace storage {
 // kind is that the program writes, sets *too_long and gives only its first `most_bytes`
 // bytes: the caller says what that means (a damaged file, or a start that may still be
 // read). A file that shrinks while it is read gives what is there.
-Status ReadWholeFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::string* bytes,
-                     bool* too_long);
+Status ReadWholeFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::string* bytes, bool* too_long);
 Status ReadWholeFile(FileSystem& fs, const std::string& name, int64_t most_bytes, std::vector<uint8_t>* bytes,
                      bool* too_long);
 // The same through `file`, open already, from its start (a record file read whole).

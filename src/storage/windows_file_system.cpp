@@ -39,12 +39,12 @@ Status LastError(const std::string& name, FileOperation operation) {
 bool Widen(const std::string& utf8, std::wstring* wide) {
   wide->clear();
   if (utf8.empty()) return true;
-  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                   nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   if (length <= 0) return false;
   wide->resize(static_cast<size_t>(length));
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                             wide->data(), length) == length;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide->data(),
+                             length) == length;
 }
 
 bool Narrow(const wchar_t* wide, std::string* utf8) {
@@ -315,7 +315,8 @@ class WindowsFileSystem final : public FileSystem {
     std::wstring wide;
     if (Status s = WideName(name, FileOperation::kListFolder, &wide); !s.ok()) return s;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search =
+        FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
       // A folder that holds nothing at all (a drive's root may) has no first entry.
       if (GetLastError() == ERROR_FILE_NOT_FOUND && IsFolder(wide)) return Status::OK();

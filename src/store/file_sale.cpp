@@ -23,7 +23,8 @@ using storage::Status;
 Status AppendImage(FileSystem& fs, const RecordLayout& layout, size_t count, BeforeImage* image) {
   Status status = BeforeImage::Take(fs, layout.file_name, image);
   if (!status.ok() || !image->existed()) return status;
-  const int64_t at = (storage::AppendPosition(image->length(), layout.length) - 1) * static_cast<int64_t>(layout.length);
+  const int64_t at =
+      (storage::AppendPosition(image->length(), layout.length) - 1) * static_cast<int64_t>(layout.length);
   // Opened for writing, as the sale will open it: on Windows another program may hold a
   // file without sharing it, and the sale is then refused before anything changes rather
   // than half way, with an undo that would have to wait until that program lets go.

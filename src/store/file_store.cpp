@@ -104,7 +104,8 @@ Outcome FileStore::Visit(const RecordLayout& layout, const std::function<void(st
   int32_t count = 0;
   Status status = file.Open(layout.file_name, layout.length);
   if (status.ok()) status = file.ReadAll(&image);
-  if (status.ok()) status = storage::CountFor(layout.file_name, static_cast<int64_t>(image.size()), layout.length, &count);
+  if (status.ok())
+    status = storage::CountFor(layout.file_name, static_cast<int64_t>(image.size()), layout.length, &count);
   if (!status.ok()) {
     (void)file.Close();
     return status;

@@ -48,7 +48,8 @@ Status LastSaleBeforePendingSale(storage::FileSystem& fs, storage::RegistroVenta
   for (const auto& region : former->regions()) {
     const int64_t from = std::max(start, region.offset);
     const int64_t to = std::min(end, region.offset + static_cast<int64_t>(region.bytes.size()));
-    for (int64_t at = from; at < to; ++at) record[static_cast<size_t>(at - start)] = region.bytes[static_cast<size_t>(at - region.offset)];
+    for (int64_t at = from; at < to; ++at)
+      record[static_cast<size_t>(at - start)] = region.bytes[static_cast<size_t>(at - region.offset)];
   }
   *venta = storage::RecordFromBytes<storage::RegistroVenta>(record);
   return status;

@@ -76,9 +76,9 @@ struct SaleResult {
   // its invoice. Until that is known, no sale is recorded.
   enum class Unknown {
     kNone,
-    kThisSale,     // this sale: sent now, and the answer to its COMMIT was lost
+    kThisSale,       // this sale: sent now, and the answer to its COMMIT was lost
     kThisSaleStill,  // this sale, sent before: still not known, nothing sent now
-    kEarlierSale,  // another sale, sent before: still not known; this one was not sent
+    kEarlierSale,    // another sale, sent before: still not known; this one was not sent
   };
   Unknown unknown = Unknown::kNone;
   std::string unknown_invoice;

@@ -8,8 +8,7 @@
 
 namespace ui {
 
-QtButton::QtButton(const std::string& caption, QWidget* parent)
-    : QPushButton(QString::fromStdString(caption), parent) {
+QtButton::QtButton(const std::string& caption, QWidget* parent) : QPushButton(QString::fromStdString(caption), parent) {
   setAutoDefault(false);
   setDefault(false);
   connect(this, &QPushButton::clicked, this, [this] {

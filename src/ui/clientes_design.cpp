@@ -31,7 +31,7 @@ WindowDesign Build() {
       ButtonRow("cmdVerlista", "Ver la lista", 4200, 360, 1215, 375),
       ListBoxRow("List1", "Lista de clientes", 4200, 840, 1215, 4155),
   };
-  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)",
+  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)",   "Text1(3)", "Text1(4)",
                  "cmdAltas",    "cmdBajas", "List1",    "cmdLimpiar", "Text1(5)", "cmdModificar"};
   w.initial_focus = "cmdVerlista";
   return w;

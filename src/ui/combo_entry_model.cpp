@@ -43,9 +43,7 @@ int ComboEntryModel::RowOf(EntryId id) const {
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
-void ComboEntryModel::Add(const QString& text, int32_t tag) {
-  Insert(rowCount(), text, tag);
-}
+void ComboEntryModel::Add(const QString& text, int32_t tag) { Insert(rowCount(), text, tag); }
 
 void ComboEntryModel::Insert(int row, const QString& text, int32_t tag) {
   const int32_t arrival = Append({text, tag});
@@ -102,9 +100,7 @@ int32_t ComboEntryModel::Append(const ComboModelEntry& entry) {
   return static_cast<int32_t>(arrived_.size() - 1);
 }
 
-bool ComboEntryModel::Before(int32_t left, int32_t right) const {
-  return keys_[left].compare(keys_[right]) < 0;
-}
+bool ComboEntryModel::Before(int32_t left, int32_t right) const { return keys_[left].compare(keys_[right]) < 0; }
 
 int ComboEntryModel::CollatedRow(int32_t arrival) const {
   const auto place = std::upper_bound(rows_.begin(), rows_.end(), arrival,

@@ -66,7 +66,7 @@ class ComboEntryModel : public QAbstractListModel {
   uint32_t generation_ = 0;
   QList<ComboModelEntry> arrived_;
   std::vector<QCollatorSortKey> keys_;  // collated only, parallel to arrived_
-  std::vector<int32_t> rows_;            // row -> index in arrived_
+  std::vector<int32_t> rows_;           // row -> index in arrived_
 };
 
 }  // namespace ui

@@ -17,11 +17,14 @@ WindowDesign Build() {
       TextBoxRow("txtBuscar", "Buscar", 1020, 240, 2880, 315),
       ButtonRow("cmdActualizar", "Actualizar", 4080, 210, 1335, 375),
       TableRow("lstFacturas", "Facturas", 240, 720, 6960, 4200,
-               {{"Factura", 960, true}, {"Fecha", 1200, false}, {"Cliente", 2040, false},
-                {"Forma de pago", 1380, false}, {"Total", 1020, true}}),
-      TableRow("lstLineas", "Líneas de la factura", 240, 5040, 6960, 3300,
-               {{"Cantidad", 960, true}, {"Producto", 2880, false}, {"Precio unit.", 1380, true},
-                {"Subtotal", 1380, true}}),
+               {{"Factura", 960, true},
+                {"Fecha", 1200, false},
+                {"Cliente", 2040, false},
+                {"Forma de pago", 1380, false},
+                {"Total", 1020, true}}),
+      TableRow(
+          "lstLineas", "Líneas de la factura", 240, 5040, 6960, 3300,
+          {{"Cantidad", 960, true}, {"Producto", 2880, false}, {"Precio unit.", 1380, true}, {"Subtotal", 1380, true}}),
       WrappedLabelRow("lblLineas", 240, 8400, 6960, 510),
       ButtonRow("cmdImprimir", "Imprimir factura", 240, 9000, 1695, 375),
       ButtonRow("cmdGuardarPdf", "Guardar PDF", 2040, 9000, 1695, 375),
@@ -56,11 +59,11 @@ WindowDesign Build() {
       TextBoxRow("txtHasta", "Hasta", 10020, 9000, 1215, 315),
       ButtonRow("cmdExportar", "Exportar CSV", 11400, 8970, 1560, 375),
   };
-  w.tab_order = {"txtBuscar",       "lstFacturas",       "lstLineas",    "cmdImprimir", "cmdGuardarPdf",
-                 "cmdActualizar",   "cmbPapel",          "txtFecha",     "cmdCierre",   "lstCierre",
-                 "cmdImprimirCierre", "cmdPdfCierre",    "txtDias",      "cmdVencimientos", "lstVencimientos",
-                 "lstSinFecha",     "cmdImprimirVencimientos", "cmdPdfVencimientos", "txtDesde", "txtHasta",
-                 "cmdExportar"};
+  w.tab_order = {
+      "txtBuscar", "lstFacturas",     "lstLineas",       "cmdImprimir", "cmdGuardarPdf",           "cmdActualizar",
+      "cmbPapel",  "txtFecha",        "cmdCierre",       "lstCierre",   "cmdImprimirCierre",       "cmdPdfCierre",
+      "txtDias",   "cmdVencimientos", "lstVencimientos", "lstSinFecha", "cmdImprimirVencimientos", "cmdPdfVencimientos",
+      "txtDesde",  "txtHasta",        "cmdExportar"};
   w.initial_focus = "txtBuscar";
   return w;
 }

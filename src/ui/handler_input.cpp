@@ -57,7 +57,8 @@ class XcbInputMarks final : public InputMarks, public QAbstractNativeEventFilter
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const char name[] = "_QUELVARO_INPUT_MARK";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr), &std::free);
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr),
+        &std::free);
     mark_ = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     const char input[] = "XInputExtension";
     std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> extension(

@@ -89,8 +89,7 @@ void QtListBox::focusInEvent(QFocusEvent* event) {
   if (SelectedIndex() < 0) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
 }
 
-QItemSelectionModel::SelectionFlags QtListBox::selectionCommand(const QModelIndex& index,
-                                                                const QEvent* event) const {
+QItemSelectionModel::SelectionFlags QtListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const {
   const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
   if (command.testFlag(QItemSelectionModel::Deselect) || command.testFlag(QItemSelectionModel::Toggle)) {
     return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;

@@ -25,10 +25,10 @@ struct Style {
   double body_pt;
   double title_pt;
   double page_number_pt;
-  double part_gap_mm;      // between the header, the title, the facts, a table, the totals
-  double row_gap_mm;       // between two rows of a table
+  double part_gap_mm;  // between the header, the title, the facts, a table, the totals
+  double row_gap_mm;   // between two rows of a table
   double column_gap_mm;
-  double least_text_column_mm;  // narrower than this, a table's rows are set as "column: value" lines
+  double least_text_column_mm;                  // narrower than this, a table's rows are set as "column: value" lines
   double left_mm, top_mm, right_mm, bottom_mm;  // the margins, where the printer allows them
   bool roll;
 };
@@ -83,7 +83,7 @@ struct Strip {
   std::vector<PlacedLine> lines;
   std::vector<PlacedRule> rules;
   double height = 0;
-  double space_before = 0;   // left out at the top of a page
+  double space_before = 0;  // left out at the top of a page
   bool keep_with_next = false;
   int repeated_header = -1;  // the strip of column titles that a new page starts this one with
 };
@@ -462,9 +462,9 @@ QPageLayout PageLayoutFor(controls::Paper paper) {
     case controls::Paper::kRoll80mm:
       break;
   }
-  return WithStyleMargins(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Rollo de 80 mm"),
-                                    QPageSize::ExactMatch),
-                          QPageLayout::Portrait, QMarginsF());
+  return WithStyleMargins(
+      QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Rollo de 80 mm"), QPageSize::ExactMatch),
+      QPageLayout::Portrait, QMarginsF());
 }
 
 QFont PageFont(double point_size) {

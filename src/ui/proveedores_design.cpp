@@ -27,7 +27,7 @@ WindowDesign Build() {
       ButtonRow("cmdVerlista", "Ver la lista", 4200, 360, 1215, 375),
       ListBoxRow("List1", "Lista de proveedores", 4200, 840, 1215, 4155),
   };
-  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)",
+  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)",   "Text1(3)",
                  "cmdAltas",    "cmdBajas", "List1",    "cmdLimpiar", "cmdModificar"};
   w.initial_focus = "cmdVerlista";
   return w;

@@ -4,8 +4,7 @@
 
 namespace ui {
 
-QtSharedComboList::QtSharedComboList()
-    : model_(std::make_unique<ComboEntryModel>(ComboEntryModel::Order::kCollated)) {}
+QtSharedComboList::QtSharedComboList() : model_(std::make_unique<ComboEntryModel>(ComboEntryModel::Order::kCollated)) {}
 
 QtSharedComboList::~QtSharedComboList() {
   const QList<QPointer<QtComboBox>> combos = combos_;

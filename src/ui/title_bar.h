@@ -8,9 +8,9 @@
 namespace ui {
 
 struct TitleBar {
-  QFont font;         // the title's font
-  int buttons = 0;    // logical pixels that the frame's icon and buttons take beside the title
-  int padding = 0;    // logical pixels around the title
+  QFont font;       // the title's font
+  int buttons = 0;  // logical pixels that the frame's icon and buttons take beside the title
+  int padding = 0;  // logical pixels around the title
 };
 
 // This desktop's title bar, read once, on the first call: on Windows the caption font and

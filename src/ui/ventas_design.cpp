@@ -43,8 +43,8 @@ WindowDesign Build() {
   for (int i = 0; i < kLines; ++i) {
     w.controls.push_back(
         TextBoxRow(IndexedName("txtCantidad", i), ForPeople("Cantidad", i), 480, LineTop(i), 735, 285));
-    w.controls.push_back(ComboBoxRow(IndexedName("cmbProductos", i), ForPeople("Detalle", i), ComboStyle::kSorted,
-                                     1440, LineTop(i), 3735, 315, kProductListName));
+    w.controls.push_back(ComboBoxRow(IndexedName("cmbProductos", i), ForPeople("Detalle", i), ComboStyle::kSorted, 1440,
+                                     LineTop(i), 3735, 315, kProductListName));
     w.controls.push_back(LabelRow(IndexedName("lblUnitario", i), "", 5400, LineTop(i), 855, 255));
     w.controls.push_back(LabelRow(IndexedName("lblSubtotal", i), "", 6480, LineTop(i), 1095, 255));
   }
@@ -71,8 +71,8 @@ WindowDesign Build() {
       {"Line8", 6360, 3120, 6360, 7920},  // between unit price and subtotal
   };
 
-  w.tab_order = {"cmbClientes", "cmdCalcularcosto", "cmbFormapago", "txtCantidad(0)", "cmdFormularioProd",
-                 "cmdFormularioClientes", "cmbProductos(0)"};
+  w.tab_order = {"cmbClientes",       "cmdCalcularcosto",      "cmbFormapago",   "txtCantidad(0)",
+                 "cmdFormularioProd", "cmdFormularioClientes", "cmbProductos(0)"};
   for (int i = 1; i <= 5; ++i) w.tab_order.push_back(IndexedName("txtCantidad", i));
   for (int i = 1; i <= 5; ++i) w.tab_order.push_back(IndexedName("cmbProductos", i));
   for (int i = 6; i <= 9; ++i) {

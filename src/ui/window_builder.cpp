@@ -13,8 +13,8 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 Qt::WindowFlags FlagsFor(BorderKind border) {
-  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint;
   if (border == BorderKind::kFixed) {
     // Without the customize hint Qt would put the maximize button back.
     return flags | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -139,9 +139,7 @@ Widget& BuiltWindow::Find(std::string_view name, const char* kind) const {
 QtLabel& BuiltWindow::Label(std::string_view name) const { return Find<QtLabel>(name, "label"); }
 QtLabel& BuiltWindow::Label(std::string_view array, int index) const { return Label(IndexedName(array, index)); }
 QtTextBox& BuiltWindow::TextBox(std::string_view name) const { return Find<QtTextBox>(name, "text box"); }
-QtTextBox& BuiltWindow::TextBox(std::string_view array, int index) const {
-  return TextBox(IndexedName(array, index));
-}
+QtTextBox& BuiltWindow::TextBox(std::string_view array, int index) const { return TextBox(IndexedName(array, index)); }
 QtListBox& BuiltWindow::ListBox(std::string_view name) const { return Find<QtListBox>(name, "list box"); }
 QtComboBox& BuiltWindow::ComboBox(std::string_view name) const { return Find<QtComboBox>(name, "combo box"); }
 QtComboBox& BuiltWindow::ComboBox(std::string_view array, int index) const {

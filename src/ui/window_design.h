@@ -38,8 +38,8 @@ struct ControlSpec {
   int height = 0;
   int max_length = 0;  // text boxes; 0 for no limit
   ComboStyle combo_style = ComboStyle::kUnsorted;
-  std::string accessible_name;  // text boxes, lists and combo boxes, in Spanish
-  std::string shared_list;      // combo boxes: the name of the shared list shown, if any
+  std::string accessible_name;           // text boxes, lists and combo boxes, in Spanish
+  std::string shared_list;               // combo boxes: the name of the shared list shown, if any
   std::vector<TableColumnSpec> columns;  // tables
   bool word_wrap = false;                // labels: a caption too long for a line goes on to the next
 };

@@ -3,9 +3,9 @@
 #include <QPixmap>
 
 #include "ui/icons/clientes_16.xpm"
+#include "ui/icons/clientes_32.xpm"
 #include "ui/icons/facturas_16.xpm"
 #include "ui/icons/facturas_32.xpm"
-#include "ui/icons/clientes_32.xpm"
 #include "ui/icons/productos_16.xpm"
 #include "ui/icons/productos_32.xpm"
 #include "ui/icons/proveedores_16.xpm"

@@ -70,7 +70,8 @@ TEST(FolderCopies, AFullDiskAtTheEndGivesNoCopyAndSaysSo) {
   EXPECT_EQ(copies.AtClose(0), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].prompt.find("No se pudo hacer la copia de seguridad de los datos"), 0u);
-  EXPECT_NE(messages.shown[0].prompt.find("no queda espacio en el disco"), std::string::npos) << messages.shown[0].prompt;
+  EXPECT_NE(messages.shown[0].prompt.find("no queda espacio en el disco"), std::string::npos)
+      << messages.shown[0].prompt;
   EXPECT_TRUE(WholeCopies().empty());
   std::vector<copies::FoundCopy> any;
   ASSERT_TRUE(copies::FindCopies(storage::RealFileSystem(), copies::kCopiesFolder, &any).ok());
@@ -114,8 +115,8 @@ TEST(FolderCopies, DoNothingWhereTheCopiesAreNotTheProgramsToMake) {
   EXPECT_EQ(copies.Watch(std::move(store)).get(), given) << "the store as it was";
   copies.AfterLoad();
   EXPECT_EQ(copies.AtClose(3), 3);
-  EXPECT_EQ(testing_support::FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat",
-                                                                    "proveedores.dat", "ventas.dat"}));
+  EXPECT_EQ(testing_support::FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat",
+                                                                    "productos.dat", "proveedores.dat", "ventas.dat"}));
   EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -97,22 +97,24 @@ TEST_P(RefusedAtStart, SaysWhatTheCaseNeedsOnceAndGoesOnOrEnds) {
   EXPECT_EQ(LockFileText(), FormatHolderNote(holder));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, RefusedAtStart,
-    ::testing::Values(
-        Refusal{"in use on another computer", EAGAIN, true, 1, "ya están abiertos en otro programa, en el equipo \"mostrador-2\""},
-        Refusal{"in use by another user here", EAGAIN, false, 1, "ya están abiertos en otro programa"},
-        Refusal{"no locks on this file system", ENOLCK, true, std::nullopt, "el sistema de archivos no admite bloqueos"},
-        Refusal{"locks not supported", EOPNOTSUPP, true, std::nullopt, "el sistema de archivos no admite bloqueos"},
-        Refusal{"no permission", EACCES, true, std::nullopt, nullptr},
-        Refusal{"read-only file system", EROFS, true, std::nullopt, nullptr}),
-    [](const ::testing::TestParamInfo<Refusal>& p) {
-      std::string name = p.param.what;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedAtStart,
+                         ::testing::Values(Refusal{"in use on another computer", EAGAIN, true, 1,
+                                                   "ya están abiertos en otro programa, en el equipo \"mostrador-2\""},
+                                           Refusal{"in use by another user here", EAGAIN, false, 1,
+                                                   "ya están abiertos en otro programa"},
+                                           Refusal{"no locks on this file system", ENOLCK, true, std::nullopt,
+                                                   "el sistema de archivos no admite bloqueos"},
+                                           Refusal{"locks not supported", EOPNOTSUPP, true, std::nullopt,
+                                                   "el sistema de archivos no admite bloqueos"},
+                                           Refusal{"no permission", EACCES, true, std::nullopt, nullptr},
+                                           Refusal{"read-only file system", EROFS, true, std::nullopt, nullptr}),
+                         [](const ::testing::TestParamInfo<Refusal>& p) {
+                           std::string name = p.param.what;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(SettleFolderTest, AFreeFolderIsTakenWithoutAWord) {
   FolderGuard guard(fs_);

@@ -99,9 +99,7 @@ TEST_F(HandOverTest, AnswersTheRequestOnlyAndKeepsServing) {
   EXPECT_EQ(called_, 3);
 }
 
-TEST(HandOver, NobodyListeningIsNoAnswer) {
-  EXPECT_FALSE(AskToComeForward(HandOverName("/no/existe", "ana"), 500));
-}
+TEST(HandOver, NobodyListeningIsNoAnswer) { EXPECT_FALSE(AskToComeForward(HandOverName("/no/existe", "ana"), 500)); }
 
 TEST(HandOver, ANameLeftByADeadProgramIsTakenOver) {
   const QString name = HandOverName("/datos/muertos-" + QString::number(getpid()), "ana");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "catalogs/catalog_settings.h"
-#include "support/fault_injecting_file_system.h"
 #include "support/desk_data.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_message_box.h"
@@ -102,9 +102,8 @@ std::string CatalogName(const testing::TestParamInfo<StoreAndCatalog>& info);
 // Instantiates a suite whose parameter begins with the store, once on each store that
 // this build tests, the rest of the parameter from the generators given: its tests are
 // Folder/<suite>.<test>/<name>, and where the test cluster is also Server/...
-#define QUELVARO_ON_EACH_STORE(suite, namer, ...)                                                              \
-  INSTANTIATE_TEST_SUITE_P(Folder, suite,                                                                     \
-                           testing::Combine(testing::Values(StoreKind::kFolder), __VA_ARGS__), namer);       \
+#define QUELVARO_ON_EACH_STORE(suite, namer, ...)                                                                     \
+  INSTANTIATE_TEST_SUITE_P(Folder, suite, testing::Combine(testing::Values(StoreKind::kFolder), __VA_ARGS__), namer); \
   QUELVARO_ON_THE_SERVER(suite, namer, __VA_ARGS__)
 #if QUELVARO_SERVER_TESTS
 #define QUELVARO_ON_THE_SERVER(suite, namer, ...) \

@@ -90,8 +90,8 @@ TEST_P(SavedThenListingLost, SaysOnlyThatTheListCouldNotBeShown) {
   ASSERT_TRUE(proxy_.cut()) << "the listing's COMMIT never came";
   const std::vector<std::string> told = messages_.prompts();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].rfind(std::string(c.lead) + " No se pudieron leer los datos del servidor \"" + store_.server() + "\": ",
-                          0),
+  EXPECT_EQ(told[0].rfind(
+                std::string(c.lead) + " No se pudieron leer los datos del servidor \"" + store_.server() + "\": ", 0),
             0u)
       << told[0];
   EXPECT_EQ(told[0].find("no se sabe"), std::string::npos) << told[0];
@@ -130,9 +130,10 @@ TEST_F(ClientsOnServer, ADeletionWhoseRecordCannotBeReadSaysWhatFailed) {
   ASSERT_TRUE(owner.Exec(std::string("REVOKE SELECT ON clientes FROM ") + server::kDeskRole)) << owner.error();
   window_.cmdBajas_Click();
   ASSERT_TRUE(owner.Exec(std::string("GRANT SELECT ON clientes TO ") + server::kDeskRole)) << owner.error();
-  EXPECT_EQ(messages_.prompts(), std::vector<std::string>{"No se pudo dar de baja el registro. No se pudieron leer los "
-                                                          "datos del servidor \"" + store_.server() +
-                                                          "\": permission denied for table clientes."});
+  EXPECT_EQ(messages_.prompts(),
+            std::vector<std::string>{"No se pudo dar de baja el registro. No se pudieron leer los "
+                                     "datos del servidor \"" +
+                                     store_.server() + "\": permission denied for table clientes."});
   EXPECT_EQ(Clients(), Join({Client("Bravo"), Client("Delta")}));
 }
 

@@ -77,6 +77,42 @@ TEST_P(DiskTrouble, ADeletionWhoseReplacementCannotBeMadeSafeIsShownDone) {
   }
 }
 
+// Each call of a deletion and of the listing after it failed in turn: whatever the
+// window shows then, every entry opens the record it names. Where the record was
+// deleted and only the listing failed, the window takes the entry out itself, and the
+// entries after it stand for the records that have moved up one place.
+TEST_P(DiskTrouble, AfterAnyFailingCallOfADeletionEachEntryOpensItsOwnRecord) {
+  const Catalog catalog = GetParam();
+  const std::vector<std::string> names = {"Abad", "Baez", "Cruz", "Diaz"};
+  int listing_failed = 0;
+  for (int64_t k = 1;; ++k) {
+    Window w(catalog);
+    std::vector<std::vector<uint8_t>> records;
+    for (size_t i = 0; i < names.size(); ++i) records.push_back(Named(catalog, std::to_string(i + 1), names[i]));
+    w.WriteData(Join(records));
+    w.Open(catalog);
+    w.ClickEntry(1);
+    w.messages.shown.clear();
+    w.messages.answers = {MessageAnswer::kYes};
+    w.fs.FailCall(Call::kAny, k, EIO);
+
+    w.Press("cmdBajas");
+    const bool fired = w.fs.fault_fired();
+    w.fs.ClearFaults();
+    if (!fired) break;
+
+    const std::vector<std::string> told = w.OkPrompts();
+    const std::string context = "call " + std::to_string(k) + ", told " + testing::PrintToString(told);
+    if (told.size() == 1 && told[0].find("pero no se pudo actualizar la lista") != std::string::npos) ++listing_failed;
+    const std::vector<std::string> entries = w.Entries();
+    for (size_t row = 0; row < entries.size(); ++row) {
+      w.ClickEntry(static_cast<int>(row));
+      EXPECT_EQ(Padded(w.Boxes()[static_cast<size_t>(w.name_box())], 25), entries[row]) << context << ", entry " << row;
+    }
+  }
+  EXPECT_GT(listing_failed, 0) << "no call of the listing after the deletion failed";
+}
+
 // The listing after an addition sorts the file; when only making the sorted file safe
 // fails, the list is that sorted file and the user is told what the disk reported.
 TEST_P(DiskTrouble, AListingWhoseSortCannotBeMadeSafeShowsTheSortedFile) {
@@ -94,7 +130,8 @@ TEST_P(DiskTrouble, AListingWhoseSortCannotBeMadeSafeShowsTheSortedFile) {
     w.fs.ClearFaults();
 
     w.ExpectToldDoneButNotSafe(messages::kSortedButNotSafe);
-    EXPECT_EQ(w.DataBytes(), Join({Named(catalog, "3", "Abad"), Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
+    EXPECT_EQ(w.DataBytes(),
+              Join({Named(catalog, "3", "Abad"), Named(catalog, "1", "Baez"), Named(catalog, "2", "Diaz")}));
     EXPECT_EQ(w.Entries(), (std::vector<std::string>{Padded("Abad", 25), Padded("Baez", 25), Padded("Diaz", 25)}));
     w.ClickEntry(0);
     EXPECT_EQ(w.Boxes()[0], "3");

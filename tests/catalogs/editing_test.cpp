@@ -345,11 +345,12 @@ TEST_P(DeletePrompt, NamesTheRecordTrimmed) {
 QUELVARO_ON_EACH_STORE(
     DeletePrompt,
     [](const auto& p) { return testing_support::CaseName(p.index, NameOf(std::get<1>(p.param).catalog)); },
-    testing::Values(PromptCase{Catalog::kClientes, {"1", " Ana ", "  Pérez"}, "Está seguro de eliminar Pérez,Ana"},
-                    PromptCase{Catalog::kClientes, {"1", "", "Pérez"}, "Está seguro de eliminar Pérez,"},
-                    PromptCase{Catalog::kProductos, {"1", " Vacuna triple", "9"}, "Está seguro de eliminar Vacuna triple"},
-                    PromptCase{Catalog::kProveedores, {"1", "555", "Droguería Sur"}, "Está seguro de eliminar Droguería Sur"},
-                    PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}));
+    testing::Values(
+        PromptCase{Catalog::kClientes, {"1", " Ana ", "  Pérez"}, "Está seguro de eliminar Pérez,Ana"},
+        PromptCase{Catalog::kClientes, {"1", "", "Pérez"}, "Está seguro de eliminar Pérez,"},
+        PromptCase{Catalog::kProductos, {"1", " Vacuna triple", "9"}, "Está seguro de eliminar Vacuna triple"},
+        PromptCase{Catalog::kProveedores, {"1", "555", "Droguería Sur"}, "Está seguro de eliminar Droguería Sur"},
+        PromptCase{Catalog::kProveedores, {"1", "555", ""}, "Está seguro de eliminar "}));
 
 // Two of the suppliers' boxes take more than their fields keep.
 class SuppliersWindow : public testing::TestWithParam<std::tuple<StoreKind, Catalog>> {};
@@ -364,7 +365,8 @@ TEST_P(SuppliersWindow, TelephoneAndProductAreCutToTheirFields) {
   f.ClickEntry(0);
 
   EXPECT_EQ(f.Boxes(), (std::vector<std::string>{"P1", "011-4567-8", "Droguería Sur", "Vacuna antirrábica c"}));
-  EXPECT_EQ(f.DataBytes(), Record(Catalog::kProveedores, {"P1", "011-4567-8", "Droguería Sur", "Vacuna antirrábica c"}));
+  EXPECT_EQ(f.DataBytes(),
+            Record(Catalog::kProveedores, {"P1", "011-4567-8", "Droguería Sur", "Vacuna antirrábica c"}));
 }
 
 QUELVARO_ON_EACH_STORE(SuppliersWindow, CatalogName, testing::Values(Catalog::kProveedores));

@@ -42,9 +42,11 @@ struct Row {
 TEST_P(StockCheck, ReportsEveryMinimumAboveItsStockInFileOrder) {
   // Not in name order on disk: the check reads the file as it stands.
   const Row rows[] = {
-      {"Vacuna", "4", "5", true},         {"Antiparasitario", "5", "5", false}, {"Shampoo", "", "1", true},
-      {"Collar", "", "", false},          {"Alimento", "mucho", "1", true},     {"Jeringa", "-2", "", true},
-      {"Pipeta", "2.5", "3", true},       {"Gasa", "7", "3", false},             {"Venda", "  12 ", "1 2", false},
+      {"Vacuna", "4", "5", true},       {"Antiparasitario", "5", "5", false},
+      {"Shampoo", "", "1", true},       {"Collar", "", "", false},
+      {"Alimento", "mucho", "1", true}, {"Jeringa", "-2", "", true},
+      {"Pipeta", "2.5", "3", true},     {"Gasa", "7", "3", false},
+      {"Venda", "  12 ", "1 2", false},
   };
   std::vector<std::vector<uint8_t>> records;
   std::vector<std::string> expected;

@@ -23,9 +23,7 @@ void LetClosedWindowsGo() { QCoreApplication::sendPostedEvents(nullptr, QEvent::
 
 class WindowLife : public CatalogTest {
  protected:
-  void SetUp() override {
-    WriteData(Join({Named(catalog, "1", "Baez"), Named(catalog, "2", "Castro")}));
-  }
+  void SetUp() override { WriteData(Join({Named(catalog, "1", "Baez"), Named(catalog, "2", "Castro")})); }
   // Another catalog's window, to stand in front.
   Catalog Other() const { return catalog == Catalog::kClientes ? Catalog::kProductos : Catalog::kClientes; }
 };

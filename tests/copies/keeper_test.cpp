@@ -69,18 +69,17 @@ TEST_P(KeeperOwed, AtStartWhenTheLastCopyIsADayOldOrNone) {
   EXPECT_EQ(keeper_.Owed(), c.owed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeeperOwed,
-    ::testing::Values(OwedCase{"no copy yet", 0, false, 0, true},
-                      OwedCase{"an hour old", kHour, false, 0, false},
-                      OwedCase{"23 hours old", 23 * kHour, false, 0, false},
-                      OwedCase{"a day old", 24 * kHour, false, 0, true},
-                      OwedCase{"two days old", 48 * kHour, false, 0, true},
-                      OwedCase{"made later than now", -kHour, false, 0, true},
-                      OwedCase{"a sale half done", 0, true, 0, false},
-                      OwedCase{"no data file", 0, false, 1, false},
-                      OwedCase{"five empty data files", 0, false, 2, false}),
-    [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeeperOwed,
+                         ::testing::Values(OwedCase{"no copy yet", 0, false, 0, true},
+                                           OwedCase{"an hour old", kHour, false, 0, false},
+                                           OwedCase{"23 hours old", 23 * kHour, false, 0, false},
+                                           OwedCase{"a day old", 24 * kHour, false, 0, true},
+                                           OwedCase{"two days old", 48 * kHour, false, 0, true},
+                                           OwedCase{"made later than now", -kHour, false, 0, true},
+                                           OwedCase{"a sale half done", 0, true, 0, false},
+                                           OwedCase{"no data file", 0, false, 1, false},
+                                           OwedCase{"five empty data files", 0, false, 2, false}),
+                         [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST_F(Keeper, ARoundCopiesTheFolderAndEachFurtherPlaceTheSame) {
   ASSERT_TRUE(fs_.MakeFolder("usb").ok());
@@ -170,6 +169,79 @@ TEST_F(Keeper, APlaceThatFailsMidCopyKeepsNoHalfCopyAndTheOthersGoOn) {
   const std::vector<PlaceState> told = keeper.PlacesToTell();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].why.file(), "usb/2026-03-12_090000/ventas.dat");
+}
+
+// The folder's own copy changed on its disk before a further place gets it (the stick
+// is reached when the folder of copies is read from): the further place gets no copy of
+// bytes that are not what that copy's manifest says, and is told of.
+class SpoiledBeforeTheStick : public storage::FileSystemWrapper {
+ public:
+  SpoiledBeforeTheStick(testing_support::InMemoryFileSystem& memory, std::string spoiled)
+      : FileSystemWrapper(memory), memory_(memory), spoiled_(std::move(spoiled)) {}
+  storage::Status ListFolder(const std::string& name, std::vector<storage::FolderEntry>* entries) override {
+    if (name == "usb") memory_.Put(spoiled_, {'o', 't', 'r', 'o'});
+    return target().ListFolder(name, entries);
+  }
+
+ private:
+  testing_support::InMemoryFileSystem& memory_;
+  std::string spoiled_;
+};
+
+TEST_F(Keeper, AFurtherPlaceGetsOnlyWhatTheFoldersOwnCopyHolds) {
+  ASSERT_TRUE(fs_.MakeFolder("usb").ok());
+  NamePlaces("usb\n");
+  SpoiledBeforeTheStick fs(fs_, "copias/2026-03-12_090000/ventas.dat");
+  CopyKeeper keeper(fs, [this] { return now_; });
+  const CopyRound round = keeper.CopyNow();
+  ASSERT_EQ(round.local.copy.result, CopyOutcome::Result::kMade);
+  ASSERT_EQ(round.further.size(), 1u);
+  EXPECT_EQ(round.further[0].place, "usb");
+  EXPECT_EQ(round.further[0].copy.result, CopyOutcome::Result::kFailed);
+  EXPECT_EQ(round.further[0].copy.failure.error_code(), EBADMSG);
+  EXPECT_EQ(copies_test::Tree(fs_, "usb"), std::vector<std::string>{});
+  now_ += kHour;
+  const std::vector<PlaceState> told = keeper.PlacesToTell();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].place, "usb");
+  EXPECT_EQ(told[0].why.error_code(), EBADMSG);
+}
+
+// The folder of copies itself, which takes no new copy for a while (its state file is
+// still written): told once a day, with the time of the copy it last had and the reason,
+// until a copy reaches it again.
+class RefusedCopies : public storage::FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  storage::Status MakeFolder(const std::string& name) override {
+    if (name.rfind("copias/", 0) == 0) return storage::Status::IOError(name, storage::FileOperation::kMakeFolder, EIO);
+    return target().MakeFolder(name);
+  }
+};
+
+TEST_F(Keeper, TheFolderOfCopiesRefusedIsToldWithItsLastCopyUntilOneIsMade) {
+  ASSERT_EQ(keeper_.CopyNow().local.copy.result, CopyOutcome::Result::kMade);
+  const std::time_t made = now_;
+  EXPECT_TRUE(keeper_.PlacesToTell().empty());
+
+  now_ += kHour;
+  RefusedCopies fs(fs_);
+  CopyKeeper refused(fs, [this] { return now_; });
+  ASSERT_EQ(refused.CopyNow().local.copy.result, CopyOutcome::Result::kFailed);
+  now_ += kHour;
+  const std::vector<PlaceState> told = keeper_.PlacesToTell();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].place, kCopiesFolder);
+  EXPECT_EQ(told[0].last_copy, made);
+  EXPECT_EQ(told[0].why.error_code(), EIO);
+  EXPECT_EQ(told[0].why.file().rfind("copias/", 0), 0u) << told[0].why.file();
+  EXPECT_TRUE(keeper_.PlacesToTell().empty()) << "once a day";
+
+  // The next day the disk takes copies again: nothing more to tell.
+  now_ += 24 * kHour;
+  ASSERT_EQ(keeper_.CopyNow().local.copy.result, CopyOutcome::Result::kMade);
+  now_ += 24 * kHour;
+  EXPECT_TRUE(keeper_.PlacesToTell().empty());
 }
 
 TEST_F(Keeper, CopiesNothingWhileASaleIsHalfDone) {

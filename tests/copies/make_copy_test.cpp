@@ -69,10 +69,11 @@ TEST(MakeCopy, IsTheFilesByteForByteWithTheirSizesAndDigests) {
     EXPECT_EQ(file.sha256, Sha256Hex(data.at(file.name))) << file.name;
   }
   EXPECT_TRUE(CheckCopy(fs, copies[0]).ok());
-  EXPECT_EQ(Tree(fs, made.folder),
-            (std::vector<std::string>{"copias/2026-03-12_180200/clientes.dat", "copias/2026-03-12_180200/detalleventas.dat",
-                                      "copias/2026-03-12_180200/manifiesto.txt", "copias/2026-03-12_180200/productos.dat",
-                                      "copias/2026-03-12_180200/ventas.dat"}));
+  EXPECT_EQ(
+      Tree(fs, made.folder),
+      (std::vector<std::string>{"copias/2026-03-12_180200/clientes.dat", "copias/2026-03-12_180200/detalleventas.dat",
+                                "copias/2026-03-12_180200/manifiesto.txt", "copias/2026-03-12_180200/productos.dat",
+                                "copias/2026-03-12_180200/ventas.dat"}));
 }
 
 TEST(MakeCopy, TakesTheNextFreeNameForTheSameSecond) {
@@ -121,7 +122,9 @@ class LyingDisk : public storage::FileSystemWrapper {
       }
       return status;
     }
-    storage::Status WriteAt(int64_t offset, std::span<const uint8_t> data) override { return file_->WriteAt(offset, data); }
+    storage::Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
+      return file_->WriteAt(offset, data);
+    }
     storage::Status Length(int64_t* length) override { return file_->Length(length); }
     storage::Status Flush() override { return file_->Flush(); }
     storage::Status Truncate(int64_t length) override { return file_->Truncate(length); }
@@ -238,11 +241,16 @@ INSTANTIATE_TEST_SUITE_P(EveryCall, CopyUnderFaults,
                                            FaultKind::kDiskFull, FaultKind::kDiskGone),
                          [](const auto& p) {
                            switch (p.param) {
-                             case FaultKind::kFailOnce: return std::string("FailOnce");
-                             case FaultKind::kShortWrite: return std::string("ShortWrite");
-                             case FaultKind::kDoneThenFail: return std::string("DoneThenFail");
-                             case FaultKind::kDiskFull: return std::string("DiskFull");
-                             case FaultKind::kDiskGone: return std::string("DiskGone");
+                             case FaultKind::kFailOnce:
+                               return std::string("FailOnce");
+                             case FaultKind::kShortWrite:
+                               return std::string("ShortWrite");
+                             case FaultKind::kDoneThenFail:
+                               return std::string("DoneThenFail");
+                             case FaultKind::kDiskFull:
+                               return std::string("DiskFull");
+                             case FaultKind::kDiskGone:
+                               return std::string("DiskGone");
                            }
                            return std::string("?");
                          });

@@ -66,16 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Spoiled{"another program's first line", "quelvaro copia 1", "otra cosa 1"},
                       Spoiled{"form zero", "quelvaro copia 1", "quelvaro copia 0"},
                       Spoiled{"sequence not a number", "secuencia 17", "secuencia x"},
-                      Spoiled{"sequence zero", "secuencia 17", "secuencia 0"},
-                      Spoiled{"no time", "hecha ", "hecho "},
+                      Spoiled{"sequence zero", "secuencia 17", "secuencia 0"}, Spoiled{"no time", "hecha ", "hecho "},
                       Spoiled{"a file twice", "productos.dat", "clientes.dat"},
                       Spoiled{"a file of no data", "productos.dat", "otros.dat"},
                       Spoiled{"a digest too short", std::string(64, 'b'), std::string(63, 'b')},
                       Spoiled{"a digest in capitals", std::string(64, 'b'), std::string(64, 'B')},
-                      Spoiled{"a size below zero", " 160 ", " -160 "},
-                      Spoiled{"no end", "fin\n", "fim\n"},
-                      Spoiled{"more after the end", "fin\n", "fin\nmas\n"},
-                      Spoiled{"Windows line ends", "\n", "\r\n"}),
+                      Spoiled{"a size below zero", " 160 ", " -160 "}, Spoiled{"no end", "fin\n", "fim\n"},
+                      Spoiled{"more after the end", "fin\n", "fin\nmas\n"}, Spoiled{"Windows line ends", "\n", "\r\n"}),
     [](const auto& p) { return testing_support::CaseName(p.index, p.param.what); });
 
 TEST(Manifest, OfALaterFormGivesItsFormAndSequenceOnly) {

@@ -109,9 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                   fs.Put(c + "/clientes.dat", bytes);
                 },
                 RestoreOutcome::Result::kDamaged, EBADMSG},
-        Refused{"a file gone", [](InMemoryFileSystem& fs, const std::string& c) { (void)fs.Remove(c + "/productos.dat"); },
+        Refused{"a file gone",
+                [](InMemoryFileSystem& fs, const std::string& c) { (void)fs.Remove(c + "/productos.dat"); },
                 RestoreOutcome::Result::kDamaged, ENOENT},
-        Refused{"no manifest", [](InMemoryFileSystem& fs, const std::string& c) { (void)fs.Remove(c + "/manifiesto.txt"); },
+        Refused{"no manifest",
+                [](InMemoryFileSystem& fs, const std::string& c) { (void)fs.Remove(c + "/manifiesto.txt"); },
                 RestoreOutcome::Result::kNotACopy, 0},
         Refused{"a manifest cut short",
                 [](InMemoryFileSystem& fs, const std::string& c) {

@@ -12,8 +12,8 @@
 #include "copies/copy_check.h"
 #include "copies/copy_names.h"
 #include "copies/make_copy.h"
-#include "storage/today.h"
 #include "copy_fixture.h"
+#include "storage/today.h"
 #include "support/in_memory_file_system.h"
 
 namespace copies {
@@ -68,8 +68,10 @@ std::set<int64_t> TheRule(const std::vector<std::pair<int64_t, std::time_t>>& ma
   for (const auto& [sequence, when] : made) {
     if (sequence > static_cast<int64_t>(made.size()) - 10) kept.insert(sequence);
     const std::string name = CopyName(when);
-    if (days.count(name.substr(0, 10))) last_of_day[name.substr(0, 10)] = std::max(last_of_day[name.substr(0, 10)], sequence);
-    if (months.count(name.substr(0, 7))) last_of_month[name.substr(0, 7)] = std::max(last_of_month[name.substr(0, 7)], sequence);
+    if (days.count(name.substr(0, 10)))
+      last_of_day[name.substr(0, 10)] = std::max(last_of_day[name.substr(0, 10)], sequence);
+    if (months.count(name.substr(0, 7)))
+      last_of_month[name.substr(0, 7)] = std::max(last_of_month[name.substr(0, 7)], sequence);
   }
   for (const auto& [day, sequence] : last_of_day) kept.insert(sequence);
   for (const auto& [month, sequence] : last_of_month) kept.insert(sequence);
@@ -116,7 +118,8 @@ TEST(Rotation, AClockSetBackLosesNoCopyMadeBefore) {
   PutFiles(fs, SampleFiles());
   int64_t sequence = 0;
   for (int day = 1; day <= 12; ++day) {
-    ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(LocalMoment(2026, 6, day), ++sequence)).result, CopyOutcome::Result::kMade);
+    ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(LocalMoment(2026, 6, day), ++sequence)).result,
+              CopyOutcome::Result::kMade);
   }
   ASSERT_TRUE(Rotate(fs, kCopiesFolder, LocalMoment(2026, 6, 12)).ok());
   const Snapshot before = CopiesOf(fs);
@@ -146,13 +149,13 @@ TEST(Rotation, TakesAwayUnfinishedCopiesAndLeavesWhatIsNotTheirs) {
   const std::time_t now = LocalMoment(2026, 3, 12);
   ASSERT_EQ(MakeCopy(fs, CopySource(), copies_test::LocalCopy(now, 1)).result, CopyOutcome::Result::kMade);
   const std::vector<uint8_t> some = {'x'};
-  fs.Put("copias/2026-01-01_000000/clientes.dat", some);         // stopped before its manifest
-  fs.Put("copias/2026-01-02_000000/clientes.dat", some);         // the same, with a file of someone's
+  fs.Put("copias/2026-01-01_000000/clientes.dat", some);  // stopped before its manifest
+  fs.Put("copias/2026-01-02_000000/clientes.dat", some);  // the same, with a file of someone's
   fs.Put("copias/2026-01-02_000000/nota.txt", some);
-  fs.Put("copias/2026-01-03_000000/manifiesto.txt", some);       // no manifest at all
+  fs.Put("copias/2026-01-03_000000/manifiesto.txt", some);  // no manifest at all
   const std::string later = "quelvaro copia 2\nsecuencia 9\n";
   fs.Put("copias/2026-01-04_000000/manifiesto.txt", std::vector<uint8_t>(later.begin(), later.end()));
-  fs.Put("copias/fotos/perro.jpg", some);                         // no copy's name
+  fs.Put("copias/fotos/perro.jpg", some);  // no copy's name
   fs.Put("copias/estado.txt", some);
   ASSERT_TRUE(Rotate(fs, kCopiesFolder, now).ok());
   const std::vector<std::string> tree = Tree(fs, kCopiesFolder);

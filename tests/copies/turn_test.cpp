@@ -59,7 +59,9 @@ class Watched : public storage::FileSystemWrapper {
       }
       return file_->ReadAt(offset, out, got);
     }
-    storage::Status WriteAt(int64_t offset, std::span<const uint8_t> data) override { return file_->WriteAt(offset, data); }
+    storage::Status WriteAt(int64_t offset, std::span<const uint8_t> data) override {
+      return file_->WriteAt(offset, data);
+    }
     storage::Status Length(int64_t* length) override { return file_->Length(length); }
     storage::Status Flush() override { return file_->Flush(); }
     storage::Status Truncate(int64_t length) override { return file_->Truncate(length); }
@@ -316,7 +318,8 @@ TEST_P(TurnTakingWrites, WaitForTheCopyToLetGoAndMakeItGiveUp) {
   EXPECT_FALSE(turn_.Take()) << "the copy gives up";
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, TurnTakingWrites, ::testing::ValuesIn(kWrites), [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Writes, TurnTakingWrites, ::testing::ValuesIn(kWrites),
+                         [](const auto& p) { return std::string(p.param.what); });
 
 using TurnTakingRecovery = TurnTaking;
 

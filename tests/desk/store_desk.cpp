@@ -49,8 +49,8 @@ int Prepare() {
   server::ServerChoice choice;
   const storage::Status read = server::ChooseDataPlace(storage::RealFileSystem(), &choice);
   if (!read.ok() || choice.place != server::DataPlace::kServer) {
-    std::cerr << "store_desk preparar: no usable " << server::kSettingsFile << " here: "
-              << (read.ok() ? messages::SettingsRefusalText(choice) : messages::Message(read)) << "\n";
+    std::cerr << "store_desk preparar: no usable " << server::kSettingsFile
+              << " here: " << (read.ok() ? messages::SettingsRefusalText(choice) : messages::Message(read)) << "\n";
     return kFailed;
   }
   server::Connection connection(choice.settings);
@@ -58,7 +58,8 @@ int Prepare() {
   server::Preparation preparation;
   const store::Outcome status = server::Prepare(connection, &refusal, &preparation);
   if (refusal.refused() || !status.ok()) {
-    std::cerr << "store_desk preparar: " << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
+    std::cerr << "store_desk preparar: "
+              << (refusal.refused() ? messages::RefusalText(refusal) : messages::Message(status)) << "\n";
     return kFailed;
   }
   return 0;
@@ -193,7 +194,8 @@ class Desk {
 int RunDesk(const std::string& conninfo) {
   const server::ServerChoice choice = server::SettingsFromText(conninfo);
   if (choice.place != server::DataPlace::kServer) {
-    std::cerr << "store_desk puesto: not a server's settings: " << conninfo << " " << messages::SettingsRefusalText(choice) << "\n";
+    std::cerr << "store_desk puesto: not a server's settings: " << conninfo << " "
+              << messages::SettingsRefusalText(choice) << "\n";
     return kFailed;
   }
   Desk desk(choice.settings);

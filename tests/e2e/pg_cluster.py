@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """A throw-away PostgreSQL 15 cluster for the tests of the server mode, one per test pass.
 
-CTest starts it before the first test that needs it (the fixture test pgcluster.start)
-and stops it after the last (pgcluster.stop); the plain pass (build/) and the sanitized
+CTest starts it before the first test that needs it (the fixture test server.pgcluster.start)
+and stops it after the last (server.pgcluster.stop); the plain pass (build/) and the sanitized
 pass (build-asan/) run side by side, each with a cluster of its own. No server of the
 machine is ever used.
 
@@ -391,7 +391,7 @@ def running_record(cluster=None):
     record = read_record(cluster)
     if record is None or not _postmaster_pid(record.get("data", "")):
         raise ClusterError(f"no PostgreSQL cluster is running in {cluster}: start it with "
-                           f"`ctest -R pgcluster.start` or run the tests through ctest")
+                           f"`ctest -R server.pgcluster.start` or run the tests through ctest")
     return record
 
 

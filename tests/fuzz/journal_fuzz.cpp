@@ -127,9 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const testing_support::Fault fault = fuzzing::FaultFrom(in);
   std::vector<uint8_t> journal;
   switch (mode % 3) {
-    case 0: journal = in.Rest(); break;
-    case 1: journal = WithChecksum(in.Rest()); break;
-    default: journal = BuiltJournal(in); break;
+    case 0:
+      journal = in.Rest();
+      break;
+    case 1:
+      journal = WithChecksum(in.Rest());
+      break;
+    default:
+      journal = BuiltJournal(in);
+      break;
   }
   folder.Put(kJournalFile, journal);
   const Contents before = folder.contents();
@@ -147,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Half way: no file outside the journal's has changed, none has come or gone.
     const Contents half = folder.contents();
     for (const auto& [name, bytes] : before) {
-      if (!touched.count(name)) Check(half.count(name) && half.at(name) == bytes, "a failed recovery changed a file it should leave");
+      if (!touched.count(name))
+        Check(half.count(name) && half.at(name) == bytes, "a failed recovery changed a file it should leave");
     }
     for (const auto& [name, bytes] : half) {
       Check(before.count(name) || touched.count(name), "a failed recovery made a file of its own");

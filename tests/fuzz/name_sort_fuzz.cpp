@@ -18,9 +18,12 @@ using testing_support::Image;
 
 const storage::RecordLayout& CatalogLayout(int k) {
   switch (k) {
-    case 0: return storage::ClienteLayout();
-    case 1: return storage::ProductoLayout();
-    default: return storage::ProveedorLayout();
+    case 0:
+      return storage::ClienteLayout();
+    case 1:
+      return storage::ProductoLayout();
+    default:
+      return storage::ProveedorLayout();
   }
 }
 

@@ -20,7 +20,8 @@ void CheckWrittenReadsBack(double value) {
   Check(std::isfinite(back), "a written number reads back as infinite or NaN");
   Check(storage::FormatNumber(back) == text, "a written number reads back to a value written otherwise");
   // 15 significant digits, fewer where a subnormal value has fewer.
-  if (std::isfinite(value)) Check(std::fabs(back - value) <= std::fabs(value) * 1e-14 + 1e-307, "a written number moved");
+  if (std::isfinite(value))
+    Check(std::fabs(back - value) <= std::fabs(value) * 1e-14 + 1e-307, "a written number moved");
 }
 
 }  // namespace

@@ -29,20 +29,29 @@ using testing_support::InMemoryFileSystem;
 
 const RecordLayout& LayoutNumber(int k) {
   switch (k) {
-    case 0: return storage::ClienteLayout();
-    case 1: return storage::ProductoLayout();
-    case 2: return storage::ProveedorLayout();
-    case 3: return storage::VentaLayout();
-    default: return storage::DetalleVentaLayout();
+    case 0:
+      return storage::ClienteLayout();
+    case 1:
+      return storage::ProductoLayout();
+    case 2:
+      return storage::ProveedorLayout();
+    case 3:
+      return storage::VentaLayout();
+    default:
+      return storage::DetalleVentaLayout();
   }
 }
 
 const catalogs::CatalogSettings* CatalogOf(int k) {
   switch (k) {
-    case 0: return &catalogs::ClientesSettings();
-    case 1: return &catalogs::ProductosSettings();
-    case 2: return &catalogs::ProveedoresSettings();
-    default: return nullptr;
+    case 0:
+      return &catalogs::ClientesSettings();
+    case 1:
+      return &catalogs::ProductosSettings();
+    case 2:
+      return &catalogs::ProveedoresSettings();
+    default:
+      return nullptr;
   }
 }
 
@@ -106,12 +115,15 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   window.cmdStock_Click();
 
   const auto after = folder.contents();
-  const testing_support::KeyField key{s.layout->fields[s.layout->name_field].offset, s.layout->fields[s.layout->name_field].width};
+  const testing_support::KeyField key{s.layout->fields[s.layout->name_field].offset,
+                                      s.layout->fields[s.layout->name_field].width};
   const Image sorted = bytes ? testing_support::ExchangeSorted(*bytes, s.layout->length, key) : Image{};
   const auto data = after.find(s.data_file);
   if (fs.fault_fired()) {
     // Whatever failed, the file is as it was or sorted, never in between.
-    if (bytes) Check(data != after.end() && (data->second == *bytes || data->second == sorted), "a failed listing damaged the file");
+    if (bytes)
+      Check(data != after.end() && (data->second == *bytes || data->second == sorted),
+            "a failed listing damaged the file");
     return;
   }
   Check(after.count(store::TempFileOf(*s.layout)) == 0, "the sort left its temporary file");
@@ -131,7 +143,8 @@ void ListThroughTheWindow(FaultInjectingFileSystem& fs, InMemoryFileSystem& fold
   if (list.Count() > 0) {
     const Image record = testing_support::ReadRecord(sorted, list.SelectedIndex() + 1, s.layout->length);
     for (size_t i = 0; i < boxes.size(); ++i) {
-      Check(boxes[i].Text() == storage::Trim(storage::FieldText(*s.layout, record, i)), "a box does not show its field");
+      Check(boxes[i].Text() == storage::Trim(storage::FieldText(*s.layout, record, i)),
+            "a box does not show its field");
     }
   }
   // Judged by what each message is, not by its words: a name in the file may hold any text.

@@ -35,9 +35,7 @@ class FacturasForm : public ::testing::Test {
   }
   ui::FacturasPlace Place() {
     return {&folder_, "/datos", [] { return std::string("03/01/2027"); }, nullptr,
-            [this](QWidget*) -> std::unique_ptr<controls::Printer> {
-              return std::make_unique<Forwarding>(printer_);
-            }};
+            [this](QWidget*) -> std::unique_ptr<controls::Printer> { return std::make_unique<Forwarding>(printer_); }};
   }
   // The window's printer, kept by the test beyond the window's life.
   class Forwarding : public controls::Printer {

@@ -37,17 +37,17 @@ constexpr const char* kToday = "03/01/2027";
 // dates, and four sales over two days.
 void PutClinic(testing_support::DeskData& desk) {
   desk.Put("clientes.dat", Join({Cliente("C01", "Zúñiga"), Cliente("C02", "Benítez")}));
-  desk.Put("productos.dat", Join({Producto("V1", "Vacuna triple felina", "12.5", "7", "15/01/2027"),
-                                  Producto("C1", "Collar", "3", "18", ""),
-                                  Producto("D1", "Desparasitante", "4", "0", "01/01/2027"),
-                                  Producto("S1", "Suero", "9", "2", "12/2026")}));
-  desk.Put("ventas.dat", Join({Venta("39", "02/01/2027", "C02", "Efectivo", "6"),
-                               Venta("40", "03/01/2027", "C09", "Efectivo", "3"),
-                               Venta("41", "03/01/2027", "C01", "Tarjeta", "45"),
-                               Venta("42", "03/01/2027", "C02", "Efectivo", "12,50")}));
-  desk.Put("detalleventas.dat", Join({Linea("39", "Collar", "2"), Linea("40", "Collar", "1"),
-                                      Linea("41", "Vacuna tri", "3"), Linea("41", "Collar", "2.5"),
-                                      Linea("42", "Desparasit", "3")}));
+  desk.Put(
+      "productos.dat",
+      Join({Producto("V1", "Vacuna triple felina", "12.5", "7", "15/01/2027"), Producto("C1", "Collar", "3", "18", ""),
+            Producto("D1", "Desparasitante", "4", "0", "01/01/2027"), Producto("S1", "Suero", "9", "2", "12/2026")}));
+  desk.Put(
+      "ventas.dat",
+      Join({Venta("39", "02/01/2027", "C02", "Efectivo", "6"), Venta("40", "03/01/2027", "C09", "Efectivo", "3"),
+            Venta("41", "03/01/2027", "C01", "Tarjeta", "45"), Venta("42", "03/01/2027", "C02", "Efectivo", "12,50")}));
+  desk.Put("detalleventas.dat",
+           Join({Linea("39", "Collar", "2"), Linea("40", "Collar", "1"), Linea("41", "Vacuna tri", "3"),
+                 Linea("41", "Collar", "2.5"), Linea("42", "Desparasit", "3")}));
 }
 
 class FacturasTest : public ::testing::TestWithParam<StoreKind> {
@@ -55,8 +55,9 @@ class FacturasTest : public ::testing::TestWithParam<StoreKind> {
   FacturasTest() : desk_(GetParam()) {}
 
   void Open() {
-    window_ = std::make_unique<frmFacturas>(controls_, desk_.store(), folder_faults_, "/home/recepcion/Quelvaro",
-                                            [] { return std::string(kToday); }, &reminders_);
+    window_ = std::make_unique<frmFacturas>(
+        controls_, desk_.store(), folder_faults_, "/home/recepcion/Quelvaro", [] { return std::string(kToday); },
+        &reminders_);
     window_->Form_Load();
   }
   // The user types into the search box, one character after the other.
@@ -162,7 +163,8 @@ TEST_P(FacturasTest, TheSearchNarrowsTheListAsTheUserTypes) {
 TEST_P(FacturasTest, EachListingReadsTheStoreAfresh) {
   PutClinic(desk_);
   Open();
-  desk_.Put("ventas.dat", Join({Venta("39", "02/01/2027", "C02", "Efectivo", "6"), Venta("43", kToday, "C01", "Débito", "8")}));
+  desk_.Put("ventas.dat",
+            Join({Venta("39", "02/01/2027", "C02", "Efectivo", "6"), Venta("43", kToday, "C01", "Débito", "8")}));
   EXPECT_EQ(lstFacturas.RowCount(), 4);
   window_->cmdActualizar_Click();
   EXPECT_EQ(lstFacturas.Rows(1), (Rows{{"43"}, {"39"}}));
@@ -178,11 +180,12 @@ TEST_P(FacturasTest, TheCloseOfTodayIsThereAtOpeningAndOfAnyDateTyped) {
   PutClinic(desk_);
   Open();
   EXPECT_EQ(txtFecha.Text(), kToday);
-  EXPECT_EQ(lstCierre.Rows(3), (Rows{{"Efectivo", "2", "15"}, {"Tarjeta", "1", "45"}, {"Débito", "0", "0"},
-                                     {"Total", "3", "60"}}));
+  EXPECT_EQ(lstCierre.Rows(3),
+            (Rows{{"Efectivo", "2", "15"}, {"Tarjeta", "1", "45"}, {"Débito", "0", "0"}, {"Total", "3", "60"}}));
   EXPECT_EQ(lblCierre.Caption(), "3 ventas el 03/01/2027: facturas 40 a 42. Hay avisos: pulse «Cierre del día».");
   window_->cmdCierre_Click();
-  ASSERT_EQ(messages.prompts(), (std::vector<std::string>{"Un total no es un número:\nFactura 42: «12,50» cuenta como 12"}));
+  ASSERT_EQ(messages.prompts(),
+            (std::vector<std::string>{"Un total no es un número:\nFactura 42: «12,50» cuenta como 12"}));
   txtFecha.SetText(" 2/1/2027");
   window_->cmdCierre_Click();
   EXPECT_EQ(lstCierre.Rows(3).back(), (std::vector<std::string>{"Total", "1", "6"}));
@@ -200,7 +203,8 @@ TEST_P(FacturasTest, TheProductsRunningOutOfDateAreThereAtOpeningForThirtyDays) 
   EXPECT_EQ(lstVencimientos.Rows(4), (Rows{{"01/01/2027", "Desparasitante", "0", "hace 2 días"},
                                            {"15/01/2027", "Vacuna triple felina", "7", "en 12 días"}}));
   EXPECT_EQ(lstSinFecha.Rows(3), (Rows{{"12/2026", "Suero", "2"}}));
-  EXPECT_EQ(lblVencimientos.Caption(), "2 productos vencen hasta el 02/02/2027 (1 ya vencido). 1 fecha no se lee: abajo.");
+  EXPECT_EQ(lblVencimientos.Caption(),
+            "2 productos vencen hasta el 02/02/2027 (1 ya vencido). 1 fecha no se lee: abajo.");
   txtDias.SetText("5");
   window_->cmdVencimientos_Click();
   EXPECT_EQ(lstVencimientos.Rows(1), (Rows{{"01/01/2027"}}));
@@ -210,6 +214,26 @@ TEST_P(FacturasTest, TheProductsRunningOutOfDateAreThereAtOpeningForThirtyDays) 
     EXPECT_EQ(messages.prompts().back(), "Escriba en «Días» un número entero de días, de 0 a 3660.") << wrong;
   }
   EXPECT_EQ(lstVencimientos.Rows(1), (Rows{{"01/01/2027"}}));
+}
+
+// Every whole number of days from 0 to the most is taken, each digit as it reads, and a
+// product that runs out on the last of those days is in the list.
+TEST_P(FacturasTest, TheDaysBoxTakesEachWholeNumberFromNoneToTheMost) {
+  PutClinic(desk_);
+  Open();
+  const Rows expired = {{"01/01/2027"}};
+  const Rows both = {{"01/01/2027"}, {"15/01/2027"}};
+  const struct {
+    const char* days;
+    Rows listed;
+  } cases[] = {{"0", expired}, {"9", expired}, {"11", expired}, {"12", both}, {" 12 ", both}, {"3660", both}};
+  for (const auto& c : cases) {
+    messages.shown.clear();
+    txtDias.SetText(c.days);
+    window_->cmdVencimientos_Click();
+    EXPECT_TRUE(messages.shown.empty()) << c.days << ": " << testing::PrintToString(messages.prompts());
+    EXPECT_EQ(lstVencimientos.Rows(1), c.listed) << c.days;
+  }
 }
 
 TEST_P(FacturasTest, AnInvoiceIsPrintedOnThePaperChosenWithItsLinesAndTotal) {
@@ -257,7 +281,9 @@ TEST_P(FacturasTest, AnInvoiceIsPrintedOnThePaperChosenWithItsLinesAndTotal) {
 
 TEST_P(FacturasTest, ThePracticesHeaderHeadsEveryPage) {
   PutClinic(desk_);
-  const std::string header = "\xEF\xBB\xBF" "Clínica Veterinaria Peñalba\r\n  Av. Sáenz 12\r\n\r\nNIF B-1234567\r\n";
+  const std::string header =
+      "\xEF\xBB\xBF"
+      "Clínica Veterinaria Peñalba\r\n  Av. Sáenz 12\r\n\r\nNIF B-1234567\r\n";
   folder_.Put(storage::kPracticeHeaderFile, std::vector<uint8_t>(header.begin(), header.end()));
   Open();
   Choose(3);
@@ -293,7 +319,8 @@ TEST_P(FacturasTest, APdfIsOfferedUnderTheInvoicesNumberAndItsFailureIsTold) {
   EXPECT_EQ(printer.pages[0].path, "/home/recepcion/factura-41.pdf");
   EXPECT_EQ(printer.pages[0].paper, controls::Paper::kA5);
   EXPECT_EQ(messages.prompts().back(), "El PDF quedó guardado en «/home/recepcion/factura-41.pdf».");
-  printer.fail_with = storage::Status::IOError("/home/recepcion/factura-41.pdf", storage::FileOperation::kWrite, ENOSPC);
+  printer.fail_with =
+      storage::Status::IOError("/home/recepcion/factura-41.pdf", storage::FileOperation::kWrite, ENOSPC);
   window_->cmdGuardarPdf_Click();
   const std::string told = messages.prompts().back();
   EXPECT_EQ(told.rfind("No se pudo guardar el PDF de la factura.", 0), 0u) << told;
@@ -335,8 +362,10 @@ TEST_P(FacturasTest, TheSalesOfASpanOfDatesAreExportedAsCsv) {
   const auto rows = invoices_testing::ReadCsv(std::string(bytes.begin() + 3, bytes.end()), &failure);
   EXPECT_EQ(failure, "");
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"Venta", "40", "03/01/2027", "C09", "C09", "Efectivo", "3", "", "", "", ""}));
-  EXPECT_EQ(rows[7], (std::vector<std::string>{"Línea", "42", "03/01/2027", "", "", "", "", "3", "Desparasit", "", ""}));
+  EXPECT_EQ(rows[1],
+            (std::vector<std::string>{"Venta", "40", "03/01/2027", "C09", "C09", "Efectivo", "3", "", "", "", ""}));
+  EXPECT_EQ(rows[7],
+            (std::vector<std::string>{"Línea", "42", "03/01/2027", "", "", "", "", "3", "Desparasit", "", ""}));
   EXPECT_EQ(messages.prompts().back(),
             "Se exportaron 3 ventas con 4 líneas, del 03/01/2027 al 03/01/2027, a «Escritorio/ventas.csv».");
   // A disk that is full: the file that was there stays as it was, and the user is told.

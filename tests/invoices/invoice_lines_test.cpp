@@ -15,9 +15,9 @@ using invoices_testing::Linea;
 using invoices_testing::Producto;
 using invoices_testing::Venta;
 
-const std::vector<invoices_testing::Bytes> kProducts = {
-    Producto("V1", "Vacuna triple felina", "12.5"), Producto("C1", "Collar", "3"), Producto("P1", "Pipeta", "0.1"),
-    Producto("P2", "Pastilla", "0.2")};
+const std::vector<invoices_testing::Bytes> kProducts = {Producto("V1", "Vacuna triple felina", "12.5"),
+                                                        Producto("C1", "Collar", "3"), Producto("P1", "Pipeta", "0.1"),
+                                                        Producto("P2", "Pastilla", "0.2")};
 
 std::vector<std::vector<std::string>> Shown(const InvoiceLines& lines) {
   std::vector<std::vector<std::string>> rows;
@@ -67,34 +67,34 @@ TEST_P(Unpriced, ShowQuantityAndProductOnlyAndSaySo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Unpriced,
-    ::testing::Values(
-        UnpricedCase{"PriceChangedSince",
-                     {Venta("5", "03/01/2027", "C01", "Tarjeta", "45")},
-                     {Linea("5", "Vacuna tri", "3"), Linea("5", "Collar", "2.5")},
-                     {Producto("V1", "Vacuna triple felina", "14"), Producto("C1", "Collar", "3")}},
-        UnpricedCase{"NameThatTwoProductsOfOtherPricesShare",
-                     {Venta("5", "03/01/2027", "C01", "Tarjeta", "20")},
-                     {Linea("5", "Vacuna ant", "1")},
-                     {Producto("V2", "Vacuna antirrábica", "20"), Producto("V3", "Vacuna antiparasitaria", "9")}},
-        UnpricedCase{"ProductDeletedSince",
-                     {Venta("5", "03/01/2027", "C01", "Tarjeta", "37.5")},
-                     {Linea("5", "Vacuna tri", "3")},
-                     {Producto("C1", "Collar", "3")}},
-        // Eight digits typed; the line keeps seven, the sale was priced on all eight.
-        UnpricedCase{"QuantityCutByItsField",
-                     {Venta("5", "03/01/2027", "C01", "Tarjeta", "123456780")},
-                     {Linea("5", "Pipeta", "1234567")},
-                     {Producto("P1", "Pipeta", "100")}},
-        UnpricedCase{"TotalThatIsNotANumber",
-                     {Venta("5", "03/01/2027", "C01", "Tarjeta", "abc")},
-                     {Linea("5", "Collar", "1")},
-                     {Producto("C1", "Collar", "3")}}),
+    ::testing::Values(UnpricedCase{"PriceChangedSince",
+                                   {Venta("5", "03/01/2027", "C01", "Tarjeta", "45")},
+                                   {Linea("5", "Vacuna tri", "3"), Linea("5", "Collar", "2.5")},
+                                   {Producto("V1", "Vacuna triple felina", "14"), Producto("C1", "Collar", "3")}},
+                      UnpricedCase{
+                          "NameThatTwoProductsOfOtherPricesShare",
+                          {Venta("5", "03/01/2027", "C01", "Tarjeta", "20")},
+                          {Linea("5", "Vacuna ant", "1")},
+                          {Producto("V2", "Vacuna antirrábica", "20"), Producto("V3", "Vacuna antiparasitaria", "9")}},
+                      UnpricedCase{"ProductDeletedSince",
+                                   {Venta("5", "03/01/2027", "C01", "Tarjeta", "37.5")},
+                                   {Linea("5", "Vacuna tri", "3")},
+                                   {Producto("C1", "Collar", "3")}},
+                      // Eight digits typed; the line keeps seven, the sale was priced on all eight.
+                      UnpricedCase{"QuantityCutByItsField",
+                                   {Venta("5", "03/01/2027", "C01", "Tarjeta", "123456780")},
+                                   {Linea("5", "Pipeta", "1234567")},
+                                   {Producto("P1", "Pipeta", "100")}},
+                      UnpricedCase{"TotalThatIsNotANumber",
+                                   {Venta("5", "03/01/2027", "C01", "Tarjeta", "abc")},
+                                   {Linea("5", "Collar", "1")},
+                                   {Producto("C1", "Collar", "3")}}),
     [](const auto& p) { return std::string(p.param.why); });
 
 TEST(InvoiceLines, ALineOfNoKnownProductHadNoPriceAndCountsAsNothing) {
-  const SalesBook book = Book({Venta("5", "03/01/2027", "C01", "Efectivo", "3")},
-                              {Linea("5", "Collar", "1"), Linea("5", "algo suelto", "4"), Linea("5", "", "")}, {},
-                              kProducts);
+  const SalesBook book =
+      Book({Venta("5", "03/01/2027", "C01", "Efectivo", "3")},
+           {Linea("5", "Collar", "1"), Linea("5", "algo suelto", "4"), Linea("5", "", "")}, {}, kProducts);
   const InvoiceLines lines = LinesOfInvoice(book, 0);
   EXPECT_TRUE(lines.priced);
   EXPECT_EQ(Shown(lines), (std::vector<std::vector<std::string>>{

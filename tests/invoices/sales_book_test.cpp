@@ -21,12 +21,11 @@ using invoices_testing::Venta;
 SalesBook Clinic() {
   return Book(
       {
-          Venta("1", "02/01/2027", "C01", "Efectivo", "25"),
-          Venta("2", "02/01/2027", "C02", "Tarjeta", "9"),
-          Venta("3", "3/1/2027", "C09", "Débito", "12"),     // a client deleted since
-          Venta("4", "03/01/2027", "", "Efectivo", "0"),     // no client chosen
+          Venta("1", "02/01/2027", "C01", "Efectivo", "25"), Venta("2", "02/01/2027", "C02", "Tarjeta", "9"),
+          Venta("3", "3/1/2027", "C09", "Débito", "12"),  // a client deleted since
+          Venta("4", "03/01/2027", "", "Efectivo", "0"),  // no client chosen
           Venta("12", "12/01/2027", "C03", "Efectivo", "7"),
-          Venta("21", "ayer", "C01", "Efectivo", "3"),       // a date typed by hand
+          Venta("21", "ayer", "C01", "Efectivo", "3"),  // a date typed by hand
       },
       {Linea("1", "Vacuna tri", "2"), Linea("2", "Collar", "3"), Linea("1", "Collar", "1"), Linea("12", "Pipeta", "1")},
       {Cliente("C01", "Zúñiga"), Cliente("C02", "Benítez"), Cliente("C03", "NUÑEZ"), Cliente("C02", "Otro Benítez")});
@@ -111,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SalesBook, AUnitPriceIsThePriceOfTheProductWhoseNameTheLineKeeps) {
   const SalesBook book =
-      Book({}, {Linea("1", "Vacuna tri", "2"), Linea("1", "Vacuna ant", "1"), Linea("1", "Pipeta", "1"),
-                Linea("1", "Gato", "1"), Linea("1", "Collar", "1")},
+      Book({},
+           {Linea("1", "Vacuna tri", "2"), Linea("1", "Vacuna ant", "1"), Linea("1", "Pipeta", "1"),
+            Linea("1", "Gato", "1"), Linea("1", "Collar", "1")},
            {},
            {Producto("V1", "Vacuna triple felina", "12.5"), Producto("V2", "Vacuna antirrábica", "20"),
             Producto("V3", "Vacuna antiparasitaria", "9"), Producto("P1", "  Pipeta", "4"),

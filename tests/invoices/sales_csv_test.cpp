@@ -36,18 +36,19 @@ class SalesCsvTest : public ::testing::Test {
   CsvSummary summary_;
 };
 
-const std::vector<std::string> kHeading = {"Registro", "Factura",  "Fecha",    "Código cliente", "Cliente", "Forma de pago",
-                                           "Total",    "Cantidad", "Producto", "Precio unit.",  "Subtotal"};
+const std::vector<std::string> kHeading = {"Registro", "Factura",       "Fecha",   "Código cliente",
+                                           "Cliente",  "Forma de pago", "Total",   "Cantidad",
+                                           "Producto", "Precio unit.",  "Subtotal"};
 
 TEST_F(SalesCsvTest, HoldsEachSaleOfTheSpanAndThenItsLines) {
-  const SalesBook book = Book(
-      {Venta("40", "31/12/2026", "C01", "Efectivo", "5"), Venta("41", "01/01/2027", "C01", "Tarjeta", "45"),
-       Venta("42", "2/1/2027", "C07", "Débito", "-3.5"), Venta("43", "03/01/2027", "C02", "Efectivo", "1E+20"),
-       Venta("44", "04/01/2027", "C01", "Efectivo", "9")},
-      {Linea("41", "Vacuna tri", "3"), Linea("40", "Collar", "1"), Linea("41", "Collar", "2.5"),
-       Linea("42", "Collar", "-1"), Linea("42", "algo", "2 unidades")},
-      {Cliente("C01", "Zúñiga"), Cliente("C02", "Peña; hijos")},
-      {Producto("V1", "Vacuna triple felina", "12.5"), Producto("C1", "Collar", "3")});
+  const SalesBook book =
+      Book({Venta("40", "31/12/2026", "C01", "Efectivo", "5"), Venta("41", "01/01/2027", "C01", "Tarjeta", "45"),
+            Venta("42", "2/1/2027", "C07", "Débito", "-3.5"), Venta("43", "03/01/2027", "C02", "Efectivo", "1E+20"),
+            Venta("44", "04/01/2027", "C01", "Efectivo", "9")},
+           {Linea("41", "Vacuna tri", "3"), Linea("40", "Collar", "1"), Linea("41", "Collar", "2.5"),
+            Linea("42", "Collar", "-1"), Linea("42", "algo", "2 unidades")},
+           {Cliente("C01", "Zúñiga"), Cliente("C02", "Peña; hijos")},
+           {Producto("V1", "Vacuna triple felina", "12.5"), Producto("C1", "Collar", "3")});
   const Table rows = Export(book, {1, 1, 2027}, {3, 1, 2027});
   EXPECT_EQ(rows, (Table{
                       kHeading,
@@ -109,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"Zúñiga", false, "Zúñiga", "Zúñiga"},
                       FieldCase{"Peña; hijos", false, "\"Peña; hijos\"", "Peña; hijos"},
                       FieldCase{"el \"Toby\"", false, "\"el \"\"Toby\"\"\"", "el \"Toby\""},
-                      FieldCase{"=HIPERVINCULO(\"x\")", false, "\"'=HIPERVINCULO(\"\"x\"\")\"", "'=HIPERVINCULO(\"x\")"},
-                      FieldCase{"+34 600", false, "'+34 600", "'+34 600"}, FieldCase{"-Collar", false, "'-Collar", "'-Collar"},
+                      FieldCase{"=HIPERVINCULO(\"x\")", false, "\"'=HIPERVINCULO(\"\"x\"\")\"",
+                                "'=HIPERVINCULO(\"x\")"},
+                      FieldCase{"+34 600", false, "'+34 600", "'+34 600"},
+                      FieldCase{"-Collar", false, "'-Collar", "'-Collar"},
                       FieldCase{"@SUMA", false, "'@SUMA", "'@SUMA"}, FieldCase{"", false, "", ""}),
     [](const auto& p) { return "c" + std::to_string(p.index); });
 

@@ -39,12 +39,14 @@ TEST(CopyMessages, ACopyThatFailedAtCloseSaysWhyAndWhichCopyIsTheLastGood) {
   EXPECT_EQ(CopyFailedText(failed, &last),
             "No se pudo hacer la copia de seguridad de los datos en la carpeta de copias \"copias\". No se pudo "
             "escribir el archivo \"copias/2026-03-13_190000/ventas.dat\": no queda espacio en el disco. Los datos no "
-            "cambiaron. La última copia buena es la del " + SinceText(kMade) +
+            "cambiaron. La última copia buena es la del " +
+                SinceText(kMade) +
                 " (\"copias/2026-03-12_180200\"). Libere espacio en el disco: la copia se hará otra vez al cerrar el "
                 "programa.");
   failed.failure = Status::IOError("copias", FileOperation::kMakeFolder, EROFS);
   const std::string none = CopyFailedText(failed, nullptr);
-  EXPECT_NE(none.find("No se pudo crear la carpeta \"copias\": la carpeta es de solo lectura."), std::string::npos) << none;
+  EXPECT_NE(none.find("No se pudo crear la carpeta \"copias\": la carpeta es de solo lectura."), std::string::npos)
+      << none;
   EXPECT_NE(none.find("No hay ninguna copia anterior."), std::string::npos) << none;
 }
 
@@ -68,9 +70,10 @@ TEST(CopyMessages, ThePlacesNoticeGivesEachPlaceItsLastCopyAndItsReason) {
                 "Se intentará otra vez al cerrar el programa.");
   const std::string two = PlacesNoticeText({share, hung});
   EXPECT_EQ(two.find("Las copias de seguridad no llegaron a estos lugares:"), 0u) << two;
-  EXPECT_NE(two.find("En \"\\\\nas\\copias\" no hay todavía ninguna copia. La última vez no se pudo escribir el archivo "
-                     "\"\\\\nas\\copias/2026-03-13_190000/ventas.dat\": error de lectura o escritura en el disco."),
-            std::string::npos)
+  EXPECT_NE(
+      two.find("En \"\\\\nas\\copias\" no hay todavía ninguna copia. La última vez no se pudo escribir el archivo "
+               "\"\\\\nas\\copias/2026-03-13_190000/ventas.dat\": error de lectura o escritura en el disco."),
+      std::string::npos)
       << two;
   EXPECT_NE(two.find("En \"/mnt/red\" no hay todavía ninguna copia. La última vez la copia no llegó a terminar (el "
                      "programa terminó antes, o ese lugar no respondía)."),
@@ -81,7 +84,8 @@ TEST(CopyMessages, ThePlacesNoticeGivesEachPlaceItsLastCopyAndItsReason) {
 TEST(CopyMessages, ACopyIsListedWithItsCountsAndWhetherItChecks) {
   const copies::FoundCopy copy = Whole();
   const std::string counts = "clientes 2, productos 1, proveedores (no había), ventas 1000000, detalleventas 0";
-  EXPECT_EQ(CopyLine(copy, Status()), "  2026-03-12_180200  hecha el " + SinceText(kMade) + "  " + counts + "  comprobada");
+  EXPECT_EQ(CopyLine(copy, Status()),
+            "  2026-03-12_180200  hecha el " + SinceText(kMade) + "  " + counts + "  comprobada");
   EXPECT_EQ(CopyLine(copy, Status::IOError("copias/2026-03-12_180200/ventas.dat", FileOperation::kRead, EBADMSG)),
             "  2026-03-12_180200  hecha el " + SinceText(kMade) + "  " + counts +
                 "  DAÑADA: el archivo \"copias/2026-03-12_180200/ventas.dat\" no es el que se copió");
@@ -125,15 +129,17 @@ TEST(CopyMessages, ARestoreSaysWhatItDidOrWhyNothing) {
             "\"quelvaro-datos restaurar\".");
   copies::RestoreOutcome failed;
   failed.failure = Status::IOError("copias/2026-03-14_090000/ventas.dat", FileOperation::kWrite, ENOSPC);
-  EXPECT_EQ(RestoreText(failed, "x"),
-            "No se pudo restaurar la copia \"x\". No se pudo escribir el archivo \"copias/2026-03-14_090000/ventas.dat\": "
-            "no queda espacio en el disco. Los datos no cambiaron.");
+  EXPECT_EQ(
+      RestoreText(failed, "x"),
+      "No se pudo restaurar la copia \"x\". No se pudo escribir el archivo \"copias/2026-03-14_090000/ventas.dat\": "
+      "no queda espacio en el disco. Los datos no cambiaron.");
   copies::RestoreOutcome none;
   none.result = Result::kNotACopy;
   none.copy.unread = Status::IOError("x/manifiesto.txt", FileOperation::kOpen, ENOENT);
-  EXPECT_EQ(RestoreText(none, "x"),
-            "La carpeta \"x\" no es una copia de los datos: le falta un manifiesto completo (\"manifiesto.txt\"). No se "
-            "cambió nada.");
+  EXPECT_EQ(
+      RestoreText(none, "x"),
+      "La carpeta \"x\" no es una copia de los datos: le falta un manifiesto completo (\"manifiesto.txt\"). No se "
+      "cambió nada.");
   copies::RestoreOutcome later;
   later.result = Result::kNewerForm;
   EXPECT_NE(RestoreText(later, "x").find("es de una versión más nueva del programa"), std::string::npos);

@@ -85,10 +85,11 @@ TEST(SaleSentence, ASaleWhoseAnswerWasLostOrThatWaitsSaysSoAndInvitesNoSecond) {
       "srv", store::Outcome::ServerError("srv", store::ServerStep::kUpdate, "08006", "EOF"));
   lost.unknown = store::SaleResult::Unknown::kThisSale;
   lost.unknown_invoice = "4";
-  EXPECT_EQ(SaleNotKnownText(lost, {}),
-            "Se perdió la conexión con el servidor de datos \"srv\" al registrar esta venta (factura 4), y no se sabe si "
-            "quedó registrada: EOF. No se registrará ninguna otra venta hasta saberlo. Al pulsar otra vez \"Efectuar "
-            "venta\" o \"Actualizar\" se preguntará al servidor, y esta venta no quedará registrada dos veces.");
+  EXPECT_EQ(
+      SaleNotKnownText(lost, {}),
+      "Se perdió la conexión con el servidor de datos \"srv\" al registrar esta venta (factura 4), y no se sabe si "
+      "quedó registrada: EOF. No se registrará ninguna otra venta hasta saberlo. Al pulsar otra vez \"Efectuar "
+      "venta\" o \"Actualizar\" se preguntará al servidor, y esta venta no quedará registrada dos veces.");
   const store::UnknownSale still = News(Outcome::kStillUnknown, "4", kDown);
   for (const auto which : {store::SaleResult::Unknown::kThisSaleStill, store::SaleResult::Unknown::kEarlierSale}) {
     store::SaleResult waits;
@@ -97,7 +98,8 @@ TEST(SaleSentence, ASaleWhoseAnswerWasLostOrThatWaitsSaysSoAndInvitesNoSecond) {
     waits.unknown_invoice = "4";
     EXPECT_EQ(SaleNotKnownText(waits, still), "La venta no se registró ahora. " + UnknownSaleText(still));
   }
-  EXPECT_EQ(AlreadyRecordedText("4"), "Esta venta ya había quedado registrada, con la factura 4: no se registró otra vez.");
+  EXPECT_EQ(AlreadyRecordedText("4"),
+            "Esta venta ya había quedado registrada, con la factura 4: no se registró otra vez.");
   EXPECT_EQ(RecordedNowText("5"), "Esta venta no había quedado registrada; ahora quedó registrada, con la factura 5.");
 }
 

@@ -35,22 +35,22 @@ TEST_P(WindowsErrorReason, IsTheSpanishReasonOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, WindowsErrorReason,
-    ::testing::Values(WindowsErrorCase{2, "el archivo no existe"},      // ERROR_FILE_NOT_FOUND
-                      WindowsErrorCase{3, "el archivo no existe"},      // ERROR_PATH_NOT_FOUND
+    ::testing::Values(WindowsErrorCase{2, "el archivo no existe"},  // ERROR_FILE_NOT_FOUND
+                      WindowsErrorCase{3, "el archivo no existe"},  // ERROR_PATH_NOT_FOUND
                       WindowsErrorCase{5, "no tiene permiso para usar el archivo o la carpeta"},
-                      WindowsErrorCase{19, "la carpeta es de solo lectura"},      // ERROR_WRITE_PROTECT
-                      WindowsErrorCase{32, "el archivo está en uso"},             // ERROR_SHARING_VIOLATION
+                      WindowsErrorCase{19, "la carpeta es de solo lectura"},                // ERROR_WRITE_PROTECT
+                      WindowsErrorCase{32, "el archivo está en uso"},                       // ERROR_SHARING_VIOLATION
                       WindowsErrorCase{33, "el archivo está bloqueado por otro programa"},  // ERROR_LOCK_VIOLATION
-                      WindowsErrorCase{39, "no queda espacio en el disco"},       // ERROR_HANDLE_DISK_FULL
-                      WindowsErrorCase{112, "no queda espacio en el disco"},      // ERROR_DISK_FULL
-                      WindowsErrorCase{1295, "no queda espacio en el disco"},     // ERROR_DISK_QUOTA_EXCEEDED
-                      WindowsErrorCase{183, "ya existe un archivo con ese nombre"},  // ERROR_ALREADY_EXISTS
+                      WindowsErrorCase{39, "no queda espacio en el disco"},                 // ERROR_HANDLE_DISK_FULL
+                      WindowsErrorCase{112, "no queda espacio en el disco"},                // ERROR_DISK_FULL
+                      WindowsErrorCase{1295, "no queda espacio en el disco"},               // ERROR_DISK_QUOTA_EXCEEDED
+                      WindowsErrorCase{183, "ya existe un archivo con ese nombre"},         // ERROR_ALREADY_EXISTS
                       WindowsErrorCase{206, "el nombre del archivo es demasiado largo"},
-                      WindowsErrorCase{64, "error de lectura o escritura en el disco"},  // ERROR_NETNAME_DELETED
-                      WindowsErrorCase{1392, "el archivo está dañado"},           // ERROR_FILE_CORRUPT
-                      WindowsErrorCase{145, "la carpeta no está vacía"},         // ERROR_DIR_NOT_EMPTY
+                      WindowsErrorCase{64, "error de lectura o escritura en el disco"},    // ERROR_NETNAME_DELETED
+                      WindowsErrorCase{1392, "el archivo está dañado"},                    // ERROR_FILE_CORRUPT
+                      WindowsErrorCase{145, "la carpeta no está vacía"},                   // ERROR_DIR_NOT_EMPTY
                       WindowsErrorCase{1167, "error de lectura o escritura en el disco"},  // ERROR_DEVICE_NOT_CONNECTED
-                      WindowsErrorCase{1234, "error de Windows 1234"}),           // none of the above
+                      WindowsErrorCase{1234, "error de Windows 1234"}),                    // none of the above
     [](const ::testing::TestParamInfo<WindowsErrorCase>& p) { return std::to_string(p.param.windows_error); });
 
 TEST(WindowsError, NamesTheFileAndTheReasonInTheMessage) {
@@ -128,6 +128,60 @@ const SentenceCase kSentences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailureSentence, ::testing::ValuesIn(kSentences));
 
+// Each operation on a file or a folder, failed: what could not be done, in words of its own.
+store::Outcome Failed(FileOperation operation, const std::string& name = "ventas.dat") {
+  return storage::Status::IOError(name, operation, EIO);
+}
+
+const SentenceCase kOperationSentences[] = {
+    {"no operation named", Failed(FileOperation::kNone),
+     "No se pudo usar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"exists", Failed(FileOperation::kExists),
+     "No se pudo comprobar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"open", Failed(FileOperation::kOpen),
+     "No se pudo abrir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"read", Failed(FileOperation::kRead),
+     "No se pudo leer el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"write", Failed(FileOperation::kWrite),
+     "No se pudo escribir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"length", Failed(FileOperation::kLength),
+     "No se pudo leer el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"flush", Failed(FileOperation::kFlush),
+     "No se pudo guardar en el disco el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"truncate", Failed(FileOperation::kTruncate),
+     "No se pudo escribir el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"close", Failed(FileOperation::kClose),
+     "No se pudo cerrar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"rename", Failed(FileOperation::kRename),
+     "No se pudo reemplazar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"remove", Failed(FileOperation::kRemove),
+     "No se pudo eliminar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"sync folder", Failed(FileOperation::kSyncFolder),
+     "No se pudo asegurar en el disco el cambio del archivo \"ventas.dat\": error de lectura o escritura en el "
+     "disco."},
+    {"lock", Failed(FileOperation::kLock),
+     "No se pudo reservar el archivo \"ventas.dat\": error de lectura o escritura en el disco."},
+    {"make folder", Failed(FileOperation::kMakeFolder, "copias"),
+     "No se pudo crear la carpeta \"copias\": error de lectura o escritura en el disco."},
+    {"list folder", Failed(FileOperation::kListFolder, "copias"),
+     "No se pudo leer la carpeta \"copias\": error de lectura o escritura en el disco."},
+    {"remove folder", Failed(FileOperation::kRemoveFolder, "copias"),
+     "No se pudo eliminar la carpeta \"copias\": error de lectura o escritura en el disco."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, FailureSentence, ::testing::ValuesIn(kOperationSentences));
+
+// The table above holds every operation on a file or a folder, so one added later cannot
+// go without its sentence.
+TEST(OperationSentences, CoverEveryOperationOnAFileOrAFolder) {
+  for (int k = static_cast<int>(FileOperation::kNone); k <= static_cast<int>(FileOperation::kRemoveFolder); ++k) {
+    const auto operation = static_cast<FileOperation>(k);
+    bool found = false;
+    for (const SentenceCase& c : kOperationSentences) found = found || c.status.file_status().operation() == operation;
+    EXPECT_TRUE(found) << "no sentence checked for operation " << k;
+  }
+}
+
 // Reaching the server: one that does not answer, refuses, or wants a password that it
 // does not get or does not take. The Spanish reason, what the user can do, and libpq's
 // words last; a lost answer reads the same reason.
@@ -135,7 +189,8 @@ PasswordLookup Lookup(PasswordLookup::FileState state, const std::string& file =
   return PasswordLookup{file, state, "127.0.0.1:5432:quelvaro:recepcion1"};
 }
 
-const char* kNoPasswordWords = "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied";
+const char* kNoPasswordWords =
+    "connection to server at \"127.0.0.1\", port 5432 failed: fe_sendauth: no password supplied";
 const char* kRefusedWords =
     "connection to server at \"127.0.0.1\", port 5432 failed: password authentication failed for user \"recepcion1\"";
 

@@ -152,10 +152,10 @@ TEST_P(PaperTest, AnInvoiceOfTenLinesShowsEveryTextWholeInsideTheMargins) {
   // Each row on its line: the quantity, the product's first word, the price and the subtotal.
   const QStringList lines = layout.split(QLatin1Char('\n'));
   for (const auto& row : invoice.tables[0].rows) {
-    const QString pattern = QStringLiteral("^\\s*%1\\s+%2\\s.*\\s%3\\s+%4\\s*$")
-                                .arg(QRegularExpression::escape(Q(row[0])),
-                                     QRegularExpression::escape(WordsOf(Q(row[1])).first()),
-                                     QRegularExpression::escape(Q(row[2])), QRegularExpression::escape(Q(row[3])));
+    const QString pattern =
+        QStringLiteral("^\\s*%1\\s+%2\\s.*\\s%3\\s+%4\\s*$")
+            .arg(QRegularExpression::escape(Q(row[0])), QRegularExpression::escape(WordsOf(Q(row[1])).first()),
+                 QRegularExpression::escape(Q(row[2])), QRegularExpression::escape(Q(row[3])));
     EXPECT_EQ(lines.filter(QRegularExpression(pattern)).size(), 1) << pattern.toStdString() << "\n"
                                                                    << layout.toStdString();
   }
@@ -204,19 +204,21 @@ TEST_P(PaperTest, ATableWiderThanThePaperShowsEveryCellWhole) {
   PrintDocument wide;
   wide.title = "Productos";
   controls::PrintTable table;
-  for (const char* title : {"Código", "Descripción", "Proveedor", "Teléfono", "Rubro", "Vencimiento", "Precio", "Stock"}) {
+  for (const char* title :
+       {"Código", "Descripción", "Proveedor", "Teléfono", "Rubro", "Vencimiento", "Precio", "Stock"}) {
     table.columns.push_back({title, std::string(title) == "Precio" || std::string(title) == "Stock"});
   }
-  table.rows = {{"V001", "Vacuna triple felina", "Laboratorios Peñalba", "0341 15512", "Vacunas", "31/12/2026", "12.5",
-                 "10"},
-                {"A002", kLongProduct, "Distribuidora del Sur", "0341 15513", "Higiene", "", "3.75", "20"}};
+  table.rows = {
+      {"V001", "Vacuna triple felina", "Laboratorios Peñalba", "0341 15512", "Vacunas", "31/12/2026", "12.5", "10"},
+      {"A002", kLongProduct, "Distribuidora del Sur", "0341 15513", "Higiene", "", "3.75", "20"}};
   wide.tables.push_back(table);
   const PdfText text = Written(wide);
   ExpectAllWithinMargins(text);
   ExpectEveryWordOnce(wide, text, /*titles_repeat=*/true);
   if (GetParam().paper == Paper::kA4) {
     // Side by side, the texts wrapped in their columns.
-    EXPECT_TRUE(text.layout.contains(QRegularExpression(QStringLiteral("V001\\s+Vacuna triple felina\\s+Laboratorios"))))
+    EXPECT_TRUE(
+        text.layout.contains(QRegularExpression(QStringLiteral("V001\\s+Vacuna triple felina\\s+Laboratorios"))))
         << text.layout.toStdString();
   } else {
     // One cell a line, after its column's title.
@@ -232,7 +234,8 @@ TEST_P(PaperTest, TheDaysCloseAndAnyHeaderless) {
   ExpectEveryWordOnce(close, text);
   ExpectAllWithinMargins(text);
   // Without a header the title comes first.
-  EXPECT_TRUE(Collapsed(text.layout).startsWith(QStringLiteral("Cierre del día 03/01/2027"))) << text.layout.toStdString();
+  EXPECT_TRUE(Collapsed(text.layout).startsWith(QStringLiteral("Cierre del día 03/01/2027")))
+      << text.layout.toStdString();
   EXPECT_TRUE(text.layout.contains(QRegularExpression(QStringLiteral("Efectivo\\s+7\\s+310\\.5"))));
 }
 

@@ -60,8 +60,7 @@ bool ReadPdf(const QString& path, PdfText* text, std::string* error) {
     *error = "pdftotext -bbox gave no XHTML: " + xml.errorString().toStdString();
     return false;
   }
-  if (!Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &text->layout,
-           error)) {
+  if (!Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &text->layout, error)) {
     return false;
   }
   QString fonts;

@@ -206,15 +206,19 @@ TEST(SaveFileTest, OffersTheNameInTheDocumentsThenInTheFolderLastChosen) {
     return printer.ChooseSaveFile(suggested, path);
   };
   std::string path;
-  EXPECT_TRUE(choose("factura-7.pdf", [&](QFileDialog* d) {
-    d->setDirectory(Q(elsewhere.string()));
-    QLineEdit* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(QStringLiteral("copia"));
-    static_cast<QDialog*>(d)->accept();  // QFileDialog's own, which takes the typed name
-  }, &path));
+  EXPECT_TRUE(choose(
+      "factura-7.pdf",
+      [&](QFileDialog* d) {
+        d->setDirectory(Q(elsewhere.string()));
+        QLineEdit* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("copia"));
+        static_cast<QDialog*>(d)->accept();  // QFileDialog's own, which takes the typed name
+      },
+      &path));
   EXPECT_EQ(path, (elsewhere / "copia.pdf").string());
-  EXPECT_FALSE(choose("factura-8.pdf", [](QFileDialog* d) { d->reject(); }, &path));
+  EXPECT_FALSE(choose(
+      "factura-8.pdf", [](QFileDialog* d) { d->reject(); }, &path));
   qputenv("HOME", home);
   if (config.isNull()) {
     qunsetenv("XDG_CONFIG_HOME");

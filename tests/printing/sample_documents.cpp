@@ -66,7 +66,8 @@ controls::PrintDocument SampleExpiry(int rows) {
   document.title = "Vencimientos hasta el 02/02/2027";
   document.facts = {{"Días", "30"}};
   controls::PrintTable dated;
-  dated.columns = {{"Código", false}, {"Producto", false}, {"Vencimiento", false}, {"Días", true}, {"Existencia", true}};
+  dated.columns = {
+      {"Código", false}, {"Producto", false}, {"Vencimiento", false}, {"Días", true}, {"Existencia", true}};
   for (int i = 0; i < rows; ++i) {
     const std::string n = std::to_string(i + 1);
     // The date appended piece by piece: GCC 12 at -O3 takes "0" + std::string&& for an

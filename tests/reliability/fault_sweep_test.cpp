@@ -57,10 +57,14 @@ enum class Start { kWhole, kPartial };
 
 const char* WindowName(Window w) {
   switch (w) {
-    case Window::kVentas: return "Ventas";
-    case Window::kClientes: return "Clientes";
-    case Window::kProductos: return "Productos";
-    case Window::kProveedores: return "Proveedores";
+    case Window::kVentas:
+      return "Ventas";
+    case Window::kClientes:
+      return "Clientes";
+    case Window::kProductos:
+      return "Productos";
+    case Window::kProveedores:
+      return "Proveedores";
   }
   return "?";
 }
@@ -70,26 +74,40 @@ void PrintTo(Window w, std::ostream* os) { *os << WindowName(w); }
 
 const char* ActionName(Action a) {
   switch (a) {
-    case Action::kRefresh: return "Actualizar";
-    case Action::kCalcular: return "CalcularCosto";
-    case Action::kVender: return "EfectuarVenta";
-    case Action::kVerLista: return "VerLista";
-    case Action::kClick: return "List1Click";
-    case Action::kAltas: return "DarDeAlta";
-    case Action::kModificar: return "Modificar";
-    case Action::kBajasYes: return "DarDeBajaSi";
-    case Action::kBajasNo: return "DarDeBajaNo";
-    case Action::kStock: return "ChequearStock";
+    case Action::kRefresh:
+      return "Actualizar";
+    case Action::kCalcular:
+      return "CalcularCosto";
+    case Action::kVender:
+      return "EfectuarVenta";
+    case Action::kVerLista:
+      return "VerLista";
+    case Action::kClick:
+      return "List1Click";
+    case Action::kAltas:
+      return "DarDeAlta";
+    case Action::kModificar:
+      return "Modificar";
+    case Action::kBajasYes:
+      return "DarDeBajaSi";
+    case Action::kBajasNo:
+      return "DarDeBajaNo";
+    case Action::kStock:
+      return "ChequearStock";
   }
   return "?";
 }
 
 std::string DataFileOf(Window w) {
   switch (w) {
-    case Window::kClientes: return "clientes.dat";
-    case Window::kProductos: return "productos.dat";
-    case Window::kProveedores: return "proveedores.dat";
-    case Window::kVentas: break;
+    case Window::kClientes:
+      return "clientes.dat";
+    case Window::kProductos:
+      return "productos.dat";
+    case Window::kProveedores:
+      return "proveedores.dat";
+    case Window::kVentas:
+      break;
   }
   return "ventas.dat";
 }
@@ -122,10 +140,14 @@ Image Linea(const char* number, const char* product, const char* quantity) {
 // Three records of a catalog, in the order Diaz, Baez, Castro, and a fourth one.
 Image CatalogRecord(Window w, const char* code, const char* name) {
   switch (w) {
-    case Window::kClientes: return Cliente(code, "Ana", name);
-    case Window::kProductos: return Producto(code, name, "2.5", code[0] == '3' ? "1" : "9", "5");
-    case Window::kProveedores: return Proveedor(code, name);
-    case Window::kVentas: break;
+    case Window::kClientes:
+      return Cliente(code, "Ana", name);
+    case Window::kProductos:
+      return Producto(code, name, "2.5", code[0] == '3' ? "1" : "9", "5");
+    case Window::kProveedores:
+      return Proveedor(code, name);
+    case Window::kVentas:
+      break;
   }
   return {};
 }
@@ -192,7 +214,8 @@ class World {
 
   ui::BuiltWindow& form() const {
     switch (window) {
-      case Window::kVentas: return *ventas;
+      case Window::kVentas:
+        return *ventas;
       case Window::kClientes:
         return *windows->Catalog("frmClientes");
       case Window::kProductos:
@@ -300,8 +323,9 @@ Expectation Prepare(World& w, const Scenario& s) {
   Folder folder = SalesFolder(Start::kWhole);
   // The half record has the greatest name, so the listing at the window's load leaves
   // it where it is, half.
-  folder[file] = s.start == Start::kPartial ? Join({diaz, baez, castro, Partial(CatalogRecord(s.window, "4", "Zapata"))})
-                                            : Join({diaz, baez, castro});
+  folder[file] = s.start == Start::kPartial
+                     ? Join({diaz, baez, castro, Partial(CatalogRecord(s.window, "4", "Zapata"))})
+                     : Join({diaz, baez, castro});
   if (s.action == Action::kStock) {
     folder[file] = Join({Producto("1", "Vacuna", "3", "1", "5"), Producto("2", "Gasa", "3", "9", "5"),
                          Producto("3", "Pipeta", "3", "", "2")});
@@ -398,20 +422,28 @@ Expectation Prepare(World& w, const Scenario& s) {
 
 void Act(World& w, const Scenario& s) {
   switch (s.action) {
-    case Action::kRefresh: return w.Press("cmdRefresh");
-    case Action::kCalcular: return w.Press("cmdCalcularcosto");
-    case Action::kVender: return w.Press("cmdVender");
-    case Action::kVerLista: return w.Press("cmdVerlista");
-    case Action::kClick: return w.ClickEntry(s.start == Start::kPartial ? 3 : 1);
-    case Action::kAltas: return w.Press("cmdAltas");
-    case Action::kModificar: return w.Press("cmdModificar");
+    case Action::kRefresh:
+      return w.Press("cmdRefresh");
+    case Action::kCalcular:
+      return w.Press("cmdCalcularcosto");
+    case Action::kVender:
+      return w.Press("cmdVender");
+    case Action::kVerLista:
+      return w.Press("cmdVerlista");
+    case Action::kClick:
+      return w.ClickEntry(s.start == Start::kPartial ? 3 : 1);
+    case Action::kAltas:
+      return w.Press("cmdAltas");
+    case Action::kModificar:
+      return w.Press("cmdModificar");
     case Action::kBajasYes:
       w.messages.answers = {MessageAnswer::kYes};
       return w.Press("cmdBajas");
     case Action::kBajasNo:
       w.messages.answers = {MessageAnswer::kNo};
       return w.Press("cmdBajas");
-    case Action::kStock: return w.Press("cmdStock");
+    case Action::kStock:
+      return w.Press("cmdStock");
   }
 }
 
@@ -515,9 +547,9 @@ void CheckListingShowsTheFiles(World& w, const Scenario& s, const std::string& c
     EXPECT_TRUE(w.messages.shown.empty()) << context << ": " << w.messages.shown.front().prompt;
     const Image& ventas = before_listing.at("ventas.dat");
     const int64_t count = RoundedCount(static_cast<int64_t>(ventas.size()), 50);
-    const std::string last = count > 0 ? storage::Cp1252ToUtf8(std::span<const uint8_t>(
-                                             ReadRecord(ventas, count, 50).data(), 10))
-                                       : std::string();
+    const std::string last =
+        count > 0 ? storage::Cp1252ToUtf8(std::span<const uint8_t>(ReadRecord(ventas, count, 50).data(), 10))
+                  : std::string();
     EXPECT_EQ(w.ventas->Label("lblNumfactura").Caption(), storage::FormatNumber(storage::ParseNumber(last) + 1))
         << context;
     EXPECT_EQ(ReadDataFiles(), before_listing) << context << ": the refresh changed a file";
@@ -577,8 +609,9 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
     EXPECT_EQ(told[0].title, kApplicationTitle) << context;
     // A disk that stays gone fails every call after the first; the message may name any of them.
     const bool names_a_failed_file =
-        disk_gone ? std::any_of(w.fs.failed_files().begin(), w.fs.failed_files().end(),
-                                [&](const std::string& f) { return told[0].prompt.find("\"" + f + "\"") != std::string::npos; })
+        disk_gone ? std::any_of(
+                        w.fs.failed_files().begin(), w.fs.failed_files().end(),
+                        [&](const std::string& f) { return told[0].prompt.find("\"" + f + "\"") != std::string::npos; })
                   : told[0].prompt.find("\"" + first.file + "\"") != std::string::npos;
     EXPECT_TRUE(names_a_failed_file) << context << ": " << told[0].prompt;
     for (const auto& m : told) {
@@ -627,8 +660,8 @@ bool RunOnce(const Scenario& s, const Fault& fault, const Baseline& base, Tally*
     w.messages.shown.clear();
     Act(w, s);
     for (size_t k = 0; k < std::max(w.messages.shown.size(), base.messages.size()); ++k) {
-      const bool same = k < w.messages.shown.size() && k < base.messages.size() &&
-                        SameMessage(w.messages.shown[k], base.messages[k]);
+      const bool same =
+          k < w.messages.shown.size() && k < base.messages.size() && SameMessage(w.messages.shown[k], base.messages[k]);
       if (!same) {
         ADD_FAILURE() << context << ": done again, message " << k << " is "
                       << (k < w.messages.shown.size() ? w.messages.shown[k].prompt : "(none)") << " instead of "
@@ -665,7 +698,8 @@ Baseline RunWithoutFault(const Scenario& s) {
   Baseline base{w.fs.log(), w.messages.shown, ReadDataFiles(), {}};
   if (w.window != Window::kVentas) base.boxes = w.Boxes();
   // Without any fault the action leaves its last step, and says nothing of failures.
-  EXPECT_EQ(base.after, e.allowed.back()) << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
+  EXPECT_EQ(base.after, e.allowed.back())
+      << ScenarioName(s) << ": " << FolderDifferences(base.after, {e.allowed.back()});
   for (const auto& m : base.messages) EXPECT_EQ(m.prompt.find("No se pudo"), std::string::npos) << m.prompt;
   EXPECT_EQ(OtherFilesHere(), std::vector<std::string>{}) << ScenarioName(s);
   // Nothing that the action made may be lost in a power cut after it told the user.
@@ -679,7 +713,8 @@ std::vector<Fault> FaultsAt(int64_t k, Call call) {
   for (int error : {EACCES, ENOSPC, EIO}) faults.push_back({FaultKind::kFailOnce, k, error, 0});
   switch (call) {
     case Call::kWrite:
-      for (size_t bytes : {size_t{1}, size_t{13}, size_t{61}}) faults.push_back({FaultKind::kShortWrite, k, ENOSPC, bytes});
+      for (size_t bytes : {size_t{1}, size_t{13}, size_t{61}})
+        faults.push_back({FaultKind::kShortWrite, k, ENOSPC, bytes});
       faults.push_back({FaultKind::kFailOnce, k, EFBIG, 0});
       faults.push_back({FaultKind::kDiskFull, k, ENOSPC, 0});
       break;
@@ -731,7 +766,8 @@ std::vector<Scenario> ScenariosOf(Window window) {
   if (window == Window::kVentas) {
     actions = {Action::kRefresh, Action::kCalcular, Action::kVender};
   } else {
-    actions = {Action::kVerLista, Action::kClick, Action::kAltas, Action::kModificar, Action::kBajasYes, Action::kBajasNo};
+    actions = {Action::kVerLista,  Action::kClick,    Action::kAltas,
+               Action::kModificar, Action::kBajasYes, Action::kBajasNo};
     if (window == Window::kProductos) actions.push_back(Action::kStock);
   }
   for (Action a : actions) {

@@ -50,11 +50,10 @@ TEST(FolderFlush, EveryRenameAndRemovalOfTheRealFileSystemIsFlushedAtOnce) {
   testing_support::ScratchDir dir;
 
   WriteBytes("datos.dat", Bytes("AAAAABBBBB"));
-  ASSERT_TRUE(storage::ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", 5,
-                                        [](int32_t n, std::span<const uint8_t>) {
-                                          return n == 1 ? storage::Decision::kDrop : storage::Decision::kKeep;
-                                        })
-                  .ok());
+  ASSERT_TRUE(
+      storage::ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", 5, [](int32_t n, std::span<const uint8_t>) {
+        return n == 1 ? storage::Decision::kDrop : storage::Decision::kKeep;
+      }).ok());
   storage::RollbackJournal journal;
   journal.Add(storage::BeforeImage("nuevo.dat", false, 0));
   ASSERT_TRUE(journal.Write(RealFileSystem(), kJournal).ok());
@@ -67,7 +66,8 @@ TEST(FolderFlush, EveryRenameAndRemovalOfTheRealFileSystemIsFlushedAtOnce) {
     if (calls[i].call != "rename" && calls[i].call != "unlink") continue;
     ++changes;
     ASSERT_LT(i + 1, calls.size()) << calls[i].call << " " << calls[i].file << " is the last call";
-    EXPECT_EQ(calls[i + 1].call + " " + calls[i + 1].file, "fsync .") << "after " << calls[i].call << " " << calls[i].file;
+    EXPECT_EQ(calls[i + 1].call + " " + calls[i + 1].file, "fsync .")
+        << "after " << calls[i].call << " " << calls[i].file;
   }
   // The deletion's rename, the journal's rename, the removals of the file it made and of itself.
   EXPECT_EQ(changes, 4);

@@ -115,8 +115,8 @@ std::string Printable(const Image& record) {
 
 // How far apart two files are in records: the records of one missing from the other.
 struct Comparison {
-  std::vector<Image> lost;     // in `expected`, not (or fewer times) in `actual`
-  std::vector<Image> gained;   // in `actual`, not (or more times) in `expected`
+  std::vector<Image> lost;    // in `expected`, not (or fewer times) in `actual`
+  std::vector<Image> gained;  // in `actual`, not (or more times) in `expected`
   bool same_multiset = false;
   bool tail_differs = false;
   size_t distance = 0;

@@ -84,8 +84,11 @@ QJsonArray Names(const auto& names) {
 
 QJsonValue Answer(const QJsonObject& q) {
   const QString op = q["op"].toString();
-  if (op == "files") return QJsonObject{{"data", Names(reliability::DataFileNames())}, {"scratch", Names(reliability::kScratchFiles)}};
-  if (op == "count") return static_cast<qint64>(reliability::RoundedCount(static_cast<int64_t>(Bytes(q["data"]).size()), Size(q["length"])));
+  if (op == "files")
+    return QJsonObject{{"data", Names(reliability::DataFileNames())}, {"scratch", Names(reliability::kScratchFiles)}};
+  if (op == "count")
+    return static_cast<qint64>(
+        reliability::RoundedCount(static_cast<int64_t>(Bytes(q["data"]).size()), Size(q["length"])));
   if (op == "read_record") return Hex(reliability::ReadRecord(Bytes(q["data"]), q["n"].toInteger(), Size(q["length"])));
   if (op == "write_record") {
     Image data = Bytes(q["data"]);

@@ -67,8 +67,9 @@ TEST_P(Ventas, NextInvoiceFollowsTheLastRecord) {
 }
 
 TEST_P(Ventas, SurnamesAreSortedAndEachPicksItsOwnClientsCode) {
-  Put("clientes.dat", ClientesFile({{"1", "Zapata"}, {"2", "Alvarez"}, {"12", "Perez"}, {"4", "Alvarez"},
-                                           {"5", "  ñandu  "}, {"6", "Nuñez"}}));
+  Put("clientes.dat",
+      ClientesFile(
+          {{"1", "Zapata"}, {"2", "Alvarez"}, {"12", "Perez"}, {"4", "Alvarez"}, {"5", "  ñandu  "}, {"6", "Nuñez"}}));
   Put("productos.dat", {});
   Open();
   EXPECT_TRUE(messages_.shown.empty());
@@ -147,8 +148,7 @@ TEST_P(Ventas, CalculationPricesLinesAndAddsTheShownSubtotals) {
 }
 
 TEST_P(Ventas, PriceLookupMatchesTheTypedTextExactlyAndKeepsTheFormerPrice) {
-  Put("productos.dat",
-             ProductosFile({{"Vacuna", "12.5", "10"}, {"Vacuna", "14", "10"}, {"Pipeta", "7", "1"}}));
+  Put("productos.dat", ProductosFile({{"Vacuna", "12.5", "10"}, {"Vacuna", "14", "10"}, {"Pipeta", "7", "1"}}));
   Open();
   TypeLine(0, "1", "Vacuna");
   TypeLine(1, "1", "Pipeta");
@@ -199,9 +199,9 @@ TEST_P(Ventas, HugeAmountsStayReadableNumbers) {
 TEST_P(Ventas, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
   Put("clientes.dat", ClientesFile({{"12", "Perez"}}));
   Put("productos.dat", ProductosFile({{"Vacuna antirrabica", "10", "10"},
-                                             {"Vacuna ant", "1", "4"},
-                                             {"Collar", "3", "05"},
-                                             {"Vacuna antirrabica", "10", "1"}}));
+                                      {"Vacuna ant", "1", "4"},
+                                      {"Collar", "3", "05"},
+                                      {"Vacuna antirrabica", "10", "1"}}));
   Put("ventas.dat", VentasFile({"4"}));
   Open();
   EXPECT_EQ(caption("lblNumfactura"), "5");
@@ -236,7 +236,9 @@ TEST_P(Ventas, SaleAppendsTheSaleAndItsLinesAndTakesTheStockOff) {
   // Both records named "Vacuna antirrabica" lose 2 and then 123456789; the record named
   // like the cut name is untouched; an empty quantity only rewrites the form of the stock.
   const auto productos = Data("productos.dat");
-  auto stock = [&](int record) { return std::string(productos.begin() + record * 80 + 45, productos.begin() + record * 80 + 55); };
+  auto stock = [&](int record) {
+    return std::string(productos.begin() + record * 80 + 45, productos.begin() + record * 80 + 55);
+  };
   EXPECT_EQ(stock(0), "-123456781");
   EXPECT_EQ(stock(1), "4         ");
   EXPECT_EQ(stock(2), "5         ");
@@ -296,7 +298,9 @@ TEST_F(VentasTest, SaleWhoseThirdFileFailsLeavesAllThreeAsBefore) {
     EXPECT_EQ(ReadBytes("ventas.dat"), ventas) << k;
     EXPECT_EQ(ReadBytes("productos.dat"), productos) << k;
     EXPECT_EQ(ReadBytes("detalleventas.dat"), Bytes(std::string(27, 'd'))) << k;
-    EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"})) << k;
+    EXPECT_EQ(FilesHere(),
+              (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"}))
+        << k;
     ASSERT_EQ(messages_.shown.size(), 1u) << k;
     EXPECT_NE(messages_.shown[0].prompt.find("\"" + fs.fired_call().file + "\""), std::string::npos)
         << messages_.shown[0].prompt;
@@ -409,7 +413,8 @@ TEST_F(HalfSale, ThatCannotBeUndoneIsToldAndNotCountedByTheRefresh) {
   TypeLine(0, "2", "Vacuna");
   Click("cmdVender");
   EXPECT_TRUE(messages_.shown.empty()) << testing::PrintToString(messages_.prompts());
-  const auto sale = storage::RecordFromBytes<storage::RegistroVenta>(storage::RecordOfImage(ReadBytes("ventas.dat"), 2, 50));
+  const auto sale =
+      storage::RecordFromBytes<storage::RegistroVenta>(storage::RecordOfImage(ReadBytes("ventas.dat"), 2, 50));
   EXPECT_EQ(sale.NumFactura.Trimmed(), "5");
   EXPECT_EQ(ReadBytes("ventas.dat").size(), 100u);
   EXPECT_EQ(ReadBytes("productos.dat"), ProductosFile({{"Vacuna", "12.5", "8"}}));

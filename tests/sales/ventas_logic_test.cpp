@@ -105,8 +105,9 @@ class VentasOnServer : public ::testing::Test {
   void ServerGone() {
     proxy_.Refuse(true);
     testing_support::PgSession owner(db_.owner_conninfo());
-    ASSERT_TRUE(owner.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                           "AND pid <> pg_backend_pid()"))
+    ASSERT_TRUE(
+        owner.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                   "AND pid <> pg_backend_pid()"))
         << owner.error();
   }
   void ServerBack() { proxy_.Refuse(false); }
@@ -226,10 +227,10 @@ TEST_F(VentasOnServer, ASaleThatCannotReachTheServerSaysItWasNotRecorded) {
   form_->cmdVender_Click();
   const std::vector<std::string> told = Told();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].rfind("No se pudo registrar la venta. No se pudo conectar con el servidor de datos \"" + Server() +
-                              "\": ",
-                          0),
-            0u)
+  EXPECT_EQ(
+      told[0].rfind(
+          "No se pudo registrar la venta. No se pudo conectar con el servidor de datos \"" + Server() + "\": ", 0),
+      0u)
       << told[0];
   EXPECT_EQ(window_->cmbProductos[0].Text(), "Vacuna");
   ServerBack();
@@ -272,10 +273,12 @@ TEST_P(UnknownSale, IsToldAndSettledFirstAndNeverRecordedTwice) {
   form_->cmdVender_Click();
   told = Told();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].rfind("La venta no se registró ahora. Todavía no se sabe si quedó registrada la venta de la factura "
-                          "2. No se pudo conectar con el servidor de datos \"" + Server() + "\": ",
-                          0),
-            0u)
+  EXPECT_EQ(
+      told[0].rfind("La venta no se registró ahora. Todavía no se sabe si quedó registrada la venta de la factura "
+                    "2. No se pudo conectar con el servidor de datos \"" +
+                        Server() + "\": ",
+                    0),
+      0u)
       << told[0];
   EXPECT_NE(told[0].find("Hasta saberlo no se registrará ninguna venta, tampoco esa misma otra vez; se volverá a "
                          "preguntar al servidor en la próxima venta."),
@@ -285,14 +288,16 @@ TEST_P(UnknownSale, IsToldAndSettledFirstAndNeverRecordedTwice) {
 
   ServerBack();
   EXPECT_EQ(Data(), first);
-  const std::string settled = std::string("La venta de la factura 2, de la que no se sabía si había quedado registrada, ") +
-                              (committed ? "quedó registrada." : "no quedó registrada.");
+  const std::string settled =
+      std::string("La venta de la factura 2, de la que no se sabía si había quedado registrada, ") +
+      (committed ? "quedó registrada." : "no quedó registrada.");
   std::vector<std::string> expected;
   switch (c.next) {
     case Next::kSameSaleAgain:
       form_->cmdVender_Click();
-      expected.push_back(committed ? "Esta venta ya había quedado registrada, con la factura 2: no se registró otra vez."
-                                   : "Esta venta no había quedado registrada; ahora quedó registrada, con la factura 2.");
+      expected.push_back(committed
+                             ? "Esta venta ya había quedado registrada, con la factura 2: no se registró otra vez."
+                             : "Esta venta no había quedado registrada; ahora quedó registrada, con la factura 2.");
       EXPECT_EQ(Told(), expected);
       EXPECT_EQ(window_->lblNumfactura.Caption(), "3");
       EXPECT_EQ(Data(), After({{"2", "C7", 2}}));
@@ -341,7 +346,8 @@ TEST_F(VentasOnServer, AStartWithTheServerStillOutOfReachSaysTheSaleIsStillNotKn
   const std::vector<std::string> told = Told();
   ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
   EXPECT_EQ(told[0].rfind("Todavía no se sabe si quedó registrada la venta de la factura 2. No se pudo conectar con el "
-                          "servidor de datos \"" + Server() + "\": ",
+                          "servidor de datos \"" +
+                              Server() + "\": ",
                           0),
             0u)
       << told[0];

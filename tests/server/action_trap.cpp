@@ -33,22 +33,25 @@ std::string Catcher(const std::string& table, ActionTrap::When when, const std::
   using When = ActionTrap::When;
   const std::string name = "prueba_trampa_" + key;
   const bool reads = when == When::kOnRead || when == When::kOnReadWhileWriting;
-  const std::string skip = only.empty() ? "" : "IF current_setting('application_name') <> '" + only + "' THEN RETURN " +
-                                                   (reads ? "true" : "NULL") + "; END IF; ";
+  const std::string skip = only.empty() ? ""
+                                        : "IF current_setting('application_name') <> '" + only + "' THEN RETURN " +
+                                              (reads ? "true" : "NULL") + "; END IF; ";
   if (reads) {
     // A reading snapshot, or the reads of a writing transaction, not both.
     const std::string which = std::string("IF current_setting('transaction_read_only') ") +
                               (when == When::kOnRead ? "<>" : "=") + " 'on' THEN RETURN true; END IF; ";
     return "CREATE FUNCTION " + name + "() RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN " + skip + which + Wait(key) +
            "RETURN true; END $$; "
-           "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY; "
-           "CREATE POLICY " + name + " ON " + table + " USING (" + name + "()) WITH CHECK (true)";
+           "ALTER TABLE " +
+           table +
+           " ENABLE ROW LEVEL SECURITY; "
+           "CREATE POLICY " +
+           name + " ON " + table + " USING (" + name + "()) WITH CHECK (true)";
   }
-  const std::string trigger =
-      when == When::kAtCommit ? "CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON " + table +
-                                    " DEFERRABLE INITIALLY DEFERRED"
-      : when == When::kOnUpdate ? "CREATE TRIGGER " + name + " AFTER UPDATE ON " + table
-                                : "CREATE TRIGGER " + name + " AFTER INSERT ON " + table;
+  const std::string trigger = when == When::kAtCommit ? "CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON " +
+                                                            table + " DEFERRABLE INITIALLY DEFERRED"
+                              : when == When::kOnUpdate ? "CREATE TRIGGER " + name + " AFTER UPDATE ON " + table
+                                                        : "CREATE TRIGGER " + name + " AFTER INSERT ON " + table;
   return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + skip + Wait(key) +
          "RETURN NULL; END $$; " + trigger + " FOR EACH ROW EXECUTE FUNCTION " + name + "()";
 }

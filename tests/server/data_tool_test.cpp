@@ -2,8 +2,8 @@
 // quelvaro.servidor names the server; its words on standard output and error, its exit
 // code, and what it leaves on the server and in the folders.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +15,12 @@
 #include <set>
 
 #include "messages/folder_messages.h"
-#include "record_file_seeds.h"
 #include "messages/server_messages.h"
+#include "record_file_seeds.h"
 #include "server/server_settings.h"
+#include "storage/folder_guard.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
-#include "storage/folder_guard.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
 #include "support/scratch_dir.h"
@@ -106,7 +106,8 @@ class DataTool : public ::testing::Test {
     close(side);
     char buffer[4096];
     // Read until the program has gone and its terminal with it (EIO).
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+      run.err.append(buffer, static_cast<size_t>(got));
     close(terminal);
     int status = 0;
     waitpid(child, &status, 0);
@@ -121,7 +122,8 @@ class DataTool : public ::testing::Test {
   // Every name in a folder, the lock file included.
   static std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
     return names;
   }
 
@@ -183,8 +185,8 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   const fs::path from = Folder("datos", kPractice);
   ToolRun run = Tool({"importar", from.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
-                         "\".\n");
+  EXPECT_EQ(run.out,
+            "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) + "\".\n");
   EXPECT_EQ(run.err, "");
   testing_support::PgSession session(db.owner_conninfo());
   EXPECT_EQ(session.Value("SELECT apellido FROM clientes_texto"), "Pérez") << session.error();
@@ -192,8 +194,8 @@ TEST_F(DataTool, ImportsAFolderAndExportsItIntoANewOne) {
   const fs::path to = desk_.path() / "copia";
   run = Tool({"exportar", to.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Se exportaron los datos del servidor \"" + DescribedServer(db) + "\" a \"" + to.string() +
-                         "\".\n");
+  EXPECT_EQ(run.out,
+            "Se exportaron los datos del servidor \"" + DescribedServer(db) + "\" a \"" + to.string() + "\".\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(FilesIn(to), kPractice);
 
@@ -245,8 +247,8 @@ TEST_F(DataTool, ShowsTheRecordsOfEachFileOnATerminal) {
   EXPECT_EQ(run.err,
             "\rclientes.dat: 0 de 1 registro\rclientes.dat: 1 de 1 registro\rclientes.dat: 1 de 1 registro\n"
             "\rventas.dat: 0 de 0 registros\rventas.dat: 0 de 0 registros\n");
-  EXPECT_EQ(run.out, "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) +
-                         "\".\n");
+  EXPECT_EQ(run.out,
+            "Se importaron los datos de \"" + from.string() + "\" al servidor \"" + DescribedServer(db) + "\".\n");
 
   const fs::path to = desk_.path() / "copia";
   run = ToolOnATerminal({"exportar", to.string()});
@@ -327,12 +329,21 @@ TEST_F(DataTool, SaysWhyItCannotStart) {
     std::string err_start;
   };
   const Case cases[] = {
-      {"no settings file", std::nullopt, {"preparar"}, 1,
+      {"no settings file",
+       std::nullopt,
+       {"preparar"},
+       1,
        "quelvaro-datos: no hay un archivo \"quelvaro.servidor\" en esta carpeta: ejecute quelvaro-datos en la carpeta "
        "de un puesto que guarda sus datos en el servidor.\n"},
-      {"a password in it", "host=srv password=secreto", {"preparar"}, 1,
+      {"a password in it",
+       "host=srv password=secreto",
+       {"preparar"},
+       1,
        "quelvaro-datos: El archivo \"quelvaro.servidor\" contiene una contraseña"},
-      {"a server that is not there", "host=/nonexistent/socket dbname=q", {"exportar", "copia"}, 1,
+      {"a server that is not there",
+       "host=/nonexistent/socket dbname=q",
+       {"exportar", "copia"},
+       1,
        "quelvaro-datos: No se pudo conectar con el servidor de datos \"/nonexistent/socket, base q\": "},
       {"no command", "host=srv", {}, 2, "quelvaro-datos: uso:\n"},
       {"an unknown command", "host=srv", {"borrar"}, 2, "quelvaro-datos: uso:\n"},

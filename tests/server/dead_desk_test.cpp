@@ -80,9 +80,10 @@ class FrozenDesk final : public DeadDesk {
     EXPECT_TRUE(connection_.Open().ok());
     server::Result pid;
     EXPECT_TRUE(connection_.Run("SELECT pg_backend_pid()", {}, server::Format::kText, &pid).ok());
-    EXPECT_TRUE(connection_.Run(std::string("BEGIN; ") + kHeld +
-                                "; SET LOCAL lock_timeout = 0; SET LOCAL statement_timeout = 0")
-                    .ok());
+    EXPECT_TRUE(
+        connection_
+            .Run(std::string("BEGIN; ") + kHeld + "; SET LOCAL lock_timeout = 0; SET LOCAL statement_timeout = 0")
+            .ok());
     waiting_ = std::async(std::launch::async, [this] { return connection_.Run("SELECT pg_advisory_lock(91)"); });
     const std::string backend = pid.text(0, 0);
     EXPECT_TRUE(gate_.WaitUntil("EXISTS (SELECT FROM pg_locks WHERE pid = " + backend + " AND NOT granted)"));

@@ -65,8 +65,8 @@ class LoopbackSocket {
 
   // A desk's settings for this port, as a quelvaro.servidor would give them.
   ConnectionSettings Settings(const std::string& more = "") const {
-    const ServerChoice choice = SettingsFromText("host=127.0.0.1 port=" + std::to_string(port_) +
-                                                 " dbname=quelvaro user=recepcion1 " + more);
+    const ServerChoice choice =
+        SettingsFromText("host=127.0.0.1 port=" + std::to_string(port_) + " dbname=quelvaro user=recepcion1 " + more);
     EXPECT_EQ(choice.place, DataPlace::kServer) << choice.refusal_words;
     return choice.settings;
   }
@@ -107,13 +107,14 @@ TEST(ConnectDeadline, APortWhereNoOneListensRefuses) {
   EXPECT_EQ(status.reason(), store::ReasonKind::kNoConnection) << status.ToString();
   EXPECT_TRUE(status.unreachable());
   // libpq's words, without a Windows code after the system's reason.
-  const std::string words = "connection to server at \"127.0.0.1\", port " +
-                            std::to_string(closed.port()) + " failed: Connection refused";
+  const std::string words =
+      "connection to server at \"127.0.0.1\", port " + std::to_string(closed.port()) + " failed: Connection refused";
   EXPECT_EQ(status.server_words(), words);
   EXPECT_EQ(messages::Message(status),
             "No se pudo conectar con el servidor de datos \"" + closed.Server() +
                 "\": el servidor no acepta conexiones. Compruebe que el servidor está en marcha y que el nombre y el "
-                "puerto del servidor son los correctos (" + words + ").");
+                "puerto del servidor son los correctos (" +
+                words + ").");
 }
 
 TEST(AnswerDeadline, AStatementThatOutlastsItIsCancelledOnTheServer) {

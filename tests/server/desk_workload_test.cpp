@@ -38,8 +38,7 @@ class DeskWorkload : public ::testing::TestWithParam<Size> {};
 TEST_P(DeskWorkload, KeepsInvoicesStockAndCatalogsWholeAndEveryDeskToldTheTruth) {
   const uint64_t seed = FromEnvironment("QUELVARO_WORKLOAD_SEED", kSeed);
   const int actions = static_cast<int>(FromEnvironment("QUELVARO_WORKLOAD_ACTIONS", GetParam().actions));
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELVARO_WORKLOAD_SEED=" + std::to_string(seed) +
-               " runs it again)");
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (QUELVARO_WORKLOAD_SEED=" + std::to_string(seed) + " runs it again)");
   testing_support::TestDatabase db;
   ASSERT_FALSE(db.name().empty());
   const testing_support::DataFiles before = Initial();
@@ -58,16 +57,15 @@ TEST_P(DeskWorkload, KeepsInvoicesStockAndCatalogsWholeAndEveryDeskToldTheTruth)
   const std::vector<Change> changes = Changes(session);
   std::cout << GetParam().desks << " desks x " << actions << " actions, seed " << seed << ": " << Summary(logs) << "; "
             << changes.size() << " row changes written down\n";
-  for (const Faults& faults : {CheckOutcomes(logs), CheckSales(before, after, logs),
-                               CheckCatalog(Client(), before, after, logs), CheckCatalog(Product(), before, after, logs),
-                               CheckConflicts(logs, changes)}) {
+  for (const Faults& faults :
+       {CheckOutcomes(logs), CheckSales(before, after, logs), CheckCatalog(Client(), before, after, logs),
+        CheckCatalog(Product(), before, after, logs), CheckConflicts(logs, changes)}) {
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
   }
 }
 
 // The strong one, and a small one that shows the same faults sooner.
-INSTANTIATE_TEST_SUITE_P(Sizes, DeskWorkload,
-                         ::testing::Values(Size{"EightDesks", 8, 400}, Size{"ThreeDesks", 3, 40}),
+INSTANTIATE_TEST_SUITE_P(Sizes, DeskWorkload, ::testing::Values(Size{"EightDesks", 8, 400}, Size{"ThreeDesks", 3, 40}),
                          [](const ::testing::TestParamInfo<Size>& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST(FacturasOnAServer, ListsOneSnapshotThatNoOtherDeskWaitsFor) {
 
   testing_support::FakeFacturas fake;
   invoices::Reminders reminders;
-  invoices::frmFacturas window(fake.controls, reader, desk_folder, "", [] { return std::string("03/01/2027"); },
-                               &reminders);
+  invoices::frmFacturas window(
+      fake.controls, reader, desk_folder, "", [] { return std::string("03/01/2027"); }, &reminders);
 
   // Caught at the first sale it reads, before it has read the lines.
   server_testing::ActionTrap trap(db, "ventas", server_testing::ActionTrap::When::kOnRead, "lento");

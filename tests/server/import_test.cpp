@@ -90,8 +90,8 @@ void CutASaleShort() {
   testing_support::WriteBytes("ventas.dat", Cat(kBeforeTheSale.at("ventas.dat"), Records("ventas.dat", 1, 9)));
   testing_support::WriteBytes("detalleventas.dat",
                               Cat(kBeforeTheSale.at("detalleventas.dat"), Records("detalleventas.dat", 1, 9)));
-  testing_support::WriteBytes("productos.dat", Cat(Records("productos.dat", 1, 9),
-                                                   {products.begin() + 80, products.end()}));
+  testing_support::WriteBytes("productos.dat",
+                              Cat(Records("productos.dat", 1, 9), {products.begin() + 80, products.end()}));
 }
 
 // The half sale is undone in the folder first, and said so; then the folder as it was
@@ -191,8 +191,9 @@ TEST(Import, LooksAtTheDatabaseAgainOnceNoOneElseMayWrite) {
       << desk.error();
   std::future<Outcome> import = std::async(std::launch::async, [&] { return ImportHere(db); });
   PgSession watch(db.owner_conninfo());
-  EXPECT_TRUE(watch.WaitUntil("EXISTS (SELECT FROM pg_stat_activity WHERE datname = current_database() "
-                              "AND wait_event_type = 'Lock' AND query LIKE '%cerrojos%')"));
+  EXPECT_TRUE(
+      watch.WaitUntil("EXISTS (SELECT FROM pg_stat_activity WHERE datname = current_database() "
+                      "AND wait_event_type = 'Lock' AND query LIKE '%cerrojos%')"));
   ASSERT_TRUE(desk.Exec("COMMIT")) << desk.error();
   const Outcome outcome = import.get();
   EXPECT_EQ(messages::RefusalText(outcome.refusal),

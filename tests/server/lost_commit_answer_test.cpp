@@ -21,9 +21,9 @@
 namespace server_testing {
 namespace {
 
+using testing_support::CommitCuttingProxy;
 using testing_support::DataFiles;
 using testing_support::TestDatabase;
-using testing_support::CommitCuttingProxy;
 using Commit = CommitCuttingProxy::Commit;
 
 class LostCommitAnswer : public ::testing::Test {
@@ -47,7 +47,8 @@ class LostCommitAnswer : public ::testing::Test {
 
   // The message names the server that the desk uses.
   void ExpectNamesTheServer(const store::Outcome& status) {
-    EXPECT_NE(messages::Message(status).find("\"" + desk_->server() + "\""), std::string::npos) << messages::Message(status);
+    EXPECT_NE(messages::Message(status).find("\"" + desk_->server() + "\""), std::string::npos)
+        << messages::Message(status);
   }
   DataFiles Data() { return testing_support::Exported(db_); }
   // Whether the desk's folder keeps the record of a sale whose outcome it does not know.

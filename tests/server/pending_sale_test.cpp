@@ -182,10 +182,11 @@ TEST_F(PendingSaleDesk, ADamagedRecordIsSetAsideAndTheDeskSellsOn) {
   EXPECT_TRUE(news.damaged);
   EXPECT_TRUE(news.set_aside);
   EXPECT_EQ(news.outcome, Outcome::kNone);
-  EXPECT_EQ(messages::UnknownSaleText(news),
-            "El archivo de una venta de este puesto de la que no se sabía si había quedado registrada "
-            "(\"venta.pendiente\") estaba dañado y no se pudo leer: revise en el servidor si esa venta quedó registrada. "
-            "El archivo dañado se guardó como \"venta.pendiente.danado-1\".");
+  EXPECT_EQ(
+      messages::UnknownSaleText(news),
+      "El archivo de una venta de este puesto de la que no se sabía si había quedado registrada "
+      "(\"venta.pendiente\") estaba dañado y no se pudo leer: revise en el servidor si esa venta quedó registrada. "
+      "El archivo dañado se guardó como \"venta.pendiente.danado-1\".");
   const store::SaleResult sold = desk_.RecordSale(server_testing::VaccineSale("2", "A", 2));
   EXPECT_TRUE(sold.status.ok()) << messages::Message(sold.status);
   EXPECT_EQ(folder_.contents().count("venta.pendiente.danado-1"), 1u);

@@ -174,8 +174,9 @@ TEST(Prepare, RefusesUntilTheRolesExistAndThenGrantsToThem) {
   ASSERT_TRUE(cluster.started());
   TestDatabase db(TestDatabase::Made::kEmpty, cluster.folder());
   PgSession owner(db.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("ALTER ROLE quelvaro_puesto RENAME TO puesto_aparte; "
-                         "ALTER ROLE quelvaro_informes RENAME TO informes_aparte"))
+  ASSERT_TRUE(
+      owner.Exec("ALTER ROLE quelvaro_puesto RENAME TO puesto_aparte; "
+                 "ALTER ROLE quelvaro_informes RENAME TO informes_aparte"))
       << owner.error();
   Outcome refused = PrepareAsOwner(db);
   EXPECT_TRUE(refused.status.ok()) << messages::Message(refused.status);
@@ -185,8 +186,9 @@ TEST(Prepare, RefusesUntilTheRolesExistAndThenGrantsToThem) {
             "otra vez. No se cambió nada.");
   EXPECT_EQ(owner.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "0");
 
-  ASSERT_TRUE(owner.Exec("ALTER ROLE puesto_aparte RENAME TO quelvaro_puesto; "
-                         "ALTER ROLE informes_aparte RENAME TO quelvaro_informes"))
+  ASSERT_TRUE(
+      owner.Exec("ALTER ROLE puesto_aparte RENAME TO quelvaro_puesto; "
+                 "ALTER ROLE informes_aparte RENAME TO quelvaro_informes"))
       << owner.error();
   Outcome made = PrepareAsOwner(db);
   ASSERT_TRUE(made.status.ok()) << messages::Message(made.status);

@@ -12,7 +12,8 @@ namespace server_testing {
 
 std::vector<std::filesystem::path> RecordFileSeeds() {
   std::vector<std::filesystem::path> seeds;
-  for (const auto& entry : std::filesystem::directory_iterator(QUELVARO_RECORD_FILES_CORPUS)) seeds.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(QUELVARO_RECORD_FILES_CORPUS))
+    seeds.push_back(entry.path());
   std::sort(seeds.begin(), seeds.end());
   return seeds;
 }
@@ -28,7 +29,8 @@ RecordFileSeed ReadRecordFileSeed(const std::filesystem::path& path) {
   const uint8_t choice = input[0];
   seed.layout = storage::DataFileLayouts()[choice % 5];
   if ((choice & 0x80) == 0) {
-    seed.folder[seed.layout->file_name] = std::vector<uint8_t>(input.begin() + std::min<size_t>(4, input.size()), input.end());
+    seed.folder[seed.layout->file_name] =
+        std::vector<uint8_t>(input.begin() + std::min<size_t>(4, input.size()), input.end());
   }
   return seed;
 }

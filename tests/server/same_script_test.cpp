@@ -185,7 +185,7 @@ Transcript RunTheDay(store::Store& data) {
   desk.Add(proveedores, {"PR02", "4444", "Droguería Sur", "Champú"});
   desk.Add(proveedores, {"PR03", "5555", "Accesorios Norte", "Collares"});
   desk.Modify(proveedores, 1, 1, "4455");  // Droguería Sur
-  desk.Delete(proveedores, 0);  // Accesorios Norte
+  desk.Delete(proveedores, 0);             // Accesorios Norte
 
   desk.Sell(1, "Tarjeta", {{"Vacuna triple felina", "3"}, {"Champú antipulgas", "2"}});
   desk.Sell(0, "", {{"Collar", "5"}, {"Vacuna triple felina", "1"}});
@@ -208,7 +208,8 @@ std::string Quoted(const std::string& text) {
 // folder whose quelvaro.servidor names the database.
 DataFiles ExportedByTheTool(const testing_support::TestDatabase& db) {
   testing_support::ScratchDir desk;
-  testing_support::WriteBytes("quelvaro.servidor", testing_support::Bytes("# the test's database\n" + db.conninfo() + "\n"));
+  testing_support::WriteBytes("quelvaro.servidor",
+                              testing_support::Bytes("# the test's database\n" + db.conninfo() + "\n"));
   const std::string command = Quoted(QUELVARO_DATOS_PROGRAM) + " exportar copia </dev/null >salida.txt 2>&1";
   const int status = std::system(command.c_str());
   const std::vector<uint8_t> said = testing_support::ReadBytes("salida.txt");
@@ -258,7 +259,8 @@ TEST(SameScript, OneDeskOnAServerSeesAndLeavesWhatAFolderDoes) {
     EXPECT_EQ(ventas[static_cast<size_t>(k) * storage::VentaLayout().length], static_cast<uint8_t>('1' + k));
   }
   auto shown = [&](const std::string& line) { return std::count(in_folder.begin(), in_folder.end(), line); };
-  EXPECT_EQ(shown("message [Comprobando stock...] 0: El stock de Vacuna triple felina es menor que el stock mínimo"), 1);
+  EXPECT_EQ(shown("message [Comprobando stock...] 0: El stock de Vacuna triple felina es menor que el stock mínimo"),
+            1);
   EXPECT_EQ(shown("message [Comprobando stock...] 0: El stock de Collar es menor que el stock mínimo"), 1);
 }
 

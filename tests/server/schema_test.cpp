@@ -43,10 +43,11 @@ TEST_F(Schema, EachRoleHasItsRightsAndNoMore) {
   PgSession desk(db_.conninfo());
   ASSERT_TRUE(reports.connected()) << reports.error();
   ASSERT_TRUE(desk.connected()) << desk.error();
-  const std::string sale = "INSERT INTO ventas (pos, numfactura, fecha, codigocliente, formapago, total) VALUES "
-                           "(1, '\\x" + std::string(20, '3') + "', '\\x" + std::string(20, '3') + "', '\\x" +
-                           std::string(20, '3') + "', '\\x" + std::string(20, '3') + "', '\\x" +
-                           std::string(20, '3') + "')";
+  const std::string sale =
+      "INSERT INTO ventas (pos, numfactura, fecha, codigocliente, formapago, total) VALUES "
+      "(1, '\\x" +
+      std::string(20, '3') + "', '\\x" + std::string(20, '3') + "', '\\x" + std::string(20, '3') + "', '\\x" +
+      std::string(20, '3') + "', '\\x" + std::string(20, '3') + "')";
   struct Case {
     PgSession* session;
     std::string sql;
@@ -67,8 +68,10 @@ TEST_F(Schema, EachRoleHasItsRightsAndNoMore) {
       {&desk, "UPDATE detalleventas SET cantidad = cantidad", false},
       {&desk, "DELETE FROM detalleventas", false},
       {&desk, "BEGIN; LOCK TABLE ventas IN SHARE ROW EXCLUSIVE MODE; ROLLBACK", false},
-      {&desk, "BEGIN; SELECT FROM cerrojos WHERE tabla = 'ventas' FOR UPDATE; "
-              "UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'ventas'; COMMIT", true},
+      {&desk,
+       "BEGIN; SELECT FROM cerrojos WHERE tabla = 'ventas' FOR UPDATE; "
+       "UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'ventas'; COMMIT",
+       true},
       {&desk, "UPDATE cerrojos SET tabla = 'x' WHERE tabla = 'ventas'", false},
       {&desk, "DELETE FROM cerrojos", false},
       {&desk, "INSERT INTO archivos VALUES ('ventas.dat') ON CONFLICT DO NOTHING", true},
@@ -90,7 +93,8 @@ TEST_F(Schema, EachRoleHasItsRightsAndNoMore) {
     EXPECT_EQ(ran, c.allowed) << c.session->error();
     if (!ran) {
       const std::string& error = c.session->error();
-      EXPECT_TRUE(error.find("permission denied") != std::string::npos || error.find("must be owner") != std::string::npos)
+      EXPECT_TRUE(error.find("permission denied") != std::string::npos ||
+                  error.find("must be owner") != std::string::npos)
           << error;
       if (c.sql.starts_with("BEGIN")) c.session->Exec("ROLLBACK");
     }
@@ -104,8 +108,9 @@ TEST_F(Schema, TheHistoryKeepsEveryChangeAndDeletionAndGivesARecordBack) {
   PgSession desk(db_.conninfo());
   PgSession owner(db_.owner_conninfo());
   ASSERT_TRUE(desk.connected()) << desk.error();
-  const std::string before = owner.Value("SELECT encode(codigo || nombre || apellido || animal || fecha || notas, 'hex') "
-                                         "FROM clientes WHERE pos = 1");
+  const std::string before = owner.Value(
+      "SELECT encode(codigo || nombre || apellido || animal || fecha || notas, 'hex') "
+      "FROM clientes WHERE pos = 1");
   ASSERT_TRUE(desk.Exec("UPDATE clientes SET pos = pos + 1")) << desk.error();
   ASSERT_TRUE(desk.Exec("UPDATE clientes SET animal = convert_to(rpad('Perro', 25), 'LATIN1')")) << desk.error();
   ASSERT_TRUE(desk.Exec("DELETE FROM clientes")) << desk.error();

@@ -46,9 +46,9 @@ Keywords KeywordsOf(const ServerChoice& choice) {
 
 // What the program asks of every connection that the file does not set itself.
 const Keywords& Defaults() {
-  static const Keywords defaults = {{"connect_timeout", "5"},     {"keepalives", "1"},
-                                    {"keepalives_idle", "10"},    {"keepalives_interval", "3"},
-                                    {"keepalives_count", "3"},    {"tcp_user_timeout", "15000"},
+  static const Keywords defaults = {{"connect_timeout", "5"},        {"keepalives", "1"},
+                                    {"keepalives_idle", "10"},       {"keepalives_interval", "3"},
+                                    {"keepalives_count", "3"},       {"tcp_user_timeout", "15000"},
                                     {"application_name", "quelvaro"}};
   return defaults;
 }
@@ -74,23 +74,36 @@ TEST_P(UsableSettings, GiveTheFilesKeywordsAndTheDefaultsItLeavesOut) {
 }
 
 const UsableCase kUsable[] = {
-    {"keywords", "host=servidor.local port=5433 dbname=quelvaro user=puesto1",
+    {"keywords",
+     "host=servidor.local port=5433 dbname=quelvaro user=puesto1",
      {{"host", "servidor.local"}, {"port", "5433"}, {"dbname", "quelvaro"}, {"user", "puesto1"}},
      "servidor.local:5433, base quelvaro"},
     {"lines and comments",
      "# The practice's server\r\nhost=servidor.local   # the office\n\n  dbname=quelvaro\n# user=nadie\n",
-     {{"host", "servidor.local"}, {"dbname", "quelvaro"}}, "servidor.local, base quelvaro"},
-    {"a hash inside quotes is no comment", "host=srv application_name='caja #1' # desk",
-     {{"host", "srv"}, {"application_name", "caja #1"}}, "srv"},
-    {"a quote inside a comment", "# the vets' office\nhost=srv dbname=q", {{"host", "srv"}, {"dbname", "q"}},
+     {{"host", "servidor.local"}, {"dbname", "quelvaro"}},
+     "servidor.local, base quelvaro"},
+    {"a hash inside quotes is no comment",
+     "host=srv application_name='caja #1' # desk",
+     {{"host", "srv"}, {"application_name", "caja #1"}},
+     "srv"},
+    {"a quote inside a comment",
+     "# the vets' office\nhost=srv dbname=q",
+     {{"host", "srv"}, {"dbname", "q"}},
      "srv, base q"},
-    {"an apostrophe inside a plain value", "host=srv application_name=o'brien # caja",
-     {{"host", "srv"}, {"application_name", "o'brien"}}, "srv"},
-    {"an escaped quote in a plain value", "host=srv application_name=caja\\'2 # x",
-     {{"host", "srv"}, {"application_name", "caja'2"}}, "srv"},
-    {"quoted values with escapes", "host=srv options='-c search_path=\\'quelvaro\\''",
-     {{"host", "srv"}, {"options", "-c search_path='quelvaro'"}}, "srv"},
-    {"URI", "postgresql://puesto1@servidor.local:5433/quelvaro?sslmode=verify-full&sslrootcert=raiz.crt\n",
+    {"an apostrophe inside a plain value",
+     "host=srv application_name=o'brien # caja",
+     {{"host", "srv"}, {"application_name", "o'brien"}},
+     "srv"},
+    {"an escaped quote in a plain value",
+     "host=srv application_name=caja\\'2 # x",
+     {{"host", "srv"}, {"application_name", "caja'2"}},
+     "srv"},
+    {"quoted values with escapes",
+     "host=srv options='-c search_path=\\'quelvaro\\''",
+     {{"host", "srv"}, {"options", "-c search_path='quelvaro'"}},
+     "srv"},
+    {"URI",
+     "postgresql://puesto1@servidor.local:5433/quelvaro?sslmode=verify-full&sslrootcert=raiz.crt\n",
      {{"host", "servidor.local"},
       {"port", "5433"},
       {"dbname", "quelvaro"},
@@ -98,7 +111,9 @@ const UsableCase kUsable[] = {
       {"sslmode", "verify-full"},
       {"sslrootcert", "raiz.crt"}},
      "servidor.local:5433, base quelvaro"},
-    {"URI with a comment after it", "postgres://srv/quelvaro # the branch", {{"host", "srv"}, {"dbname", "quelvaro"}},
+    {"URI with a comment after it",
+     "postgres://srv/quelvaro # the branch",
+     {{"host", "srv"}, {"dbname", "quelvaro"}},
      "srv, base quelvaro"},
     {"defaults set by the file stay as the file says",
      "host=srv connect_timeout=2 keepalives=0 tcp_user_timeout=1000 application_name=caja2",
@@ -108,23 +123,39 @@ const UsableCase kUsable[] = {
       {"tcp_user_timeout", "1000"},
       {"application_name", "caja2"}},
      "srv"},
-    {"a socket folder", "host=/run/postgresql dbname=q", {{"host", "/run/postgresql"}, {"dbname", "q"}},
+    {"a socket folder",
+     "host=/run/postgresql dbname=q",
+     {{"host", "/run/postgresql"}, {"dbname", "q"}},
      "/run/postgresql, base q"},
     {"an empty password is none", "host=srv password=''", {{"host", "srv"}}, "srv"},
-    {"a comment that speaks of a password", "host=srv # the password is in pgpass, not here: password=",
-     {{"host", "srv"}}, "srv"},
-    {"a value that reads password=", "host=srv application_name='password=x'",
-     {{"host", "srv"}, {"application_name", "password=x"}}, "srv"},
-    {"Notepad's byte order mark", "\xEF\xBB\xBFhost=servidor.local dbname=quelvaro\r\n",
-     {{"host", "servidor.local"}, {"dbname", "quelvaro"}}, "servidor.local, base quelvaro"},
-    {"byte order mark before a comment", "\xEF\xBB\xBF# el servidor\r\npostgresql://srv/q\r\n",
-     {{"host", "srv"}, {"dbname", "q"}}, "srv, base q"},
-    {"a Windows path written with slashes", "host=srv sslrootcert=C:/Quelvaro/servidor.crt",
-     {{"host", "srv"}, {"sslrootcert", "C:/Quelvaro/servidor.crt"}}, "srv"},
-    {"a Windows path's backslashes are escapes", "host=srv sslrootcert=C:\\Quelvaro\\servidor.crt",
-     {{"host", "srv"}, {"sslrootcert", "C:Quelvaroservidor.crt"}}, "srv"},
-    {"doubled backslashes are one", "host=srv sslrootcert='C:\\\\Quelvaro\\\\servidor.crt'",
-     {{"host", "srv"}, {"sslrootcert", "C:\\Quelvaro\\servidor.crt"}}, "srv"},
+    {"a comment that speaks of a password",
+     "host=srv # the password is in pgpass, not here: password=",
+     {{"host", "srv"}},
+     "srv"},
+    {"a value that reads password=",
+     "host=srv application_name='password=x'",
+     {{"host", "srv"}, {"application_name", "password=x"}},
+     "srv"},
+    {"Notepad's byte order mark",
+     "\xEF\xBB\xBFhost=servidor.local dbname=quelvaro\r\n",
+     {{"host", "servidor.local"}, {"dbname", "quelvaro"}},
+     "servidor.local, base quelvaro"},
+    {"byte order mark before a comment",
+     "\xEF\xBB\xBF# el servidor\r\npostgresql://srv/q\r\n",
+     {{"host", "srv"}, {"dbname", "q"}},
+     "srv, base q"},
+    {"a Windows path written with slashes",
+     "host=srv sslrootcert=C:/Quelvaro/servidor.crt",
+     {{"host", "srv"}, {"sslrootcert", "C:/Quelvaro/servidor.crt"}},
+     "srv"},
+    {"a Windows path's backslashes are escapes",
+     "host=srv sslrootcert=C:\\Quelvaro\\servidor.crt",
+     {{"host", "srv"}, {"sslrootcert", "C:Quelvaroservidor.crt"}},
+     "srv"},
+    {"doubled backslashes are one",
+     "host=srv sslrootcert='C:\\\\Quelvaro\\\\servidor.crt'",
+     {{"host", "srv"}, {"sslrootcert", "C:\\Quelvaro\\servidor.crt"}},
+     "srv"},
     {"only a database", "dbname=quelvaro", {{"dbname", "quelvaro"}}, "localhost, base quelvaro"},
 };
 
@@ -149,14 +180,16 @@ TEST_P(RefusedSettings, AreRefusedWithTheirMessage) {
   EXPECT_TRUE(choice.settings.keywords.empty());
   const std::string cut = "...";
   if (c.refusal.size() > cut.size() && c.refusal.ends_with(cut)) {
-    EXPECT_TRUE(messages::SettingsRefusalText(choice).starts_with(c.refusal.substr(0, c.refusal.size() - cut.size()))) << messages::SettingsRefusalText(choice);
+    EXPECT_TRUE(messages::SettingsRefusalText(choice).starts_with(c.refusal.substr(0, c.refusal.size() - cut.size())))
+        << messages::SettingsRefusalText(choice);
     EXPECT_TRUE(messages::SettingsRefusalText(choice).ends_with(".")) << messages::SettingsRefusalText(choice);
   } else {
     EXPECT_EQ(messages::SettingsRefusalText(choice), c.refusal);
   }
 }
 
-const std::string kUnusable = "El archivo \"quelvaro.servidor\" no es una conexión con un servidor de datos que se pueda usar: ...";
+const std::string kUnusable =
+    "El archivo \"quelvaro.servidor\" no es una conexión con un servidor de datos que se pueda usar: ...";
 
 const RefusedCase kRefused[] = {
     {"password keyword", "host=srv dbname=q password=secreto", kPasswordRefusal},

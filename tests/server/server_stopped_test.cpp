@@ -51,7 +51,8 @@ void Sell(server::ServerStore& desk, int number, Till* till) {
     const store::SaleResult result = desk.RecordSale(VaccineSale(shown, tag, quantity));
     if (result.status.ok()) {
       till->recorded.push_back({result.renumbered_as.empty() ? shown : result.renumbered_as, tag, quantity});
-    } else if (messages::Message(result.status) == "Otro puesto está guardando datos. Intente otra vez en un momento.") {
+    } else if (messages::Message(result.status) ==
+               "Otro puesto está guardando datos. Intente otra vez en un momento.") {
       ++till->busy;
     } else {
       till->last_failure = result;

@@ -167,8 +167,7 @@ const ServiceCase kCases[] = {
      "[clinica]\ntarget_session_attrs=de-PGSERVICEFILE\n[otra]\nhost=x\n[clinica]\npassword=secreto\n", nullptr,
      nullptr, "de-PGSERVICEFILE", Where::kServiceFile},
     {"a password of a service that a later one replaces", "service=clinica service=otra",
-     "[clinica]\npassword=secreto\n[otra]\ntarget_session_attrs=otra\n", nullptr, nullptr, "otra",
-     Where::kServiceFile},
+     "[clinica]\npassword=secreto\n[otra]\ntarget_session_attrs=otra\n", nullptr, nullptr, "otra", Where::kServiceFile},
     {"the system's section, when PGSERVICEFILE has none", "service=clinica",
      "[otra]\ntarget_session_attrs=otra\npassword=x\n", nullptr,
      "[clinica]\ntarget_session_attrs=del-sistema\npassword=secreto\n", "del-sistema", Where::kSystem},
@@ -234,8 +233,8 @@ TEST_F(ServiceFileTest, TheUsersFileOnWindowsIsInTheApplicationDataFolder) {
   const std::filesystem::path file = postgresql / ".pg_service.conf";
   if (std::filesystem::exists(file)) GTEST_SKIP() << file << " is there: the user's own, left alone";
   const bool made_folder = std::filesystem::create_directory(postgresql);
-  testing_support::WriteBytes(file.string(),
-                              testing_support::Bytes("[quelvaro-prueba]\ntarget_session_attrs=de-APPDATA\npassword=secreto\n"));
+  testing_support::WriteBytes(
+      file.string(), testing_support::Bytes("[quelvaro-prueba]\ntarget_session_attrs=de-APPDATA\npassword=secreto\n"));
   const std::string libpq_says = LibpqSays("service=quelvaro-prueba");
   const ServerChoice choice = SettingsFromText("service=quelvaro-prueba");
   std::filesystem::remove(file);

@@ -153,7 +153,8 @@ TEST_P(DeskStoppedMidSale, TheOtherDeskWaitsThenSellsAndTheStoppedSaleIsNotThere
   trap.Release();
   // The server lets it go: at once once its connection has closed; after the program's
   // limit on an idle transaction when its connection stays silent.
-  ASSERT_TRUE(watcher_.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + std::to_string(backend) + ")"));
+  ASSERT_TRUE(
+      watcher_.WaitUntil("NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = " + std::to_string(backend) + ")"));
   EXPECT_EQ(testing_support::Exported(db_), DataBefore());
 
   const store::SaleResult sold = other_.RecordSale(VaccineSale("2", "B", 3));
@@ -221,7 +222,11 @@ const FreezeCase kFreezes[] = {
     {"while it writes the order of its list", "clientes", ActionTrap::When::kOnUpdate, {"listar"}, true, AddAndList},
     // Only the products that it sells travel under the turns; a whole table would leave
     // the server's process waiting to write it, never idle.
-    {"while the products of its sale travel", "productos", ActionTrap::When::kOnReadWhileWriting, {"2", "A", "2"}, true,
+    {"while the products of its sale travel",
+     "productos",
+     ActionTrap::When::kOnReadWhileWriting,
+     {"2", "A", "2"},
+     true,
      [](server::ServerStore& other) { return other.RecordSale(VaccineSale("2", "B", 3)).status; }},
 };
 
@@ -266,8 +271,10 @@ TEST_P(DeskFrozen, HoldsNobodyLongerThanTheServersLimits) {
   // The server's process goes on until it waits for the frozen desk: to take the rest
   // of the records, or to send its next statement.
   const std::string pid = std::to_string(backend);
-  const std::string state = "(SELECT CASE WHEN state = 'idle in transaction' THEN 'idle' WHEN wait_event = 'ClientWrite' "
-                            "THEN 'writing' END FROM pg_stat_activity WHERE pid = " + pid + ")";
+  const std::string state =
+      "(SELECT CASE WHEN state = 'idle in transaction' THEN 'idle' WHEN wait_event = 'ClientWrite' "
+      "THEN 'writing' END FROM pg_stat_activity WHERE pid = " +
+      pid + ")";
   ASSERT_TRUE(watcher_.WaitUntil(state + " IS NOT NULL"));
   // Idle where it holds a turn: the server's limit then ends it.
   EXPECT_EQ(watcher_.Value("SELECT " + state), c.holds_turn ? "idle" : "writing");

@@ -48,7 +48,9 @@ DataFiles Before() { return Data({}, {Client("Alfa")}); }
 
 const Action kSale = {"sale", "detalleventas",
                       [](server::ServerStore& desk) { return desk.RecordSale(VaccineSale("2", "A", 2)).status; },
-                      [] { return Data({{"2", "A", 2}}, {Client("Alfa")}); }};
+                      [] {
+                        return Data({{"2", "A", 2}}, {Client("Alfa")});
+                      }};
 const Action kAppend = {
     "client added", "clientes",
     [](server::ServerStore& desk) { return desk.Append(storage::ClienteLayout(), Client("Zulu")).outcome; },
@@ -119,7 +121,7 @@ TEST_P(TerminatedBackend, TheActionUnderWayFailsSayingWhyAndTheNextConnectsAgain
   EXPECT_FALSE(failed.ok());
   EXPECT_FALSE(failed.outcome_unknown()) << messages::Message(failed);
   EXPECT_EQ(messages::Message(failed), "No se pudieron guardar los datos en el servidor \"" + desk_.server() +
-                                  "\": terminating connection due to administrator command.");
+                                           "\": terminating connection due to administrator command.");
   EXPECT_EQ(testing_support::Exported(db_), Before());
 
   const store::Outcome again = c.action->act(desk_);

@@ -11,8 +11,8 @@
 
 #include "messages/server_messages.h"
 #include "messages/status_messages.h"
-#include "store/file_sale.h"
 #include "record_file_seeds.h"
+#include "store/file_sale.h"
 #include "support/case_name.h"
 #include "support/pg_session.h"
 #include "support/record_builder.h"
@@ -69,7 +69,8 @@ TEST_P(RoundTrip, ExportGivesBackTheFolderImported) {
   DataFiles folder;
   const auto& layouts = storage::DataFileLayouts();
   for (size_t i = 0; i < layouts.size(); ++i) {
-    if (GetParam().counts[i] >= 0) folder[layouts[i]->file_name] = AnyRecords(*layouts[i], GetParam().counts[i], random);
+    if (GetParam().counts[i] >= 0)
+      folder[layouts[i]->file_name] = AnyRecords(*layouts[i], GetParam().counts[i], random);
   }
   const Outcome imported = ImportFiles(db, folder);
   ASSERT_TRUE(imported.status.ok()) << imported.status.ToString();
@@ -78,12 +79,9 @@ TEST_P(RoundTrip, ExportGivesBackTheFolderImported) {
 }
 
 const RoundTripCase kRoundTrips[] = {
-    {"all five with records", {40, 25, 3, 60, 150}},
-    {"all five empty", {0, 0, 0, 0, 0}},
-    {"only clients", {12, -1, -1, -1, -1}},
-    {"no files at all", {-1, -1, -1, -1, -1}},
-    {"catalogs without sales", {1, 2, 0, -1, -1}},
-    {"sales without catalogs", {-1, -1, -1, 5, 0}},
+    {"all five with records", {40, 25, 3, 60, 150}}, {"all five empty", {0, 0, 0, 0, 0}},
+    {"only clients", {12, -1, -1, -1, -1}},          {"no files at all", {-1, -1, -1, -1, -1}},
+    {"catalogs without sales", {1, 2, 0, -1, -1}},   {"sales without catalogs", {-1, -1, -1, 5, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(kRoundTrips),
@@ -118,16 +116,22 @@ Bytes Of(const std::string& file, int count) {
 }
 
 const ImportRefusal kImportRefusals[] = {
-    {"a database with records", {{"clientes.dat", Of("clientes.dat", 1)}}, {{"productos.dat", Of("productos.dat", 2)}},
+    {"a database with records",
+     {{"clientes.dat", Of("clientes.dat", 1)}},
+     {{"productos.dat", Of("productos.dat", 2)}},
      "La base de datos ya tiene datos: solo se importa en una base de datos preparada y vacía."},
-    {"a file that is not a whole number of records", {},
+    {"a file that is not a whole number of records",
+     {},
      {{"clientes.dat", Of("clientes.dat", 2)}, {"productos.dat", Bytes(81, ' ')}},
      "El archivo \"productos.dat\" no tiene un número entero de registros (81 bytes, registros de 80): no se importa "
      "nada."},
-    {"a file half a record long", {}, {{"detalleventas.dat", Bytes(13, ' ')}},
+    {"a file half a record long",
+     {},
+     {{"detalleventas.dat", Bytes(13, ' ')}},
      "El archivo \"detalleventas.dat\" no tiene un número entero de registros (13 bytes, registros de 27): no se "
      "importa nada."},
-    {"a catalog of more records than its list can show", {},
+    {"a catalog of more records than its list can show",
+     {},
      {{"ventas.dat", Of("ventas.dat", 1)}, {"proveedores.dat", Of("proveedores.dat", 32768)}},
      "El archivo \"proveedores.dat\" tiene más de 32767 registros: no se importa nada."},
 };
@@ -191,9 +195,11 @@ TEST(Transfer, ADatabaseWithoutTheTablesIsRefused) {
 TEST(Transfer, AFailureMidImportIsToldWithItsOwnReason) {
   TestDatabase db;
   PgSession owner(db.owner_conninfo());
-  ASSERT_TRUE(owner.Exec("ALTER TABLE detalleventas ADD CONSTRAINT ninguno CHECK (pos < 0) NOT VALID")) << owner.error();
+  ASSERT_TRUE(owner.Exec("ALTER TABLE detalleventas ADD CONSTRAINT ninguno CHECK (pos < 0) NOT VALID"))
+      << owner.error();
   const Outcome outcome = ImportFiles(
-      db, {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}, {"detalleventas.dat", Of("detalleventas.dat", 2)}});
+      db,
+      {{"clientes.dat", Of("clientes.dat", 1)}, {"ventas.dat", {}}, {"detalleventas.dat", Of("detalleventas.dat", 2)}});
   EXPECT_FALSE(outcome.status.ok());
   EXPECT_NE(messages::Message(outcome.status).find("\"ninguno\""), std::string::npos) << outcome.status.ToString();
   EXPECT_EQ(owner.Value("SELECT count(*) FROM clientes"), "0") << owner.error();
@@ -213,7 +219,8 @@ TEST(Transfer, ExportRefusesAFolderThatHoldsData) {
     Connection connection(db.settings());
     Refusal refusal;
     Export(connection, storage::RealFileSystem(), &refusal);
-    EXPECT_EQ(messages::RefusalText(refusal), "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
+    EXPECT_EQ(messages::RefusalText(refusal),
+              "La carpeta ya tiene datos (\"" + name + "\"): exporte a una carpeta vacía.");
     EXPECT_EQ(testing_support::FilesInFolder(), there);
   }
 }

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "action_trap.h"
+#include "messages/status_messages.h"
 #include "server/server_settings.h"
 #include "server/server_store.h"
-#include "messages/status_messages.h"
 #include "storage/numbers.h"
 #include "storage/record_file.h"
 #include "support/case_name.h"
@@ -49,9 +49,7 @@ std::vector<Bytes> Listed() { return {Client("1", "Bravo"), Client("2", "Delta")
 
 class TwoDesks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing_support::Import(db_, {{"clientes.dat", Join(Listed())}});
-  }
+  void SetUp() override { testing_support::Import(db_, {{"clientes.dat", Join(Listed())}}); }
 
   Records List(ServerStore& desk) {
     Records records;
@@ -229,8 +227,8 @@ TEST_F(TwoDesks, ADeletionIsRefusedWhenTheRecordChangedWhileTheQuestionWasShown)
                                   }).outcome;
   EXPECT_TRUE(status.conflict()) << status.ToString();
   EXPECT_EQ(messages::Message(status), kChangedElsewhere);
-  EXPECT_EQ(Data(), (DataFiles{{"clientes.dat", Join({Client("1", "Bravo"), Client("2", "Delta cambiado"),
-                                                     Client("3", "Foxtrot")})}}));
+  EXPECT_EQ(Data(), (DataFiles{{"clientes.dat",
+                                Join({Client("1", "Bravo"), Client("2", "Delta cambiado"), Client("3", "Foxtrot")})}}));
 }
 
 // A desk that holds a table (here a plain connection with the writers' turn of that
@@ -241,7 +239,8 @@ class HeldTable : public TwoDesks {
  protected:
   void Hold(const std::string& table) {
     ASSERT_TRUE(holder_.connected()) << holder_.error();
-    ASSERT_TRUE(holder_.Exec("BEGIN; SELECT FROM cerrojos WHERE tabla = '" + table + "' FOR UPDATE")) << holder_.error();
+    ASSERT_TRUE(holder_.Exec("BEGIN; SELECT FROM cerrojos WHERE tabla = '" + table + "' FOR UPDATE"))
+        << holder_.error();
   }
   void LetGo() { ASSERT_TRUE(holder_.Exec("COMMIT")) << holder_.error(); }
 
@@ -260,8 +259,8 @@ TEST_F(HeldTable, ACatalogWriteGivesUpWithItsMessage) {
   EXPECT_EQ(Data(), before);
   LetGo();
   Expect(a_.Append(Clientes(), Client("4", "Zulu")).outcome);
-  EXPECT_EQ(Data().at("clientes.dat"), Join({Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot"),
-                                            Client("4", "Zulu")}));
+  EXPECT_EQ(Data().at("clientes.dat"),
+            Join({Client("1", "Bravo"), Client("2", "Delta"), Client("3", "Foxtrot"), Client("4", "Zulu")}));
 }
 
 TEST_F(HeldTable, ASaleGivesUpWithItsMessageAndLeavesNothingWritten) {
@@ -320,12 +319,14 @@ const BriefCase kBriefCases[] = {
 // server, or once `action` has ended, without waiting for a lock, or given up on one:
 // what it returns then says so.
 template <typename T>
-void UntilSeenWaiting(const testing_support::TestDatabase& db, const std::future<T>& action, const std::string& besides) {
+void UntilSeenWaiting(const testing_support::TestDatabase& db, const std::future<T>& action,
+                      const std::string& besides) {
   testing_support::PgSession watcher(db.owner_conninfo());
   ASSERT_TRUE(watcher.connected()) << watcher.error();
   while (action.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
          watcher.Value("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                       "wait_event_type = 'Lock' AND pid <> " + besides) == "0") {
+                       "wait_event_type = 'Lock' AND pid <> " +
+                       besides) == "0") {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -404,7 +405,8 @@ TEST_F(ListingMeanwhile, GivesUpAfterSoManyReadings) {
     reading.Release();
     ASSERT_NE(turn.WaitForCatch(), 0) << "writing " << attempt;
     // Written meanwhile, by another desk's transaction.
-    ASSERT_TRUE(owner.Exec("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'clientes'")) << owner.error();
+    ASSERT_TRUE(owner.Exec("UPDATE cerrojos SET generacion = generacion + 1 WHERE tabla = 'clientes'"))
+        << owner.error();
     if (attempt + 1 < ServerStore::kSortAttempts) reading.Set();
     turn.Release();
   }
@@ -468,7 +470,8 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
   auto sale = [&](const std::string& invoice, const std::string& date, const std::string& product,
                   const std::string& quantity) {
     store::SaleWrite write;
-    write.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(ventas, {invoice, date, "", "Efectivo", "6"}));
+    write.venta =
+        storage::RecordFromBytes<storage::RegistroVenta>(Record(ventas, {invoice, date, "", "Efectivo", "6"}));
     write.lines.push_back(
         storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(detalle, {invoice, product, quantity})));
     write.stock.push_back({product, quantity});
@@ -488,10 +491,12 @@ TEST(TwoDesksSelling, ASaleWhoseNumberWasTakenTakesTheNextAndSaysSo) {
   EXPECT_EQ(next_shown(a), "4");
 
   const DataFiles expected = {
-      {"ventas.dat", Join({Record(ventas, {"1", "20/12/2026"}), Record(ventas, {"2", "21/12/2026", "", "Efectivo", "6"}),
-                           Record(ventas, {"3", "22/12/2026", "", "Efectivo", "6"})})},
+      {"ventas.dat",
+       Join({Record(ventas, {"1", "20/12/2026"}), Record(ventas, {"2", "21/12/2026", "", "Efectivo", "6"}),
+             Record(ventas, {"3", "22/12/2026", "", "Efectivo", "6"})})},
       {"detalleventas.dat", Join({Record(detalle, {"2", "Vacuna", "3"}), Record(detalle, {"3", "Vacuna", "2"})})},
-      {"productos.dat", Join({Record(productos, {"1", "Vacuna", "3", "5"}), Record(productos, {"2", "Collar", "5", "4"})})},
+      {"productos.dat",
+       Join({Record(productos, {"1", "Vacuna", "3", "5"}), Record(productos, {"2", "Collar", "5", "4"})})},
   };
   EXPECT_EQ(testing_support::Exported(db), expected);
 }

@@ -21,8 +21,8 @@ namespace {
 using testing_support::Join;
 using testing_support::Record;
 
-const char* kSurnames[] = {"Álvarez", "Benítez", "Castro", "Díaz",  "Espinoza", "Fuentes",
-                           "Gómez",   "Herrera", "Ibáñez", "Juárez", "López",   "Muñoz"};
+const char* kSurnames[] = {"Álvarez", "Benítez", "Castro", "Díaz",   "Espinoza", "Fuentes",
+                           "Gómez",   "Herrera", "Ibáñez", "Juárez", "López",    "Muñoz"};
 
 Outcome OutcomeOf(const store::Outcome& status) {
   if (status.ok()) return Outcome::kDone;
@@ -80,12 +80,24 @@ class Desk {
 
   void Act(Action* action) {
     switch (action->kind) {
-      case Kind::kSale: Sell(action); break;
-      case Kind::kList: List(action); break;
-      case Kind::kChangeClient: ChangeClient(action); break;
-      case Kind::kAddClient: AddClient(action); break;
-      case Kind::kDeleteClient: DeleteClient(action); break;
-      case Kind::kChangePrice: ChangePrice(action); break;
+      case Kind::kSale:
+        Sell(action);
+        break;
+      case Kind::kList:
+        List(action);
+        break;
+      case Kind::kChangeClient:
+        ChangeClient(action);
+        break;
+      case Kind::kAddClient:
+        AddClient(action);
+        break;
+      case Kind::kDeleteClient:
+        DeleteClient(action);
+        break;
+      case Kind::kChangePrice:
+        ChangePrice(action);
+        break;
     }
   }
 
@@ -136,7 +148,8 @@ class Desk {
     std::set<std::string> tags;
     for (int32_t k = 0; k < records.count; ++k) {
       const store::RecordRef& ref = records.refs[static_cast<size_t>(k)];
-      if (ref.number != k + 1) return "a listing's entry " + std::to_string(k + 1) + " stands for number " + std::to_string(ref.number);
+      if (ref.number != k + 1)
+        return "a listing's entry " + std::to_string(k + 1) + " stands for number " + std::to_string(ref.number);
       if (!rows.insert(ref.row).second) return "a listing shows row " + std::to_string(ref.row) + " twice";
       const std::string tag = TagOf(Client(), storage::RecordOfImage(records.image, k + 1, length));
       if (!tags.insert(tag).second) return "a listing shows the record " + tag + " twice";

@@ -16,12 +16,18 @@ using Bytes = std::vector<uint8_t>;
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::kSale: return "sale";
-    case Kind::kList: return "listing";
-    case Kind::kChangeClient: return "client change";
-    case Kind::kAddClient: return "client addition";
-    case Kind::kDeleteClient: return "client deletion";
-    case Kind::kChangePrice: return "price change";
+    case Kind::kSale:
+      return "sale";
+    case Kind::kList:
+      return "listing";
+    case Kind::kChangeClient:
+      return "client change";
+    case Kind::kAddClient:
+      return "client addition";
+    case Kind::kDeleteClient:
+      return "client deletion";
+    case Kind::kChangePrice:
+      return "price change";
   }
   return "?";
 }
@@ -42,7 +48,8 @@ const Bytes& FileOf(const DataFiles& files, const std::string& name) {
 
 std::vector<Bytes> RecordsOf(const Bytes& image, size_t length) {
   std::vector<Bytes> records;
-  for (size_t at = 0; at + length <= image.size(); at += length) records.emplace_back(image.begin() + at, image.begin() + at + length);
+  for (size_t at = 0; at + length <= image.size(); at += length)
+    records.emplace_back(image.begin() + at, image.begin() + at + length);
   return records;
 }
 
@@ -93,16 +100,19 @@ Faults CheckSales(const DataFiles& before, const DataFiles& after, const std::ve
     }
     const Action& sale = *it->second;
     if (ventas[k] != VentaRecord(number, sale.tag)) {
-      faults.push_back("invoice " + number + " on the server is " + venta.CodigoCliente.Trimmed() + ", not " + Named(sale));
+      faults.push_back("invoice " + number + " on the server is " + venta.CodigoCliente.Trimmed() + ", not " +
+                       Named(sale));
     }
     for (const store::SaleLine& line : sale.lines) {
       const Bytes record = LineRecord(number, line);
       lines.insert(lines.end(), record.begin(), record.end());
     }
     // The stock by the sale's rule, from the products as the sales before it left them.
-    for (const store::ProductChange& change : store::StockChanges(products, SaleOf(number, sale.tag, sale.lines).stock)) {
+    for (const store::ProductChange& change :
+         store::StockChanges(products, SaleOf(number, sale.tag, sale.lines).stock)) {
       const auto bytes = storage::RecordBytes(change.record);
-      std::copy(bytes.begin(), bytes.end(), products.begin() + (change.number - 1) * static_cast<ptrdiff_t>(bytes.size()));
+      std::copy(bytes.begin(), bytes.end(),
+                products.begin() + (change.number - 1) * static_cast<ptrdiff_t>(bytes.size()));
     }
   }
   if (FileOf(after, "detalleventas.dat") != lines) {
@@ -133,7 +143,7 @@ Faults CheckCatalog(const Catalog& catalog, const DataFiles& before, const DataF
     return record;
   };
   Faults faults;
-  std::map<std::string, Bytes> written;                   // every version there was, by its tag
+  std::map<std::string, Bytes> written;                           // every version there was, by its tag
   std::map<std::string, std::vector<std::string>> after_version;  // the writes that replaced a version
   std::map<std::string, std::string> deleted_by;
   for (const Bytes& record : RecordsOf(FileOf(before, catalog.layout.file_name), length)) {
@@ -172,7 +182,8 @@ Faults CheckCatalog(const Catalog& catalog, const DataFiles& before, const DataF
     } else if (comparable(record) != comparable(it->second)) {
       faults.push_back(tag + " on the server is not the record that was written");
     }
-    if (after_version.count(tag)) faults.push_back(tag + " is on the server, but " + after_version[tag][0] + " replaced it");
+    if (after_version.count(tag))
+      faults.push_back(tag + " is on the server, but " + after_version[tag][0] + " replaced it");
     if (deleted_by.count(tag)) faults.push_back(tag + " is on the server, but " + deleted_by[tag] + " deleted it");
   }
   for (const auto& [tag, record] : written) {

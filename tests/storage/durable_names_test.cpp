@@ -40,9 +40,10 @@ TEST(DurableNames, EveryRenameAndRemovalIsFollowedByAFlushOfTheFolder) {
                                               testing_support::Record(ClienteLayout(), {"1", "Ana", "Abad"})});
   WriteBytes("clientes.dat", clients);
   ASSERT_TRUE(OrdenarArchivo(fs, "clientes.dat", "temp.tmp", ClienteLayout()).ok());
-  ASSERT_TRUE(ReplaceByRewrite(fs, "clientes.dat", "temp.tmp", ClienteLayout().length,
-                               [](int32_t n, std::span<const uint8_t>) { return n == 1 ? Decision::kDrop : Decision::kKeep; })
-                  .ok());
+  ASSERT_TRUE(
+      ReplaceByRewrite(fs, "clientes.dat", "temp.tmp", ClienteLayout().length, [](int32_t n, std::span<const uint8_t>) {
+        return n == 1 ? Decision::kDrop : Decision::kKeep;
+      }).ok());
   // A journal written, then undone at the next start: the file it made removed, the journal too.
   RollbackJournal journal;
   journal.Add(BeforeImage("nuevo.dat", false, 0));

@@ -52,8 +52,8 @@ TEST(CreateNew, TheFileSystemInMemoryRefusesANameThatIsThere) {
   fs.Put("ventas.dat.nuevo", Bytes("antes"));
   EXPECT_EQ(CreateNew(fs, "ventas.dat.nuevo", "x").error_code(), EEXIST);
   ASSERT_TRUE(CreateNew(fs, "clientes.dat.nuevo", "nuevo").ok());
-  EXPECT_EQ(fs.contents(), (testing_support::InMemoryFileSystem::Contents{
-                               {"clientes.dat.nuevo", Bytes("nuevo")}, {"ventas.dat.nuevo", Bytes("antes")}}));
+  EXPECT_EQ(fs.contents(), (testing_support::InMemoryFileSystem::Contents{{"clientes.dat.nuevo", Bytes("nuevo")},
+                                                                          {"ventas.dat.nuevo", Bytes("antes")}}));
 }
 
 #ifndef _WIN32
@@ -83,7 +83,8 @@ class Folders : public ::testing::TestWithParam<bool> {
     std::vector<FolderEntry> entries;
     const Status status = fs().ListFolder(folder, &entries);
     EXPECT_TRUE(status.ok()) << status.ToString();
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;
   }
 

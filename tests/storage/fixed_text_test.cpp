@@ -27,11 +27,11 @@ TEST_P(FixedTextAssign, CutsOrPadsToTheWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixedTextAssign,
-                         ::testing::Values(AssignCase{"Perez", "Perez     "},        //
+                         ::testing::Values(AssignCase{"Perez", "Perez     "},         //
                                            AssignCase{"123456789012", "1234567890"},  //
                                            AssignCase{"", "          "},              //
-                                           AssignCase{"  dos", "  dos     "},          //
-                                           AssignCase{"a  b", "a  b      "},           //
+                                           AssignCase{"  dos", "  dos     "},         //
+                                           AssignCase{"a  b", "a  b      "},          //
                                            AssignCase{"exactamente", "exactament"}),
                          [](const auto& p) { return testing_support::CaseName(p.index, p.param.typed); });
 
@@ -89,9 +89,14 @@ TEST(Utf8, OnlyWellFormedSequencesAreUtf8) {
     const char* text;
     bool utf8;
   } const cases[] = {
-      {"", true},          {"Ñandú €5 😀", true}, {"\xEF\xBF\xBD", true},  // a real U+FFFD
-      {"\xC3", false},     {"Cl\xEDnica", false}, {"\xC0\xAF", false},      // cut short, Windows-1252, overlong
-      {"\xED\xA0\x80", false},  {"\xF4\x90\x80\x80", false},              // a surrogate, past U+10FFFF
+      {"", true},
+      {"Ñandú €5 😀", true},
+      {"\xEF\xBF\xBD", true},  // a real U+FFFD
+      {"\xC3", false},
+      {"Cl\xEDnica", false},
+      {"\xC0\xAF", false},  // cut short, Windows-1252, overlong
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},  // a surrogate, past U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
 }
@@ -101,7 +106,7 @@ TEST(Cp1252, HighBytesStandForTheirWindowsCharacters) {
     uint8_t byte;
     char32_t code_point;
   } const cases[] = {{0x80, 0x20AC}, {0x81, 0x81}, {0x8A, 0x160}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90},
-                     {0x93, 0x201C}, {0x9D, 0x9D}, {0x9F, 0x178}, {0xD1, 0xD1},  {0xF1, 0xF1}, {0x00, 0x00}};
+                     {0x93, 0x201C}, {0x9D, 0x9D}, {0x9F, 0x178}, {0xD1, 0xD1}, {0xF1, 0xF1}, {0x00, 0x00}};
   for (const auto& c : cases) EXPECT_EQ(Cp1252ToCodePoint(c.byte), c.code_point) << int(c.byte);
 }
 

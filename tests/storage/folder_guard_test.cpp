@@ -66,21 +66,20 @@ TEST_P(RefusedLocks, AreToldApartAndTakeNothing) {
   EXPECT_EQ(FilesHere(), std::vector<std::string>{kLockFileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, RefusedLocks,
-    ::testing::Values(RefusedLock{"held by another program", EAGAIN, GuardOutcome::kInUse},
-                      RefusedLock{"no locks on this file system", ENOLCK, GuardOutcome::kNoLocks},
-                      RefusedLock{"locks not supported", EOPNOTSUPP, GuardOutcome::kNoLocks},
-                      RefusedLock{"no permission", EACCES, GuardOutcome::kNoPermission},
-                      RefusedLock{"read-only file system", EROFS, GuardOutcome::kNoPermission},
-                      RefusedLock{"disk error", EIO, GuardOutcome::kNoLocks}),
-    [](const ::testing::TestParamInfo<RefusedLock>& p) {
-      std::string name = p.param.what;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedLocks,
+                         ::testing::Values(RefusedLock{"held by another program", EAGAIN, GuardOutcome::kInUse},
+                                           RefusedLock{"no locks on this file system", ENOLCK, GuardOutcome::kNoLocks},
+                                           RefusedLock{"locks not supported", EOPNOTSUPP, GuardOutcome::kNoLocks},
+                                           RefusedLock{"no permission", EACCES, GuardOutcome::kNoPermission},
+                                           RefusedLock{"read-only file system", EROFS, GuardOutcome::kNoPermission},
+                                           RefusedLock{"disk error", EIO, GuardOutcome::kNoLocks}),
+                         [](const ::testing::TestParamInfo<RefusedLock>& p) {
+                           std::string name = p.param.what;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 TEST(FolderGuard, HolderWritesItsNoteOverAnOldOneAndKeepsOthersOutUntilReleased) {
   ScratchDir dir;

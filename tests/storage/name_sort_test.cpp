@@ -135,8 +135,8 @@ TEST(NameSort, MatchesTheExchangeLoopOnRandomFiles) {
     Status status = OrdenarArchivo(RealFileSystem(), "clientes.dat", "temp.tmp", ClienteLayout(), &image);
     ASSERT_TRUE(status.ok()) << status.ToString();
     const auto expected = ReferenceExchangeSort(file, ClienteLayout());
-    ASSERT_EQ(ReadBytes("clientes.dat"), expected) << "round " << round << " with " << n << " records, length "
-                                                    << file.size();
+    ASSERT_EQ(ReadBytes("clientes.dat"), expected)
+        << "round " << round << " with " << n << " records, length " << file.size();
     ASSERT_EQ(image, expected);
   }
   EXPECT_GT(partial_files, 900);
@@ -153,7 +153,8 @@ TEST(NameSort, ExchangeOrderOfRanksMatchesTheLoopIncludingTheShortenedLastStep) 
     std::vector<int32_t> present(ranks);
     std::sort(present.begin(), present.end());
     present.erase(std::unique(present.begin(), present.end()), present.end());
-    for (auto& r : ranks) r = static_cast<int32_t>(std::lower_bound(present.begin(), present.end(), r) - present.begin());
+    for (auto& r : ranks)
+      r = static_cast<int32_t>(std::lower_bound(present.begin(), present.end(), r) - present.begin());
     for (bool skip_last : {false, true}) {
       std::vector<int32_t> order(n);
       std::iota(order.begin(), order.end(), 0);

@@ -27,20 +27,22 @@ TEST_P(ParseNumberCases, ReadsTheLeadingNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNumberCases,
     ::testing::Values(ParseCase{"", 0}, ParseCase{"          ", 0}, ParseCase{"12.5      ", 12.5},
-                      ParseCase{"2 unidades", 2}, ParseCase{"dos", 0}, ParseCase{"12,50", 12},
-                      ParseCase{"-1", -1}, ParseCase{"+7", 7}, ParseCase{"  -  3", -3}, ParseCase{"1 2", 12},
-                      ParseCase{"1\t2\n3", 123}, ParseCase{".5", 0.5}, ParseCase{"5.", 5}, ParseCase{"1.2.3", 1.2},
-                      ParseCase{"--3", 0}, ParseCase{"1D3", 1000}, ParseCase{"1e3", 1000}, ParseCase{"2E-2", 0.02},
-                      ParseCase{"1E", 1}, ParseCase{"1E+", 1}, ParseCase{"1Ex", 1}, ParseCase{"1 E 2", 100},
-                      ParseCase{"05", 5}, ParseCase{"41        ", 41}, 
-                      ParseCase{"1E999", DBL_MAX}, ParseCase{"-1E999", -DBL_MAX}, ParseCase{"1E-999", 0},
-                      ParseCase{"1.79769313486232E+308", DBL_MAX}, ParseCase{"0.000E99999", 0},
+                      ParseCase{"2 unidades", 2}, ParseCase{"dos", 0}, ParseCase{"12,50", 12}, ParseCase{"-1", -1},
+                      ParseCase{"+7", 7}, ParseCase{"  -  3", -3}, ParseCase{"1 2", 12}, ParseCase{"1\t2\n3", 123},
+                      ParseCase{".5", 0.5}, ParseCase{"5.", 5}, ParseCase{"1.2.3", 1.2}, ParseCase{"--3", 0},
+                      ParseCase{"1D3", 1000}, ParseCase{"1e3", 1000}, ParseCase{"2E-2", 0.02}, ParseCase{"1E", 1},
+                      ParseCase{"1E+", 1}, ParseCase{"1Ex", 1}, ParseCase{"1 E 2", 100}, ParseCase{"05", 5},
+                      ParseCase{"41        ", 41}, ParseCase{"1E999", DBL_MAX}, ParseCase{"-1E999", -DBL_MAX},
+                      ParseCase{"1E-999", 0}, ParseCase{"1.79769313486232E+308", DBL_MAX}, ParseCase{"0.000E99999", 0},
                       ParseCase{"1E-310", 1E-310}, ParseCase{"123456789012345678901234567890", 1.2345678901234568e29}),
     [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
 
 TEST(ParseNumber, NulFieldAndNegativeZero) {
   EXPECT_EQ(ParseNumber(std::string(10, '\0')), 0.0);
-  EXPECT_EQ(ParseNumber(std::string("7\0" "9", 3)), 7.0);
+  EXPECT_EQ(ParseNumber(std::string("7\0"
+                                    "9",
+                                    3)),
+            7.0);
   const double minus_zero = ParseNumber("-0");
   EXPECT_EQ(minus_zero, 0.0);
   EXPECT_EQ(FormatNumber(minus_zero), "0");
@@ -125,16 +127,17 @@ TEST_P(IsWholeNumberCases, TellsANumberFromATextThatBeginsWithOne) {
   EXPECT_EQ(IsWholeNumber(GetParam().text), GetParam().whole) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IsWholeNumberCases,
-    ::testing::Values(WholeCase{"12.5      ", true}, WholeCase{"  -3 ", true}, WholeCase{"1E+20", true},
-                      WholeCase{"1.5E-07", true}, WholeCase{"1 000", true}, WholeCase{".5", true}, WholeCase{"5.", true},
-                      WholeCase{"1 E 2", true}, WholeCase{"+7", true}, WholeCase{"1D3", true}, WholeCase{"0", true},
-                      WholeCase{"", false}, WholeCase{"          ", false}, WholeCase{"12,50", false},
-                      WholeCase{"2 unidades", false}, WholeCase{"abc", false}, WholeCase{"1E", false},
-                      WholeCase{"1E+", false}, WholeCase{"-", false}, WholeCase{".", false}, WholeCase{"1.2.3", false},
-                      WholeCase{"--3", false}, WholeCase{"1e5x", false}),
-    [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
+INSTANTIATE_TEST_SUITE_P(Table, IsWholeNumberCases,
+                         ::testing::Values(WholeCase{"12.5      ", true}, WholeCase{"  -3 ", true},
+                                           WholeCase{"1E+20", true}, WholeCase{"1.5E-07", true},
+                                           WholeCase{"1 000", true}, WholeCase{".5", true}, WholeCase{"5.", true},
+                                           WholeCase{"1 E 2", true}, WholeCase{"+7", true}, WholeCase{"1D3", true},
+                                           WholeCase{"0", true}, WholeCase{"", false}, WholeCase{"          ", false},
+                                           WholeCase{"12,50", false}, WholeCase{"2 unidades", false},
+                                           WholeCase{"abc", false}, WholeCase{"1E", false}, WholeCase{"1E+", false},
+                                           WholeCase{"-", false}, WholeCase{".", false}, WholeCase{"1.2.3", false},
+                                           WholeCase{"--3", false}, WholeCase{"1e5x", false}),
+                         [](const auto& p) { return testing_support::CaseName(p.index, p.param.text); });
 
 TEST(IsWholeNumber, ANulAfterTheNumberEndsIt) {
   EXPECT_FALSE(IsWholeNumber(std::string("7\0", 2)));

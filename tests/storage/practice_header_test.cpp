@@ -36,8 +36,14 @@ TEST(PracticeHeaderLines, EachLineAsItStands) {
       {"blank lines between kept, at the end dropped", "Clínica\n\n  Calle 1\n \n\t\n\n", {"Clínica", "", "  Calle 1"}},
       {"blank lines at the start kept", "\nClínica\n", {"", "Clínica"}},
       {"spaces and tabs inside a line kept", "CIF\tB-1  \nTel. 910\n", {"CIF\tB-1  ", "Tel. 910"}},
-      {"a byte order mark", "\xEF\xBB\xBF" "Clínica €\r\n", {"Clínica €"}},
-      {"Windows-1252, not UTF-8", "Cl\xEDnica Pe\xF1" "a\r\n\x80 5\r\n", {"Clínica Peña", "€ 5"}},
+      {"a byte order mark",
+       "\xEF\xBB\xBF"
+       "Clínica €\r\n",
+       {"Clínica €"}},
+      {"Windows-1252, not UTF-8",
+       "Cl\xEDnica Pe\xF1"
+       "a\r\n\x80 5\r\n",
+       {"Clínica Peña", "€ 5"}},
       {"blank only", "\n\r\n  \n", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PracticeHeaderLines(c.bytes), c.lines) << c.what;

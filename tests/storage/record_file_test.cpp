@@ -180,9 +180,9 @@ TEST_P(FailedWrites, LeaveTheFileAsItWas) {
     ASSERT_TRUE(file.Open("datos.dat", L).ok());
     fs.FailCall(Call::kWrite, 1, fault.error, fault.partial_bytes);
     Status status;
-    if (action == 0) status = file.Append(Record('N'));      // the append lands past a gap
-    if (action == 1) status = file.Write(2, Record('N'));    // an overwrite
-    if (action == 2) status = file.Write(3, Record('N'));    // over the half record
+    if (action == 0) status = file.Append(Record('N'));    // the append lands past a gap
+    if (action == 1) status = file.Write(2, Record('N'));  // an overwrite
+    if (action == 2) status = file.Write(3, Record('N'));  // over the half record
     EXPECT_FALSE(status.ok()) << fault.what << " action " << action;
     EXPECT_EQ(status.error_code(), fault.error);
     EXPECT_EQ(status.file(), "datos.dat");

@@ -31,11 +31,11 @@ TEST(ReplaceByRewrite, DropsTheChosenRecordAndLeavesNoTemporaryFile) {
   ScratchDir dir;
   WriteBytes("datos.dat", Bytes("XXXXXYYYYYZZZZZ"));
   std::vector<std::pair<int32_t, std::string>> asked;
-  Status status = ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L,
-                                   [&](int32_t n, std::span<const uint8_t> record) {
-                                     asked.emplace_back(n, std::string(record.begin(), record.end()));
-                                     return n == 2 ? Decision::kDrop : Decision::kKeep;
-                                   });
+  Status status =
+      ReplaceByRewrite(RealFileSystem(), "datos.dat", "temp.tmp", L, [&](int32_t n, std::span<const uint8_t> record) {
+        asked.emplace_back(n, std::string(record.begin(), record.end()));
+        return n == 2 ? Decision::kDrop : Decision::kKeep;
+      });
   ASSERT_TRUE(status.ok()) << status.ToString();
   EXPECT_EQ(ReadBytes("datos.dat"), Bytes("XXXXXZZZZZ"));
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"datos.dat"});
@@ -120,9 +120,13 @@ TEST(ReplaceByRewrite, TheRenameDecidesWhetherTheFileIsReplaced) {
     FileOperation reported;
   } const cases[] = {
       {"refused", {testing_support::FaultKind::kFailOnce, 1, EACCES, 0, Call::kRename}, false, FileOperation::kRename},
-      {"done, then reported failed", {testing_support::FaultKind::kDoneThenFail, 1, EIO, 0, Call::kRename}, true,
+      {"done, then reported failed",
+       {testing_support::FaultKind::kDoneThenFail, 1, EIO, 0, Call::kRename},
+       true,
        FileOperation::kRename},
-      {"folder not flushed", {testing_support::FaultKind::kFailOnce, 1, EIO, 0, Call::kSyncFolder}, true,
+      {"folder not flushed",
+       {testing_support::FaultKind::kFailOnce, 1, EIO, 0, Call::kSyncFolder},
+       true,
        FileOperation::kSyncFolder},
   };
   for (const auto& c : cases) {
@@ -153,8 +157,8 @@ TEST(ReplaceWithNewImage, TakesTheFirstFreeNameBesideTheFile) {
   WriteBytes("otro.txt", Bytes("no se toca"));
   std::filesystem::create_symlink("otro.txt", "factura.pdf.nuevo-3");
   std::filesystem::create_symlink("no-existe", "factura.pdf.nuevo-4");
-  kept = {"factura.pdf", "factura.pdf.nuevo", "factura.pdf.nuevo-2", "factura.pdf.nuevo-3", "factura.pdf.nuevo-4",
-          "otro.txt"};
+  kept = {"factura.pdf",         "factura.pdf.nuevo",   "factura.pdf.nuevo-2",
+          "factura.pdf.nuevo-3", "factura.pdf.nuevo-4", "otro.txt"};
 #endif
   FaultInjectingFileSystem fs;
   bool replaced = false;

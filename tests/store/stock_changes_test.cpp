@@ -36,7 +36,8 @@ std::vector<uint8_t> ProductsFile(const std::vector<Product>& products) {
   std::vector<std::vector<uint8_t>> records;
   for (size_t k = 0; k < products.size(); ++k) {
     records.push_back(testing_support::Record(
-        storage::ProductoLayout(), {"P" + std::to_string(k + 1), products[k].detalle, "3", products[k].stock, "1", "01/2027", "S9"}));
+        storage::ProductoLayout(),
+        {"P" + std::to_string(k + 1), products[k].detalle, "3", products[k].stock, "1", "01/2027", "S9"}));
   }
   return testing_support::Join(records);
 }
@@ -46,18 +47,29 @@ const StockCase kCases[] = {
     {"a fraction", {{"Vacuna", "10"}}, {{"Vacuna", "2.5"}}, {{1, "7.5"}}},
     {"below zero", {{"Vacuna", "1"}}, {{"Vacuna", "3"}}, {{1, "-2"}}},
     {"the whole quantity, not the 7 stored", {{"Vacuna", "100000000"}}, {{"Vacuna", "12345678"}}, {{1, "87654322"}}},
-    {"a product on two lines loses both", {{"Gasa", "20"}, {"Vacuna", "10"}},
-     {{"Vacuna", "1"}, {"", ""}, {"", ""}, {"Vacuna", "2"}}, {{2, "7"}}},
-    {"two records of one name both lose it", {{"Vacuna", "10"}, {"Vacuna", "5"}}, {{"Vacuna", "1"}}, {{1, "9"}, {2, "4"}}},
-    {"the name is the whole trimmed Detalle", {{"Vacuna antirrabica", "10"}, {"Vacuna ant", "10"}},
-     {{"Vacuna antirrabica", "1"}}, {{1, "9"}}},
+    {"a product on two lines loses both",
+     {{"Gasa", "20"}, {"Vacuna", "10"}},
+     {{"Vacuna", "1"}, {"", ""}, {"", ""}, {"Vacuna", "2"}},
+     {{2, "7"}}},
+    {"two records of one name both lose it",
+     {{"Vacuna", "10"}, {"Vacuna", "5"}},
+     {{"Vacuna", "1"}},
+     {{1, "9"}, {2, "4"}}},
+    {"the name is the whole trimmed Detalle",
+     {{"Vacuna antirrabica", "10"}, {"Vacuna ant", "10"}},
+     {{"Vacuna antirrabica", "1"}},
+     {{1, "9"}}},
     {"spaces around the typed name match", {{"Vacuna", "10"}}, {{"  Vacuna ", "1"}}, {{1, "9"}}},
     {"case counts", {{"Vacuna", "10"}}, {{"vacuna", "1"}}, {}},
     {"a name that matches nothing changes nothing", {{"Vacuna", "10"}}, {{"Collar", "1"}}, {}},
-    {"an empty quantity rewrites the stock in number form", {{"Vacuna", "05"}, {"Gasa", ""}},
-     {{"Vacuna", ""}, {"Gasa", "dos"}}, {{1, "5"}, {2, "0"}}},
-    {"empty lines match a product with a blank name", {{"", "3"}, {"Vacuna", "10"}},
-     {{"", ""}, {"   ", "1"}}, {{1, "2"}}},
+    {"an empty quantity rewrites the stock in number form",
+     {{"Vacuna", "05"}, {"Gasa", ""}},
+     {{"Vacuna", ""}, {"Gasa", "dos"}},
+     {{1, "5"}, {2, "0"}}},
+    {"empty lines match a product with a blank name",
+     {{"", "3"}, {"Vacuna", "10"}},
+     {{"", ""}, {"   ", "1"}},
+     {{1, "2"}}},
     {"a line with a quantity and no product changes no named product", {{"Vacuna", "10"}}, {{"", "4"}}, {}},
 };
 

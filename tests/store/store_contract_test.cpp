@@ -192,7 +192,8 @@ TEST_P(StoreContract, AnEmptyFileHasNoRecords) {
   EXPECT_TRUE(exists);
   ExpectListed(Clientes(), {});
   bool shown = false;
-  ASSERT_OK(store().Visit(Clientes(), [](std::span<const uint8_t>) { FAIL(); }, &shown));
+  ASSERT_OK(store().Visit(
+      Clientes(), [](std::span<const uint8_t>) { FAIL(); }, &shown));
   EXPECT_TRUE(shown);
   storage::RegistroVenta venta;
   venta.NumFactura.Assign("keep");
@@ -214,8 +215,8 @@ TEST_P(StoreContract, RecordsAreReadAndVisitedInFileOrderByteForByte) {
   }
   std::vector<Bytes> visited;
   bool shown = false;
-  ASSERT_OK(store().Visit(Clientes(), [&](std::span<const uint8_t> r) { visited.emplace_back(r.begin(), r.end()); },
-                          &shown));
+  ASSERT_OK(store().Visit(
+      Clientes(), [&](std::span<const uint8_t> r) { visited.emplace_back(r.begin(), r.end()); }, &shown));
   EXPECT_TRUE(shown);
   EXPECT_EQ(visited, ThreeClients());
   EXPECT_EQ(bench_->Data(), (DataFiles{{"clientes.dat", Join(ThreeClients())}}));
@@ -323,7 +324,10 @@ TEST_P(StoreContract, LastSaleIsTheLastRecordOfTheSales) {
 // that is not there reads as no records and stays not there.
 TEST_P(StoreContract, ReadTogetherGivesEachFileAskedForAndMakesNone) {
   const std::vector<Bytes> sales = {Record(Ventas(), {"1", "01/01/2026", "1", "Efectivo", "5"}),
-                                    Record(Ventas(), {"2", "02/01/2026", "2", "D\xE9" "bito", "12,50"})};
+                                    Record(Ventas(), {"2", "02/01/2026", "2",
+                                                      "D\xE9"
+                                                      "bito",
+                                                      "12,50"})};
   bench_->Seed({{"ventas.dat", Join(sales)}, {"clientes.dat", Join(ThreeClients())}, {"productos.dat", {}}});
   const DataFiles before = bench_->Data();
   std::vector<Records> read = {Records{{1}, 1, {{1, 0, 0}}}};  // whatever a caller's variable held before
@@ -372,8 +376,19 @@ TEST_P(StoreContract, ReadTogetherReadsMoreRecordsThanACatalogHolds) {
 // fields any bytes at all.
 Bytes RandomCatalog(const RecordLayout& layout, int count, std::mt19937& random) {
   using namespace std::string_literals;
-  static const std::vector<std::string> names = {"P\xE9rez", "perez", "Perez", "\xD1" "and\xFA", "", "Zoe", "zoe",
-                                                 "\xC1lvarez", "\x81\x8D", "a\x9D", "\x8F\x90", "Perez\x00"s};
+  static const std::vector<std::string> names = {"P\xE9rez",
+                                                 "perez",
+                                                 "Perez",
+                                                 "\xD1"
+                                                 "and\xFA",
+                                                 "",
+                                                 "Zoe",
+                                                 "zoe",
+                                                 "\xC1lvarez",
+                                                 "\x81\x8D",
+                                                 "a\x9D",
+                                                 "\x8F\x90",
+                                                 "Perez\x00"s};
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<size_t> pick(0, names.size() - 1);
   const storage::FieldInfo& key = layout.fields[layout.name_field];
@@ -464,10 +479,12 @@ TEST_F(BothStores, ASaleChangesTheThreeFilesAsTheFolderDoes) {
   testing_support::SampleSale sample;
   Seed({{"ventas.dat", sample.ventas_before()}, {"productos.dat", sample.productos_before()}});
   SaleWrite second;
-  second.venta = storage::RecordFromBytes<storage::RegistroVenta>(Record(Ventas(), {"3", "23/12/2026", "", "Tarjeta", "9"}));
+  second.venta =
+      storage::RecordFromBytes<storage::RegistroVenta>(Record(Ventas(), {"3", "23/12/2026", "", "Tarjeta", "9"}));
   for (const auto& [product, quantity] : std::vector<std::pair<std::string, std::string>>{
            {"Collar", "1"}, {"Vacuna", "3"}, {"Collar", "2"}, {"Nada", "1"}}) {
-    second.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"3", product, quantity})));
+    second.lines.push_back(
+        storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"3", product, quantity})));
     second.stock.push_back({product, quantity});
   }
   for (const SaleWrite* sale : std::vector<const SaleWrite*>{&sample.sale(), &second}) {
@@ -487,7 +504,8 @@ TEST_F(BothStores, TheFirstSaleOfAllMakesTheSalesFiles) {
   SaleWrite sale;
   sale.venta.NumFactura.Assign("1");
   sale.venta.Total.Assign("6");
-  sale.lines.push_back(storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"1", "Vacuna", "2"})));
+  sale.lines.push_back(
+      storage::RecordFromBytes<storage::RegistroDetalleVenta>(Record(Detalle(), {"1", "Vacuna", "2"})));
   sale.stock.push_back({"Vacuna", "2"});
   for (Bench* bench : benches_) {
     const SaleResult result = bench->store().RecordSale(sale);
@@ -539,7 +557,8 @@ TEST_F(BothStores, ACatalogPastTheListsLimitIsUsedAsTheFolderUsesIt) {
     EXPECT_TRUE(deletion.confirmed);
     int32_t visited = 0;
     bool shown = false;
-    ASSERT_OK(s.Visit(layout, [&](std::span<const uint8_t>) { ++visited; }, &shown));
+    ASSERT_OK(s.Visit(
+        layout, [&](std::span<const uint8_t>) { ++visited; }, &shown));
     EXPECT_EQ(visited, most + past - 1);
     // Still past the limit: no record more.
     EXPECT_TRUE(s.Append(layout, products.front()).outcome.catalog_full());
@@ -559,7 +578,8 @@ TEST_F(BothStores, ARandomRunOfCatalogActionsLeavesTheSameFiles) {
   for (int step = 0; step < 120; ++step) {
     const int action = std::uniform_int_distribution<int>(0, 4)(random);
     const Bytes record = RandomCatalog(layout, 1, random);
-    const size_t place = listed[0].count ? std::uniform_int_distribution<size_t>(0, listed[0].refs.size() - 1)(random) : 0;
+    const size_t place =
+        listed[0].count ? std::uniform_int_distribution<size_t>(0, listed[0].refs.size() - 1)(random) : 0;
     const std::string context = "step " + std::to_string(step) + ", action " + std::to_string(action);
     for (int b = 0; b < 2; ++b) {
       Store& s = benches_[b]->store();

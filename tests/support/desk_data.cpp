@@ -61,7 +61,6 @@ DeskData::~DeskData() {
 #endif
 }
 
-
 void DeskData::Put(const std::string& name, const std::vector<uint8_t>& bytes) {
   if (!on_server()) return WriteBytes(name, bytes);
 #if QUELVARO_SERVER_TESTS

@@ -37,8 +37,7 @@ std::string KeyText(const Image& record, KeyField key) {
 }
 
 Image ExchangeSorted(Image image, size_t record_length, KeyField key) {
-  const int64_t last =
-      RoundHalfEven(static_cast<double>(image.size()) / static_cast<double>(record_length) - 1.0);
+  const int64_t last = RoundHalfEven(static_cast<double>(image.size()) / static_cast<double>(record_length) - 1.0);
   for (int64_t i = 1; i <= last; ++i) {
     const int64_t n = RoundedCount(static_cast<int64_t>(image.size()), record_length);
     for (int64_t j = i + 1; j <= n; ++j) {

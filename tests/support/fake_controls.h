@@ -39,7 +39,9 @@ class FakeListBox : public controls::ListBox {
     selected_ = -1;
   }
   void AddItem(const std::string& text) override { items_.push_back(text); }
-  void AddItems(const std::vector<std::string>& texts) override { items_.insert(items_.end(), texts.begin(), texts.end()); }
+  void AddItems(const std::vector<std::string>& texts) override {
+    items_.insert(items_.end(), texts.begin(), texts.end());
+  }
   int32_t Count() const override { return static_cast<int32_t>(items_.size()); }
   std::string Item(int32_t index) const override { return items_.at(static_cast<size_t>(index)); }
   int32_t SelectedIndex() const override { return selected_; }

@@ -21,10 +21,10 @@ struct FakeFacturas {
   ScriptedMessageBox messages;
   FakePrinter printer;
   FakeSaveFileDialog save_dialog;
-  invoices::FacturasControls controls{&txtBuscar,   &lstFacturas,     &lstLineas,       &lblLineas, &cmbPapel,
-                                      &txtFecha,    &lstCierre,       &lblCierre,       &txtDias,   &lstVencimientos,
-                                      &lblVencimientos, &lstSinFecha, &txtDesde,        &txtHasta,  &messages,
-                                      &printer,     &save_dialog};
+  invoices::FacturasControls controls{&txtBuscar,       &lstFacturas, &lstLineas, &lblLineas, &cmbPapel,
+                                      &txtFecha,        &lstCierre,   &lblCierre, &txtDias,   &lstVencimientos,
+                                      &lblVencimientos, &lstSinFecha, &txtDesde,  &txtHasta,  &messages,
+                                      &printer,         &save_dialog};
 };
 
 }  // namespace testing_support

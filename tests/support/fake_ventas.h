@@ -13,8 +13,8 @@ namespace testing_support {
 struct FakeVentas {
   FakeVentas() {
     lblNumfactura.SetCaption("1");  // as the window's design has it
-    controls = {&lblNumfactura, &lblFecha, &cmbClientes, &cmbCodigoCliente, &cmbFormapago, {}, {}, &lista, {}, {},
-                &lblTotal, &messages};
+    controls = {&lblNumfactura, &lblFecha, &cmbClientes, &cmbCodigoCliente, &cmbFormapago, {}, {},
+                &lista,         {},        {},           &lblTotal,         &messages};
     for (int i = 0; i < sales::kLines; ++i) {
       controls.txtCantidad[i] = &txtCantidad[i];
       controls.cmbProductos[i] = &cmbProductos[i];
@@ -35,9 +35,8 @@ struct FakeVentas {
   FakeComboBox cmbClientes, cmbCodigoCliente{false}, cmbFormapago{false};
   FakeTextBox txtCantidad[sales::kLines];
   FakeComboBox cmbProductos[sales::kLines];
-  FakeSharedComboList lista{{&cmbProductos[0], &cmbProductos[1], &cmbProductos[2], &cmbProductos[3],
-                             &cmbProductos[4], &cmbProductos[5], &cmbProductos[6], &cmbProductos[7],
-                             &cmbProductos[8], &cmbProductos[9]}};
+  FakeSharedComboList lista{{&cmbProductos[0], &cmbProductos[1], &cmbProductos[2], &cmbProductos[3], &cmbProductos[4],
+                             &cmbProductos[5], &cmbProductos[6], &cmbProductos[7], &cmbProductos[8], &cmbProductos[9]}};
   FakeLabel lblUnitario[sales::kLines], lblSubtotal[sales::kLines];
   ScriptedMessageBox messages;
   sales::VentasControls controls;

@@ -11,42 +11,61 @@ using Verdict = FaultInjectingFileSystem::Verdict;
 
 const char* CallName(Call call) {
   switch (call) {
-    case Call::kAny: return "any";
-    case Call::kOpen: return "open";
-    case Call::kExists: return "exists";
-    case Call::kRename: return "rename";
-    case Call::kRemove: return "remove";
-    case Call::kSyncFolder: return "sync folder";
-    case Call::kRead: return "read";
-    case Call::kWrite: return "write";
-    case Call::kLength: return "length";
-    case Call::kFlush: return "flush";
-    case Call::kTruncate: return "truncate";
-    case Call::kClose: return "close";
-    case Call::kLock: return "lock";
-    case Call::kMakeFolder: return "make folder";
-    case Call::kListFolder: return "list folder";
-    case Call::kRemoveFolder: return "remove folder";
+    case Call::kAny:
+      return "any";
+    case Call::kOpen:
+      return "open";
+    case Call::kExists:
+      return "exists";
+    case Call::kRename:
+      return "rename";
+    case Call::kRemove:
+      return "remove";
+    case Call::kSyncFolder:
+      return "sync folder";
+    case Call::kRead:
+      return "read";
+    case Call::kWrite:
+      return "write";
+    case Call::kLength:
+      return "length";
+    case Call::kFlush:
+      return "flush";
+    case Call::kTruncate:
+      return "truncate";
+    case Call::kClose:
+      return "close";
+    case Call::kLock:
+      return "lock";
+    case Call::kMakeFolder:
+      return "make folder";
+    case Call::kListFolder:
+      return "list folder";
+    case Call::kRemoveFolder:
+      return "remove folder";
   }
   return "?";
 }
 
 const char* FaultKindName(FaultKind kind) {
   switch (kind) {
-    case FaultKind::kFailOnce: return "fails";
-    case FaultKind::kShortWrite: return "short write";
-    case FaultKind::kDoneThenFail: return "done, then fails";
-    case FaultKind::kDiskFull: return "disk full from";
-    case FaultKind::kDiskGone: return "disk gone from";
+    case FaultKind::kFailOnce:
+      return "fails";
+    case FaultKind::kShortWrite:
+      return "short write";
+    case FaultKind::kDoneThenFail:
+      return "done, then fails";
+    case FaultKind::kDiskFull:
+      return "disk full from";
+    case FaultKind::kDiskGone:
+      return "disk gone from";
   }
   return "?";
 }
 
 std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log) {
   std::string found;
-  auto note = [&](size_t i, const std::string& what) {
-    found += "call " + std::to_string(i + 1) + ": " + what + "\n";
-  };
+  auto note = [&](size_t i, const std::string& what) { found += "call " + std::to_string(i + 1) + ": " + what + "\n"; };
   std::set<std::string> unflushed;  // written or cut since their last flush
   for (size_t i = 0; i < log.size(); ++i) {
     const CallRecord& c = log[i];
@@ -62,7 +81,8 @@ std::string ChangesNotMadeDurable(const std::vector<CallRecord>& log) {
       case Call::kRemove:
       case Call::kMakeFolder:
       case Call::kRemoveFolder: {
-        for (const std::string& f : unflushed) note(i, std::string(CallName(c.call)) + " " + c.file + " before " + f + " was flushed");
+        for (const std::string& f : unflushed)
+          note(i, std::string(CallName(c.call)) + " " + c.file + " before " + f + " was flushed");
         unflushed.clear();  // told once
         const bool flushed = i + 1 < log.size() && log[i + 1].call == Call::kSyncFolder && log[i + 1].file == c.file;
         if (!flushed) note(i, std::string(CallName(c.call)) + " " + c.file + " without a flush of the folder after it");

@@ -53,7 +53,7 @@ struct Fault {
   FaultKind kind = FaultKind::kFailOnce;
   int64_t at = 0;  // the call, from 1; 0 for no fault
   int error = 0;
-  size_t partial_bytes = 0;  // kShortWrite
+  size_t partial_bytes = 0;   // kShortWrite
   Call counted = Call::kAny;  // the kind of call that `at` counts
 };
 
@@ -91,8 +91,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
   const std::vector<CallRecord>& log() const { return log_; }
   void ResetCounts();
 
-  storage::Status Open(const std::string& name, storage::OpenMode mode,
-                       std::unique_ptr<storage::File>* file) override;
+  storage::Status Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) override;
   storage::Status Exists(const std::string& name, bool* exists) override;
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;
@@ -114,7 +113,7 @@ class FaultInjectingFileSystem : public storage::FileSystemWrapper {
  private:
   std::mutex mutex_;  // over what Next and Fired change
   Fault fault_;
-  int64_t base_count_ = 0;  // calls of the counted kind made before the fault was armed
+  int64_t base_count_ = 0;    // calls of the counted kind made before the fault was armed
   bool sticky_kind_ = false;  // FailFrom: kDiskGone limited to one kind of call
   bool fired_ = false;
   CallRecord fired_call_{Call::kAny, {}};

@@ -22,8 +22,7 @@ class InMemoryFileSystem : public storage::FileSystem {
  public:
   using Contents = std::map<std::string, std::vector<uint8_t>>;
 
-  storage::Status Open(const std::string& name, storage::OpenMode mode,
-                       std::unique_ptr<storage::File>* file) override;
+  storage::Status Open(const std::string& name, storage::OpenMode mode, std::unique_ptr<storage::File>* file) override;
   storage::Status Exists(const std::string& name, bool* exists) override;
   storage::Status Rename(const std::string& from, const std::string& to) override;
   storage::Status Remove(const std::string& name) override;

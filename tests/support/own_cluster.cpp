@@ -52,7 +52,8 @@ bool OwnCluster::Script(const std::vector<std::string>& arguments) {
     waited = waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
   const bool ok = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!ok) ADD_FAILURE() << "pg_cluster.py " << arguments.front() << " " << folder_ << " failed (status " << status << ")";
+  if (!ok)
+    ADD_FAILURE() << "pg_cluster.py " << arguments.front() << " " << folder_ << " failed (status " << status << ")";
   return ok;
 }
 

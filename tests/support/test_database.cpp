@@ -50,7 +50,7 @@ std::string TestDatabase::TryCreate(Made made, const std::string& folder) {
   for (const char* key : {"socket", "port", "superuser", "desk", "template"}) {
     if (record[key].empty()) {
       return "no test cluster is running in " + folder + " (its cluster.txt names no " + key +
-             "): start it with `ctest -R pgcluster.start`, or run the tests through ctest";
+             "): start it with `ctest -R server.pgcluster.start`, or run the tests through ctest";
     }
   }
 #ifdef _WIN32
@@ -70,8 +70,8 @@ std::string TestDatabase::TryCreate(Made made, const std::string& folder) {
   owner_conninfo_ = server_ + " user=" + owner_ + " dbname=" + name_;
   PgSession admin(server_ + " user=" + owner_ + " dbname=postgres");
   if (!admin.connected()) {
-    return "the test cluster of " + folder + " does not answer (start it with `ctest -R pgcluster.start`): " +
-           admin.error();
+    return "the test cluster of " + folder +
+           " does not answer (start it with `ctest -R server.pgcluster.start`): " + admin.error();
   }
   const std::string from = made == Made::kPrepared ? record["template"] : "template0";
   if (!admin.Exec("CREATE DATABASE " + name_ + " TEMPLATE " + from)) {

@@ -43,12 +43,18 @@ QJsonArray DataFiles() {
 
 const char* KindName(DesignedKind kind) {
   switch (kind) {
-    case DesignedKind::kLabel: return "label";
-    case DesignedKind::kTextBox: return "text";
-    case DesignedKind::kComboBox: return "combo";
-    case DesignedKind::kListBox: return "list";
-    case DesignedKind::kButton: return "button";
-    case DesignedKind::kTable: return "table";
+    case DesignedKind::kLabel:
+      return "label";
+    case DesignedKind::kTextBox:
+      return "text";
+    case DesignedKind::kComboBox:
+      return "combo";
+    case DesignedKind::kListBox:
+      return "list";
+    case DesignedKind::kButton:
+      return "button";
+    case DesignedKind::kTable:
+      return "table";
   }
   return "";
 }
@@ -80,10 +86,9 @@ QJsonObject Design(const WindowDesign& w) {
   }
   QJsonArray tab_order;
   for (const std::string& name : w.tab_order) tab_order.append(Text(name));
-  return QJsonObject{{"window", Text(w.name)},     {"title", Text(w.caption)},
-                     {"width", w.client_width},    {"height", w.client_height},
-                     {"sizable", w.sizable},       {"data_file", Text(w.data_file)},
-                     {"controls", controls},       {"tab_order", tab_order}};
+  return QJsonObject{{"window", Text(w.name)},    {"title", Text(w.caption)}, {"width", w.client_width},
+                     {"height", w.client_height}, {"sizable", w.sizable},     {"data_file", Text(w.data_file)},
+                     {"controls", controls},      {"tab_order", tab_order}};
 }
 
 }  // namespace

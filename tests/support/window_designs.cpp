@@ -24,13 +24,26 @@ DesignedControl Button(std::string name, std::string caption, int left, int top,
 // or `max_length` where the design gives it more.
 DesignedControl Box(int field, std::string label, std::string spoken, int left, int top, int width, int height,
                     int max_length = 0) {
-  return {"Text1(" + std::to_string(field) + ")", K::kTextBox, {}, left, top, width, height, std::move(spoken),
-          std::move(label), field, max_length, false, {}, false};
+  return {"Text1(" + std::to_string(field) + ")",
+          K::kTextBox,
+          {},
+          left,
+          top,
+          width,
+          height,
+          std::move(spoken),
+          std::move(label),
+          field,
+          max_length,
+          false,
+          {},
+          false};
 }
 
 DesignedControl Other(std::string name, DesignedKind kind, std::string spoken, std::string label, int left, int top,
                       int width, int height) {
-  return {std::move(name), kind, {}, left, top, width, height, std::move(spoken), std::move(label), -1, 0, false, {}, false};
+  return {std::move(name),  kind, {}, left,  top, width, height, std::move(spoken),
+          std::move(label), -1,   0,  false, {},  false};
 }
 
 DesignedControl Table(std::string name, std::string spoken, std::string label, int left, int top, int width, int height,
@@ -80,18 +93,23 @@ WindowDesign Ventas() {
   for (int i = 0; i < 10; ++i) {
     const int top = 3720 + 360 * i;
     const std::string line = ", línea " + std::to_string(i + 1);
-    w.controls.push_back(Other(Indexed("txtCantidad", i), K::kTextBox, "Cantidad" + line, "Label4", 480, top, 735, 285));
+    w.controls.push_back(
+        Other(Indexed("txtCantidad", i), K::kTextBox, "Cantidad" + line, "Label4", 480, top, 735, 285));
     w.controls.push_back(
         Other(Indexed("cmbProductos", i), K::kComboBox, "Detalle" + line, "Label5", 1440, top, 3735, 315));
     w.controls.push_back(RunTimeLabel(Indexed("lblUnitario", i), "", 5400, top, 855, 255));
     w.controls.push_back(RunTimeLabel(Indexed("lblSubtotal", i), "", 6480, top, 1095, 255));
   }
-  w.tab_order = {"cmbClientes",     "cmdCalcularcosto", "cmbFormapago",     "txtCantidad(0)",  "cmdFormularioProd",
-                 "cmdFormularioClientes", "cmbProductos(0)", "txtCantidad(1)", "txtCantidad(2)", "txtCantidad(3)",
-                 "txtCantidad(4)",  "txtCantidad(5)",   "cmbProductos(1)",  "cmbProductos(2)", "cmbProductos(3)",
-                 "cmbProductos(4)", "cmbProductos(5)",  "cmbProductos(6)",  "txtCantidad(6)",  "cmbProductos(7)",
-                 "txtCantidad(7)",  "cmbProductos(8)",  "txtCantidad(8)",   "cmbProductos(9)", "txtCantidad(9)",
-                 "cmdVender",       "cmdFacturas",      "cmdProveedores",   "cmbCodigoCliente", "cmdRefresh"};
+  w.tab_order = {"cmbClientes",     "cmdCalcularcosto",  "cmbFormapago",
+                 "txtCantidad(0)",  "cmdFormularioProd", "cmdFormularioClientes",
+                 "cmbProductos(0)", "txtCantidad(1)",    "txtCantidad(2)",
+                 "txtCantidad(3)",  "txtCantidad(4)",    "txtCantidad(5)",
+                 "cmbProductos(1)", "cmbProductos(2)",   "cmbProductos(3)",
+                 "cmbProductos(4)", "cmbProductos(5)",   "cmbProductos(6)",
+                 "txtCantidad(6)",  "cmbProductos(7)",   "txtCantidad(7)",
+                 "cmbProductos(8)", "txtCantidad(8)",    "cmbProductos(9)",
+                 "txtCantidad(9)",  "cmdVender",         "cmdFacturas",
+                 "cmdProveedores",  "cmbCodigoCliente",  "cmdRefresh"};
   return w;
 }
 
@@ -117,7 +135,7 @@ WindowDesign Clientes() {
       Button("cmdVerlista", "Ver la lista", 4200, 360, 1215, 375),
       Other("List1", K::kListBox, "Lista de clientes", "", 4200, 840, 1215, 4155),
   };
-  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)", "Text1(4)",
+  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)",   "Text1(3)", "Text1(4)",
                  "cmdAltas",    "cmdBajas", "List1",    "cmdLimpiar", "Text1(5)", "cmdModificar"};
   return w;
 }
@@ -170,7 +188,7 @@ WindowDesign Proveedores() {
       Button("cmdVerlista", "Ver la lista", 4200, 360, 1215, 375),
       Other("List1", K::kListBox, "Lista de proveedores", "", 4200, 840, 1215, 4155),
   };
-  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)",
+  w.tab_order = {"cmdVerlista", "Text1(0)", "Text1(1)", "Text1(2)",   "Text1(3)",
                  "cmdAltas",    "cmdBajas", "List1",    "cmdLimpiar", "cmdModificar"};
   return w;
 }
@@ -182,10 +200,14 @@ WindowDesign Facturas() {
       Other("txtBuscar", K::kTextBox, "Buscar", "Label1", 1020, 240, 2880, 315),
       Button("cmdActualizar", "Actualizar", 4080, 210, 1335, 375),
       Table("lstFacturas", "Facturas", "", 240, 720, 6960, 4200,
-            {{"Factura", 960, true}, {"Fecha", 1200, false}, {"Cliente", 2040, false}, {"Forma de pago", 1380, false},
+            {{"Factura", 960, true},
+             {"Fecha", 1200, false},
+             {"Cliente", 2040, false},
+             {"Forma de pago", 1380, false},
              {"Total", 1020, true}}),
-      Table("lstLineas", "Líneas de la factura", "", 240, 5040, 6960, 3300,
-            {{"Cantidad", 960, true}, {"Producto", 2880, false}, {"Precio unit.", 1380, true}, {"Subtotal", 1380, true}}),
+      Table(
+          "lstLineas", "Líneas de la factura", "", 240, 5040, 6960, 3300,
+          {{"Cantidad", 960, true}, {"Producto", 2880, false}, {"Precio unit.", 1380, true}, {"Subtotal", 1380, true}}),
       WrappedLabel("lblLineas", 240, 8400, 6960, 510),
       Button("cmdImprimir", "Imprimir factura", 240, 9000, 1695, 375),
       Button("cmdGuardarPdf", "Guardar PDF", 2040, 9000, 1695, 375),
@@ -216,12 +238,11 @@ WindowDesign Facturas() {
       Other("txtHasta", K::kTextBox, "Hasta", "Label7", 10020, 9000, 1215, 315),
       Button("cmdExportar", "Exportar CSV", 11400, 8970, 1560, 375),
   };
-  w.tab_order = {"txtBuscar",         "lstFacturas",     "lstLineas",       "cmdImprimir",
-                 "cmdGuardarPdf",     "cmdActualizar",   "cmbPapel",        "txtFecha",
-                 "cmdCierre",         "lstCierre",       "cmdImprimirCierre", "cmdPdfCierre",
-                 "txtDias",           "cmdVencimientos", "lstVencimientos", "lstSinFecha",
-                 "cmdImprimirVencimientos", "cmdPdfVencimientos", "txtDesde", "txtHasta",
-                 "cmdExportar"};
+  w.tab_order = {
+      "txtBuscar", "lstFacturas",     "lstLineas",       "cmdImprimir", "cmdGuardarPdf",           "cmdActualizar",
+      "cmbPapel",  "txtFecha",        "cmdCierre",       "lstCierre",   "cmdImprimirCierre",       "cmdPdfCierre",
+      "txtDias",   "cmdVencimientos", "lstVencimientos", "lstSinFecha", "cmdImprimirVencimientos", "cmdPdfVencimientos",
+      "txtDesde",  "txtHasta",        "cmdExportar"};
   return w;
 }
 

@@ -30,10 +30,10 @@ struct DesignedControl {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::string spoken;  // what a screen reader announces for a box, list or combo
-  std::string label;   // the label that stands beside it and names it; "" where none does
-  int field = -1;      // catalog boxes: the field of the record that the box edits
-  int max_length = 0;  // catalog boxes that take more characters than their field keeps; 0 for the others
+  std::string spoken;                // what a screen reader announces for a box, list or combo
+  std::string label;                 // the label that stands beside it and names it; "" where none does
+  int field = -1;                    // catalog boxes: the field of the record that the box edits
+  int max_length = 0;                // catalog boxes that take more characters than their field keeps; 0 for the others
   bool caption_at_run_time = false;  // labels whose caption the program sets (numbers, dates)
   std::vector<DesignedColumn> columns;  // tables
   bool wraps = false;                   // labels whose caption may take more than one line

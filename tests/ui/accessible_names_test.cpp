@@ -17,8 +17,8 @@ namespace {
 
 using testing_support::DesignedControl;
 using testing_support::DesignedKind;
-using ui_testing::DesignOf;
 using ui_testing::DesignFunction;
+using ui_testing::DesignOf;
 
 bool IsSpoken(const DesignedControl& c) {
   return c.kind == DesignedKind::kTextBox || c.kind == DesignedKind::kComboBox || c.kind == DesignedKind::kListBox ||
@@ -27,11 +27,16 @@ bool IsSpoken(const DesignedControl& c) {
 
 QAccessible::Role RoleOf(DesignedKind kind) {
   switch (kind) {
-    case DesignedKind::kTextBox: return QAccessible::EditableText;
-    case DesignedKind::kComboBox: return QAccessible::ComboBox;
-    case DesignedKind::kListBox: return QAccessible::List;
-    case DesignedKind::kTable: return QAccessible::Table;
-    default: return QAccessible::NoRole;
+    case DesignedKind::kTextBox:
+      return QAccessible::EditableText;
+    case DesignedKind::kComboBox:
+      return QAccessible::ComboBox;
+    case DesignedKind::kListBox:
+      return QAccessible::List;
+    case DesignedKind::kTable:
+      return QAccessible::Table;
+    default:
+      return QAccessible::NoRole;
   }
 }
 

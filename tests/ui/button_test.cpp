@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -75,6 +77,39 @@ TEST_F(ButtonKeysTest, FocusedButtonAnswersEnterAndSpace) {
   QTest::keyClick(&window_->Button("cmdAltas"), Qt::Key_Enter, Qt::KeypadModifier);
   QTest::keyClick(&window_->Button("cmdAltas"), Qt::Key_Space);
   EXPECT_EQ(altas_.clicks, 3);
+  EXPECT_EQ(verlista_.clicks, 0);
+}
+
+// A key held down comes as one press, then a release and a press again for each repeat
+// of the keyboard (marked as repeats), then the last release: the button is pressed
+// once, not once for each repeat.
+TEST_F(ButtonKeysTest, AKeyHeldDownPressesTheButtonOnce) {
+  struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+  } const cases[] = {
+      {"Return", Qt::Key_Return, Qt::NoModifier, "\r"},
+      {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+      {"Space", Qt::Key_Space, Qt::NoModifier, " "},
+  };
+  ui::QtButton& button = window_->Button("cmdAltas");
+  for (const auto& c : cases) {
+    altas_.clicks = 0;
+    button.setFocus();
+    auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent event(type, c.key, c.modifiers, c.text, repeat);
+      QApplication::sendEvent(&button, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(altas_.clicks, 1) << c.what;
+  }
   EXPECT_EQ(verlista_.clicks, 0);
 }
 

@@ -14,16 +14,16 @@ namespace {
 
 using testing_support::ControlOf;
 using testing_support::DesignedControl;
-using ui_testing::DesignOf;
 using ui_testing::DesignFunction;
+using ui_testing::DesignOf;
 
 // The label standing nearest above the box, over some of its width; null when none does.
 const ui::QtLabel* LabelAbove(const ui::BuiltWindow& window, const QWidget& box) {
   const ui::QtLabel* nearest = nullptr;
   for (const ui::QtLabel* label : window.findChildren<ui::QtLabel*>(Qt::FindDirectChildrenOnly)) {
     const QRect r = label->geometry();
-    const bool over = r.top() < box.geometry().top() && r.left() <= box.geometry().right() &&
-                      box.geometry().left() <= r.right();
+    const bool over =
+        r.top() < box.geometry().top() && r.left() <= box.geometry().right() && box.geometry().left() <= r.right();
     if (over && (nearest == nullptr || r.top() > nearest->geometry().top())) nearest = label;
   }
   return nearest;
@@ -63,7 +63,8 @@ TEST_P(CatalogBoxTest, EachBoxTakesAsManyCharactersAsItsFieldKeeps) {
     ASSERT_GE(designed.field, 0) << name;
     const int width = static_cast<int>(record().fields[static_cast<size_t>(designed.field)].width);
     const int expected = designed.max_length > 0 ? designed.max_length : width;
-    EXPECT_EQ(box->maxLength(), expected) << name << ", field " << record().fields[static_cast<size_t>(designed.field)].name;
+    EXPECT_EQ(box->maxLength(), expected)
+        << name << ", field " << record().fields[static_cast<size_t>(designed.field)].name;
   }
 }
 

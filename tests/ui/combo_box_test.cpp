@@ -36,8 +36,8 @@ std::vector<std::string> Texts(const std::vector<ComboEntry>& entries) {
 
 // Surnames in the order a file could hold them, each tagged with its record number.
 const std::vector<ComboEntry> kSurnames = {
-    {"Zapata", 1}, {"Ñuñez", 2}, {"alvarez", 3}, {"Perez", 4}, {"Nuñez", 5},
-    {"Alvarez", 6}, {"Oliva", 7}, {"Peña", 8},  {"alvarez", 9}, {"Pérez", 10},
+    {"Zapata", 1},  {"Ñuñez", 2}, {"alvarez", 3}, {"Perez", 4},   {"Nuñez", 5},
+    {"Alvarez", 6}, {"Oliva", 7}, {"Peña", 8},    {"alvarez", 9}, {"Pérez", 10},
 };
 
 using Fill = void (*)(QtComboBox&, const std::vector<ComboEntry>&);
@@ -91,9 +91,8 @@ TEST_P(SortedFillTest, OrdersInSpanishWithEqualEntriesInArrivalOrder) {
 
   // Each entry keeps the tag of its record.
   for (const ComboEntry& entry : sorted) {
-    const auto source = std::find_if(kSurnames.begin(), kSurnames.end(), [&](const ComboEntry& e) {
-      return e.tag == entry.tag;
-    });
+    const auto source =
+        std::find_if(kSurnames.begin(), kSurnames.end(), [&](const ComboEntry& e) { return e.tag == entry.tag; });
     ASSERT_NE(source, kSurnames.end());
     EXPECT_EQ(source->text, entry.text);
   }
@@ -232,8 +231,8 @@ struct PickCase {
 };
 
 void Wheel(QtComboBox& combo, int steps) {
-  QWheelEvent wheel(QPointF(5, 5), combo.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120 * steps),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(5, 5), combo.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&combo, &wheel);
 }
 

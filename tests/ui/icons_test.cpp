@@ -30,10 +30,8 @@ struct IconCase {
 };
 
 const IconCase kIcons[] = {
-    {"Ventas", WindowIcon::kVentas},
-    {"Clientes", WindowIcon::kClientes},
-    {"Productos", WindowIcon::kProductos},
-    {"Proveedores", WindowIcon::kProveedores},
+    {"Ventas", WindowIcon::kVentas},       {"Clientes", WindowIcon::kClientes},
+    {"Productos", WindowIcon::kProductos}, {"Proveedores", WindowIcon::kProveedores},
     {"Facturas", WindowIcon::kFacturas},
 };
 

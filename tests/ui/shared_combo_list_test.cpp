@@ -35,8 +35,7 @@ class SalesProductListsTest : public testing::Test {
 
 TEST_F(SalesProductListsTest, TenCombosShowOneSortedListHeldOnce) {
   Products().SetEntries({"Vacuna triple", "Antiparasitario", "Collar", "Ácido bórico", "Champú"});
-  const std::vector<std::string> expected = {"Ácido bórico", "Antiparasitario", "Champú", "Collar",
-                                             "Vacuna triple"};
+  const std::vector<std::string> expected = {"Ácido bórico", "Antiparasitario", "Champú", "Collar", "Vacuna triple"};
   for (int line = 0; line < 10; ++line) {
     EXPECT_EQ(Texts(Product(line)), expected) << line;
     EXPECT_EQ(Product(line).model(), &Products().model()) << line;

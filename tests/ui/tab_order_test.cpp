@@ -17,9 +17,9 @@ namespace {
 
 using testing_support::DesignedControl;
 using testing_support::DesignedKind;
+using ui_testing::DesignFunction;
 using ui_testing::DesignOf;
 using ui_testing::FocusedControlName;
-using ui_testing::DesignFunction;
 
 // The controls of the design that take the focus: all but the labels.
 std::vector<std::string> FocusTakers(DesignFunction window) {

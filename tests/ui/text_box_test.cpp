@@ -21,10 +21,9 @@ struct CharacterCase {
 };
 
 const CharacterCase kCharacters[] = {
-    {"EnyeLower", "ñ", true},           {"EnyeUpper", "Ñ", true},         {"Euro", "€", true},
-    {"ZCaron", "Ž", true},              {"OeLigature", "œ", true},        {"Ordinal", "º", true},
-    {"LStroke", "ł", false},            {"AMacron", "ā", false},          {"Arrow", "→", false},
-    {"Emoji", "😀", false},             {"Greek", "λ", false},            {"NAcute", "ń", false},
+    {"EnyeLower", "ñ", true},  {"EnyeUpper", "Ñ", true}, {"Euro", "€", true},     {"ZCaron", "Ž", true},
+    {"OeLigature", "œ", true}, {"Ordinal", "º", true},   {"LStroke", "ł", false}, {"AMacron", "ā", false},
+    {"Arrow", "→", false},     {"Emoji", "😀", false},    {"Greek", "λ", false},   {"NAcute", "ń", false},
 };
 
 class CharacterTest : public testing::TestWithParam<CharacterCase> {
@@ -36,9 +35,7 @@ class CharacterTest : public testing::TestWithParam<CharacterCase> {
     box_->SetText("ab");
     box_->setCursorPosition(1);
   }
-  std::string Expected() const {
-    return GetParam().storable ? std::string("a") + GetParam().character + "b" : "ab";
-  }
+  std::string Expected() const { return GetParam().storable ? std::string("a") + GetParam().character + "b" : "ab"; }
 
   QWidget window_;
   QtTextBox* box_ = nullptr;

@@ -102,8 +102,8 @@ bool ButtonFits(const ui::QtButton& button, std::string* why) {
   option.text = button.text();
   option.features = QStyleOptionButton::None;
   const QRect room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-  const QRect needed = button.fontMetrics().boundingRect(
-      room, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, button.text());
+  const QRect needed =
+      button.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, button.text());
   *why = "needs " + Describe(needed) + " in " + Describe(room);
   return room.contains(needed);
 }
@@ -116,8 +116,8 @@ bool LineFits(const QLineEdit& edit, std::string* why) {
   panel.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &edit) : 0;
   panel.midLineWidth = 0;
   panel.state |= QStyle::State_Sunken;
-  const QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &edit)
-                         .marginsRemoved(edit.textMargins());
+  const QRect room =
+      edit.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &edit).marginsRemoved(edit.textMargins());
   const int needed = edit.fontMetrics().height();
   *why = "a line needs " + std::to_string(needed) + " pixels, the box has " + std::to_string(room.height());
   return room.height() >= needed;
@@ -131,8 +131,8 @@ bool RowsFit(QListView& list, std::string* why) {
   const int row_height = list.isVisible() ? list.visualRect(first).height() : list.sizeHintForRow(0);
   const int needed = list.fontMetrics().height();
   const QRect viewport = list.viewport()->geometry();
-  *why = "a row needs " + std::to_string(needed) + " pixels, it has " + std::to_string(row_height) +
-         "; viewport " + Describe(viewport) + " in " + Describe(list.contentsRect());
+  *why = "a row needs " + std::to_string(needed) + " pixels, it has " + std::to_string(row_height) + "; viewport " +
+         Describe(viewport) + " in " + Describe(list.contentsRect());
   return row_height >= needed && list.contentsRect().contains(viewport);
 }
 
@@ -262,13 +262,15 @@ TEST_P(RunTimeCaptionTest, FitsItsLabel) {
   EXPECT_TRUE(LabelFits(label, label.text(), &why)) << caption.caption << " " << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, RunTimeCaptionTest,
-    testing::Combine(testing::ValuesIn(kRunTimeCaptions), testing::ValuesIn(ui::ApplicationFontChoices())),
-    [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& p) {
-      std::string name = std::string(std::get<0>(p.param).window) + "_" + std::get<0>(p.param).control;
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-      return name + "_" + FontName(std::get<1>(p.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Windows, RunTimeCaptionTest,
+                         testing::Combine(testing::ValuesIn(kRunTimeCaptions),
+                                          testing::ValuesIn(ui::ApplicationFontChoices())),
+                         [](const testing::TestParamInfo<RunTimeCaptionTest::ParamType>& p) {
+                           std::string name =
+                               std::string(std::get<0>(p.param).window) + "_" + std::get<0>(p.param).control;
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           return name + "_" + FontName(std::get<1>(p.param));
+                         });
 
 }  // namespace

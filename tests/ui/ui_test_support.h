@@ -78,7 +78,7 @@ inline void TypeText(QWidget* widget, const QString& text) {
 
 // Pictures grabbed from widgets come in device pixels; tests that read them at
 // logical coordinates run unscaled (QT_SCALE_FACTOR unset or 1).
-#define SKIP_UNLESS_UNSCALED()                                                        \
+#define SKIP_UNLESS_UNSCALED()                                                      \
   do {                                                                              \
     if (qApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "reads pixels at scale 1"; \
   } while (false)

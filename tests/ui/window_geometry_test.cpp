@@ -18,8 +18,8 @@ namespace {
 using testing_support::DesignedControl;
 using testing_support::DesignedKind;
 using testing_support::kTwipsPerPixel;
-using ui_testing::DesignOf;
 using ui_testing::DesignFunction;
+using ui_testing::DesignOf;
 
 QSize ClientPixels(DesignFunction window) {
   const auto& design = DesignOf(window);
@@ -29,12 +29,18 @@ QSize ClientPixels(DesignFunction window) {
 // Whether the built control is of the designed kind.
 bool IsOfKind(QWidget* control, DesignedKind kind) {
   switch (kind) {
-    case DesignedKind::kLabel: return qobject_cast<ui::QtLabel*>(control) != nullptr;
-    case DesignedKind::kTextBox: return qobject_cast<ui::QtTextBox*>(control) != nullptr;
-    case DesignedKind::kComboBox: return qobject_cast<ui::QtComboBox*>(control) != nullptr;
-    case DesignedKind::kListBox: return qobject_cast<ui::QtListBox*>(control) != nullptr;
-    case DesignedKind::kButton: return qobject_cast<ui::QtButton*>(control) != nullptr;
-    case DesignedKind::kTable: return qobject_cast<ui::QtTable*>(control) != nullptr;
+    case DesignedKind::kLabel:
+      return qobject_cast<ui::QtLabel*>(control) != nullptr;
+    case DesignedKind::kTextBox:
+      return qobject_cast<ui::QtTextBox*>(control) != nullptr;
+    case DesignedKind::kComboBox:
+      return qobject_cast<ui::QtComboBox*>(control) != nullptr;
+    case DesignedKind::kListBox:
+      return qobject_cast<ui::QtListBox*>(control) != nullptr;
+    case DesignedKind::kButton:
+      return qobject_cast<ui::QtButton*>(control) != nullptr;
+    case DesignedKind::kTable:
+      return qobject_cast<ui::QtTable*>(control) != nullptr;
   }
   return false;
 }
@@ -112,7 +118,8 @@ TEST_P(WindowTest, TabOrderIsTheDesignedOne) {
   std::vector<std::string> chain;
   QWidget* w = first;
   do {
-    if (w->parentWidget() == &window && (w->focusPolicy() & Qt::TabFocus)) chain.push_back(w->objectName().toStdString());
+    if (w->parentWidget() == &window && (w->focusPolicy() & Qt::TabFocus))
+      chain.push_back(w->objectName().toStdString());
     w = w->nextInFocusChain();
   } while (w != first && chain.size() <= designed.size());
   EXPECT_EQ(chain, designed);

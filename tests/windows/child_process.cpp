@@ -22,8 +22,7 @@ ChildProcess::ChildProcess(const std::string& role, const std::string& argument)
   PROCESS_INFORMATION info = {};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
     // Wine says ERROR_INTERNAL_ERROR (1359) when the new process ended while it started.
-    ADD_FAILURE() << "The child \"" << name_ << "\" did not start: CreateProcessW failed with error "
-                  << GetLastError();
+    ADD_FAILURE() << "The child \"" << name_ << "\" did not start: CreateProcessW failed with error " << GetLastError();
     return;
   }
   CloseHandle(info.hThread);
@@ -36,9 +35,7 @@ ChildProcess::~ChildProcess() {
   CloseHandle(process_);
 }
 
-bool ChildProcess::running() const {
-  return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
-}
+bool ChildProcess::running() const { return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 int ChildProcess::Wait() {
   if (process_ == nullptr) return -1;  // the start has said why already

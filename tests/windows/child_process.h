@@ -31,14 +31,14 @@ class ChildProcess {
 
 // Exit codes of the roles.
 enum ChildExit {
-  kLocked = 0,           // try-lock, hold-lock, try-guard: the lock (the folder) was taken
-  kSaleRecorded = 0,     // sale-stopped-before-call: the sale went through before the stop
+  kLocked = 0,        // try-lock, hold-lock, try-guard: the lock (the folder) was taken
+  kSaleRecorded = 0,  // sale-stopped-before-call: the sale went through before the stop
   kSaleFailed = 1,
   kUnknownRole = 2,
   kRefusedAsInUse = 10,  // the lock is held by another program
   kOtherFailure = 20,
-  kCouldNotRead = 30,    // refused the lock, and could not read the file either
-  kStopped = 99,         // ended from outside or by its own stop
+  kCouldNotRead = 30,  // refused the lock, and could not read the file either
+  kStopped = 99,       // ended from outside or by its own stop
 };
 
 // The body of the child roles; gives the child's exit code.

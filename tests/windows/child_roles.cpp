@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "child_process.h"
-#include "store/sample_sale.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
+#include "store/sample_sale.h"
 
 namespace windows_tests {
 namespace {

@@ -79,14 +79,16 @@ TEST_F(CopiesOnWindows, ACopyGoesToItsFolderAndToAFurtherPlaceAndComesBackWhole)
   const copies::CopyRound round = keeper.CopyNow();
   ASSERT_EQ(round.local.copy.result, copies::CopyOutcome::Result::kMade) << round.local.copy.failure.ToString();
   ASSERT_EQ(round.further.size(), 2u);
-  EXPECT_EQ(round.further[0].copy.result, copies::CopyOutcome::Result::kMade) << round.further[0].copy.failure.ToString();
+  EXPECT_EQ(round.further[0].copy.result, copies::CopyOutcome::Result::kMade)
+      << round.further[0].copy.failure.ToString();
   EXPECT_EQ(round.further[1].copy.failure.error_code(), ENOENT) << round.further[1].copy.failure.ToString();
   EXPECT_EQ(round.further[1].copy.failure.file(), "Q:\\Quelvaro");
   for (const std::string& place : {std::string(copies::kCopiesFolder), Utf8(usb)}) {
     const std::vector<copies::FoundCopy> found = WholeCopies(place);
     ASSERT_EQ(found.size(), 1u) << place;
     EXPECT_TRUE(copies::CheckCopy(RealFileSystem(), found[0]).ok()) << place;
-    for (const char* name : kFiles) EXPECT_EQ(ReadNamed(found[0].folder + "/" + name), Bytes(std::string(name) + " antes"));
+    for (const char* name : kFiles)
+      EXPECT_EQ(ReadNamed(found[0].folder + "/" + name), Bytes(std::string(name) + " antes"));
   }
 
   // An unfinished copy beside it goes with the next rotation.
@@ -118,7 +120,8 @@ TEST_F(CopiesOnWindows, ARestoreHeldBackByAnotherProgramIsFinishedOnceItLetsGo) 
   const copies::CopyRound round = keeper.CopyNow();
   ASSERT_EQ(round.local.copy.result, copies::CopyOutcome::Result::kMade);
   WriteData("despues");
-  HANDLE held = CreateFileW(L"ventas.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE held =
+      CreateFileW(L"ventas.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const copies::RestoreOutcome outcome = copies::Restore(RealFileSystem(), round.local.copy.folder, now_ + 60);
   CloseHandle(held);

@@ -115,7 +115,8 @@ TEST(LibpqTest, ThereIsNoTlsAndAConnectionThatDemandsItIsRefusedBeforeAnyConnect
   PGconn* connection = PQconnectdb("host=127.0.0.1 port=1 sslmode=require connect_timeout=1");
   ASSERT_NE(connection, nullptr);
   EXPECT_EQ(PQstatus(connection), CONNECTION_BAD);
-  EXPECT_NE(std::string(PQerrorMessage(connection)).find("sslmode value \"require\" invalid when SSL support is not compiled in"),
+  EXPECT_NE(std::string(PQerrorMessage(connection))
+                .find("sslmode value \"require\" invalid when SSL support is not compiled in"),
             std::string::npos)
       << PQerrorMessage(connection);
   PQfinish(connection);

@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "child_process.h"
-#include "store/sample_sale.h"
 #include "messages/status_messages.h"
 #include "storage/file_system.h"
 #include "storage/folder_guard.h"
 #include "storage/rollback_journal.h"
 #include "store/file_sale.h"
+#include "store/sample_sale.h"
 #include "support/scratch_dir.h"
 
 namespace windows_tests {

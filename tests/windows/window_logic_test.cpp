@@ -132,7 +132,8 @@ TEST_F(VentasWindowTest, RecordsASaleInItsThreeFiles) {
   EXPECT_EQ(ReadBytes("detalleventas.dat"), Join({Record(storage::DetalleVentaLayout(), {"1", "Vacuna", "3"}),
                                                   Record(storage::DetalleVentaLayout(), {"1", "Collar", "2"})}));
   EXPECT_EQ(ReadBytes("productos.dat"), Join({Producto("Vacuna", "12.5", "7"), Producto("Collar", "3.75", "18")}));
-  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"}));
+  EXPECT_EQ(FilesHere(),
+            (std::vector<std::string>{"clientes.dat", "detalleventas.dat", "productos.dat", "ventas.dat"}));
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
-#include "store/sample_sale.h"
 #include "messages/status_messages.h"
 #include "storage/file_system.h"
 #include "storage/record_file.h"
 #include "storage/replace_by_rewrite.h"
 #include "storage/windows_error.h"
+#include "store/sample_sale.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/scratch_dir.h"
 
@@ -104,7 +104,8 @@ TEST_F(WindowsFileSystemTest, AFileThatAnotherHandleReadsIsReplacedOnlyOnceItIsC
 TEST_F(WindowsFileSystemTest, AFileOpenedElsewhereWithoutSharingStopsTheSaleBeforeAnyChange) {
   SampleSale sample;
   sample.WriteFilesBefore();
-  HANDLE exclusive = CreateFileW(L"productos.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE exclusive =
+      CreateFileW(L"productos.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
   const auto result = store::RecordSale(fs_, sample.sale());
   CloseHandle(exclusive);
