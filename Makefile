@@ -1,30 +1,37 @@
-# Set-up, build, run, test, benchmarks and the Debian package of quelvaro.
-# Every target installs the Debian 12 packages of packages.txt that are missing first.
+# Set-up, build, run, test, benchmarks and packages of quelvaro. `make help` prints this
+# list, the one list of the targets (docs/building.md and docs/testing.md tell more).
+# Every target that builds first installs the Debian 12 packages of packages.txt that
+# are missing.
 #
-#   make build      build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro
-#   make run        build, then start the program with datos/ as its working directory
-#   make check      build, then the tests that run in seconds (the label unit: ctest -L unit)
-#   make test       build, all tests in build/; beside them build-asan/ (ASan + UBSan), all but e2e,
-#                   and the Windows build of the storage layer, the server store and their tests, under Wine
-#   make test-asan  only the sanitized half of `make test`
-#   make test-windows  only the Windows part of `make test` (build-windows/; the first run
-#                   cross-builds libpq into ~/.cache/quelvaro, in a minute or two)
-#   make windows    the program for Windows, a folder and a zip in build-windows-app/ (the
-#                   first run cross-builds Qt and libpq into ~/.cache/quelvaro, which takes long)
+#   make build        build/ (Ninja, RelWithDebInfo); the program is build/bin/quelvaro.
+#                     The default target
+#   make run          build, then start the program with datos/ as its working directory
+#   make check        build, then the unit tests, in seconds (the label unit: ctest -L unit)
+#   make test         build, all tests in build/; beside them build-asan/ (ASan + UBSan),
+#                     all but the e2e and package labels, and make test-windows
+#   make test-plain   only the plain pass of make test: the tests of build/ as it is
+#   make test-asan    only the sanitized pass of make test
+#   make test-windows  only the Windows pass of make test: the storage layer, the window
+#                     logic without Qt, the server store and their tests built for
+#                     Windows in build-windows/, run under Wine (the first run
+#                     cross-builds libpq into ~/.cache/quelvaro)
+#   make windows      the program for Windows, a folder and a zip in build-windows-app/
+#                     (the first run cross-builds Qt and libpq into ~/.cache/quelvaro)
 #   make windows-installer  make windows, then its installer (NSIS) beside the folder
-#   make test-windows-gui  the installer and its tests' other inputs, then the installed
-#                   program under Wine, each test in a fresh prefix with Wine's fonts only,
-#                   and test-windows-reproducible
-#   make test-windows-reproducible  a second build of the folder, zip and installer from a
-#                   copy of the tree, compared byte for byte with build-windows-app/'s
-#   make bench      build-bench/ (Release), run every bench_* program (own cluster, no display)
-#   make package    the Debian package, into build-pkg/
-#   make screenshots  build, then pictures of the four windows into docs/screenshots/, and
-#                   of the Windows sales window through test-windows-gui's sale
-#   make fuzz       build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
-#   make soak       long random sessions of the program, stopped at SOAK_STOPS random calls
-#   make deps       only the package installation (tools/install-deps.sh)
-#   make clean      remove the build folders above (and a test cluster left running)
+#   make windows-gui-test-inputs  the installer and the other inputs of test-windows-gui
+#   make test-windows-gui  those inputs, then the installed program under Wine, each test
+#                     in a fresh prefix with Wine's fonts only, and test-windows-reproducible
+#   make test-windows-reproducible  a second build of the folder, zip and installer from
+#                     a copy of the tree, compared byte for byte with build-windows-app/'s
+#   make bench        build-bench/ (Release), every bench_* program (own cluster, no display)
+#   make package      the Debian package, into build-pkg/
+#   make screenshots  build, then pictures of the four windows into docs/screenshots/,
+#                     and of the Windows sales window through test-windows-gui's sale
+#   make fuzz         build-fuzz/ (clang, libFuzzer), each fuzz target for FUZZ_SECONDS
+#   make soak         long random sessions of the program, stopped at SOAK_STOPS random calls
+#   make deps         only the package installation (tools/install-deps.sh)
+#   make clean        remove the build folders above (and a test cluster left running)
+#   make help         this list
 
 SHELL := bash
 .SHELLFLAGS := -eu -o pipefail -c
@@ -60,8 +67,9 @@ WITH_WINE := $(CURDIR)/tools/windows/with-wine.sh
 NO_DISPLAY := env -u DISPLAY -u WAYLAND_DISPLAY
 CTEST := ctest -j $(NPROC)
 
+# The comment at the top, up to its first blank line.
 help:
-	@sed -n '2,28s/^# \{0,1\}//p' Makefile
+	@sed -n '1,/^$$/s/^# \{0,1\}//p' Makefile
 
 # The packages that packages.txt lists and dpkg does not show as installed
 # (tools/install-deps.sh: `apt-get update` once, then only the missing ones).
@@ -157,7 +165,7 @@ windows-installer: windows
 # desktop_probe.exe (the fonts and the windows that a Windows program finds there) and,
 # from the plain build, test_facts (the record layouts and designs that the driver reads).
 # Its pictures of the sales window and of the installer's pages stay in
-# build-windows-app/pictures; `make screenshots` takes the one of the README.
+# build-windows-app/pictures; `make screenshots` takes the one of docs/windows.md.
 WINDOWS_GUI_TEST = setarch "$$(uname -m)" --addr-no-randomize env PYTHONDONTWRITEBYTECODE=1 QUELVARO_TEST_FACTS=$(CURDIR)/$(BUILD_DIR)/bin/test_facts \
   QUELVARO_WINDOWS_STYLE_HINTS=$(CURDIR)/$(WINDOWS_APP_DIR)/bin/style_hints.exe \
   /usr/bin/python3 tests/windows/gui_test.py \

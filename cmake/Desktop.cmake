@@ -45,5 +45,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/${QUELVARO_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_SOURCE_DIR}/data/${QUELVARO_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+# The README with the pages it sends a user and an admin to, and their pictures, at the
+# same places relative to it.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/using.md" "${PROJECT_SOURCE_DIR}/docs/server.md"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshots/ventas.png" "${PROJECT_SOURCE_DIR}/docs/screenshots/clientes.png"
+              "${PROJECT_SOURCE_DIR}/docs/screenshots/productos.png" "${PROJECT_SOURCE_DIR}/docs/screenshots/proveedores.png"
+              "${PROJECT_SOURCE_DIR}/docs/screenshots/ventas-x2.png"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs/screenshots")

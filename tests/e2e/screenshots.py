@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Pictures of the four windows for the README (`make screenshots`): the program on a
-private display with a few clients, products and suppliers, a sale being prepared in the
-sales window and a record chosen in each catalog window; each window taken with its frame.
+"""Pictures of the four windows for the README and docs/using.md (`make screenshots`):
+the program on a private display with a few clients, products and suppliers, a sale
+being prepared in the sales window and a record chosen in each catalog window; each
+window taken with its frame.
 
     /usr/bin/python3 tests/e2e/screenshots.py --program build/bin/quelvaro --out docs/screenshots
     /usr/bin/python3 tests/e2e/screenshots.py ... --scale 2 --windows Ventas   # only ventas-x2.png

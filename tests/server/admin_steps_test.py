@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The README's setting up of a practice's server, followed as whoever sets up a
-practice follows it. Each step that the README labels (`<!-- admin-step: NAME -->`
+"""The setting up of a practice's server in docs/server.md, followed as whoever sets
+up a practice follows it. Each step that the page labels (`<!-- admin-step: NAME -->`
 before a fenced block) is taken as it is written, on new clusters of the test's own
 that listen on 127.0.0.1; only the practice's address, network and port become the
 test's, and the folders of the copies the test's scratch folders:
@@ -9,11 +9,11 @@ test's, and the folders of the copies the test's scratch folders:
 - the owner's quelvaro.servidor and password file, and `quelvaro-datos preparar`;
 - a desk's, and a sale that a windowless desk (store_desk) records and then may neither
   change nor delete; the reports' login reading the views;
-- the nightly copy, brought back on a second new server in the README's order, where
+- the nightly copy, brought back on a second new server in the page's order, where
   `preparar` finds the tables and the desk sells on;
 - the owner bringing back a record that a desk deleted.
 
-    admin_steps_test.py --readme PATH --datos PATH --desk PATH
+    admin_steps_test.py --doc PATH --datos PATH --desk PATH
 """
 
 import argparse
@@ -37,8 +37,8 @@ PRACTICE_NETWORK = "192.168.1.0/24"
 HOST = pg_cluster.ADDRESS
 
 
-def readme_steps(path):
-    """The labelled blocks of the README: name -> text, without the list's indent."""
+def documented_steps(path):
+    """The labelled blocks of the page: name -> text, without the list's indent."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
     steps = {}
@@ -61,7 +61,7 @@ def write(path, text, mode=None):
 
 
 class Server:
-    """A new cluster of the test's own, set up with steps 1 and 3 of the README."""
+    """A new cluster of the test's own, set up with steps 1 and 3 of the page."""
 
     def __init__(self, scratch, name, steps):
         self.folder = os.path.join(scratch, name)
@@ -70,7 +70,7 @@ class Server:
         self.record = pg_cluster.read_record(self.folder)
         self.port = self.record["port"]
         with open(os.path.join(self.record["data"], "postgresql.conf"), "a", encoding="utf-8") as f:
-            f.write("\n# The README's settings\n" + here(steps["server-settings"], self.port))
+            f.write("\n# The page's settings\n" + here(steps["server-settings"], self.port))
         self.admin("SELECT pg_reload_conf()")
 
     def admin_environment(self):
@@ -99,7 +99,7 @@ def run(args, environment, cwd=None, stdin=None, check=True, shell=False):
 class AdminSteps(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.steps = readme_steps(OPTIONS.readme)
+        cls.steps = documented_steps(OPTIONS.doc)
         cls.scratch = tempfile.mkdtemp(prefix="quelvaro-admin-")
         cls.servers = []
 
@@ -146,10 +146,10 @@ class AdminSteps(unittest.TestCase):
         return run(["psql", "-X", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d",
                     f"host={HOST} dbname=quelvaro user=quelvaro_dueno", "-c", sql], environment).stdout
 
-    def test_the_readme_steps_as_written(self):
+    def test_the_documented_steps_as_written(self):
         for step in ("server-settings", "roles", "pg-hba", "owner-settings", "owner-pgpass", "desk-settings",
                      "desk-pgpass", "reports", "reports-pgpass", "nightly-copy", "restore", "bring-back"):
-            self.assertIn(step, self.steps, f"the README has no step {step}")
+            self.assertIn(step, self.steps, f"the page has no step {step}")
 
         # Steps 1 to 3: the settings taken, the roles and the database made as written.
         server = self.new_server("servidor")
@@ -192,7 +192,7 @@ class AdminSteps(unittest.TestCase):
         self.assertEqual(len(dumps), 1, dumps)
         self.assertIn("quelvaro-roles.sql", os.listdir(copies))
 
-        # Step 8: the copy brought back on a new server, in the README's order; then the
+        # Step 8: the copy brought back on a new server, in the page's order; then the
         # owner's preparar finds the tables, and the desk sells on.
         restored_name = re.search(r"quelvaro-\w+\.dump", self.steps["restore"]).group(0)
         shutil.copy(os.path.join(copies, dumps[0]), os.path.join(copies, restored_name))
@@ -205,7 +205,7 @@ class AdminSteps(unittest.TestCase):
         self.assertEqual(answers[0], "mostrada 2", answers)
         self.assertTrue(answers[1].startswith("registrada 2 mostrada 2 "), answers)
 
-        # A record that a desk deletes, brought back by the owner as the README says.
+        # A record that a desk deletes, brought back by the owner as the page says.
         self.assertEqual(self.as_desk(other, "DELETE FROM productos").returncode, 0)
         self.assertEqual(self.as_owner(other, "SELECT count(*) FROM productos").strip(), "0")
         bring_back = self.steps["bring-back"]
@@ -221,7 +221,7 @@ class AdminSteps(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--readme", required=True)
+    parser.add_argument("--doc", required=True)
     parser.add_argument("--datos", required=True)
     parser.add_argument("--desk", required=True)
     OPTIONS, rest = parser.parse_known_args()
