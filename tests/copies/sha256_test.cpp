@@ -38,8 +38,9 @@ TEST_P(Sha256Vectors, GiveTheStandardsDigest) {
   Sha256 whole(engine);
   whole.Update(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(v.message.data()), v.message.size()));
   EXPECT_EQ(whole.FinishHex(), v.digest);
-  // The same message a byte at a time, then in pieces of 63.
-  for (size_t piece : {size_t{1}, size_t{63}}) {
+  // The same message a byte at a time, in pieces of 63, and in pieces of 100, each of
+  // which ends a partial block and brings a whole one after it.
+  for (size_t piece : {size_t{1}, size_t{63}, size_t{100}}) {
     Sha256 pieces(engine);
     for (size_t at = 0; at < v.message.size(); at += piece) {
       const size_t n = std::min(piece, v.message.size() - at);
