@@ -49,6 +49,8 @@ WINDOWS_DIR := build-windows
 WINDOWS_APP_DIR := build-windows-app
 PKG_DIR := build-pkg
 FUZZ_DIR := build-fuzz
+# tools/mutate's copies of the tree, their builds and its report.
+MUTATE_DIR := build-mutate
 SCREENSHOTS_DIR := docs/screenshots
 
 # The configurations are CMake presets (CMakePresets.json): plain (build/), sanitized
@@ -285,4 +287,4 @@ clean:
 	@for d in $(BUILD_DIR) $(ASAN_DIR) $(WINDOWS_DIR) $(BENCH_DIR); do \
 	  $(call stop_test_cluster,$$d) || true; \
 	done
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(PKG_DIR) $(WINDOWS_DIR) $(WINDOWS_APP_DIR) $(FUZZ_DIR) $(MUTATE_DIR)

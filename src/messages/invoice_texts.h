@@ -32,7 +32,9 @@ inline constexpr const char* kChooseAnInvoice = "Elija primero una factura de la
 inline constexpr const char* kWriteCloseDate = "Escriba la fecha del cierre como dd/mm/aaaa, por ejemplo 03/01/2027.";
 std::string WriteDaysText(int32_t most_days);
 // The entries of cmbPapel, in its order, and what is said of a paper it does not offer.
-inline constexpr const char* kPaperNames[] = {"A4", "A5", "Rollo de 80 mm"};
+// The roll's name is also the paper's name that the print dialog shows.
+inline constexpr const char* kRollPaperName = "Rollo de 80 mm";
+inline constexpr const char* kPaperNames[] = {"A4", "A5", kRollPaperName};
 inline constexpr const char* kChoosePaper = "Elija en «Papel» A4, A5 o Rollo de 80 mm.";
 inline constexpr const char* kWriteCsvDates = "Escriba las fechas «Desde» y «Hasta» como dd/mm/aaaa.";
 inline constexpr const char* kFromAfterTo = "La fecha «Desde» es posterior a la fecha «Hasta».";

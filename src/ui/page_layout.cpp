@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "messages/invoice_texts.h"
 #include "ui/application_font.h"
 
 namespace ui {
@@ -462,9 +463,9 @@ QPageLayout PageLayoutFor(controls::Paper paper) {
     case controls::Paper::kRoll80mm:
       break;
   }
-  return WithStyleMargins(
-      QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Rollo de 80 mm"), QPageSize::ExactMatch),
-      QPageLayout::Portrait, QMarginsF());
+  return WithStyleMargins(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QString::fromUtf8(messages::kRollPaperName),
+                                    QPageSize::ExactMatch),
+                          QPageLayout::Portrait, QMarginsF());
 }
 
 QFont PageFont(double point_size) {
