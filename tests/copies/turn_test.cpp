@@ -346,11 +346,21 @@ TEST(CopyWorker, RunsOneRoundAtATimeAndIsWaitedForToItsEnd) {
   }));
   EXPECT_TRUE(worker.busy());
   EXPECT_FALSE(worker.Start([](Progress&, std::atomic<bool>&) {})) << "one round at a time";
-  // The data folder's own copy is waited for without a limit, moving or not. The pause
-  // only gives a waiter that wrongly gave up the time to do so.
+  // The data folder's own copy is waited for without a limit, moving or not. The round
+  // is held until the waiter has waited through fifty of its patiences without giving
+  // up, or has given up (wrongly): a slower machine only waits longer.
+  constexpr auto kPatience = std::chrono::milliseconds(1);
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> returned{false};
   std::atomic<bool> waited{false};
-  std::thread waiter([&] { waited = worker.Wait(std::chrono::milliseconds(1)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread waiter([&] {
+    waiting = true;
+    waited = worker.Wait(kPatience);
+    returned = true;
+  });
+  while (!waiting) std::this_thread::yield();
+  const auto since = std::chrono::steady_clock::now();
+  while (!returned && std::chrono::steady_clock::now() - since < 50 * kPatience) std::this_thread::yield();
   {
     std::lock_guard<std::mutex> lock(mutex);
     released = true;
