@@ -78,8 +78,9 @@ QString Q(const std::string& text) {
   return q;
 }
 
-// A strip of the page across its width: lines and rules placed from its top. Parts of
-// the document are made of strips, which the pages take in their order.
+// A strip of the page across its width: lines and rules placed from its top. The
+// document's header, facts, tables and totals are made of strips, which the pages take in
+// their order.
 struct Strip {
   std::vector<PlacedLine> lines;
   std::vector<PlacedRule> rules;
@@ -396,7 +397,7 @@ class Paginator {
 
   void Place(const Strip& strip, double gap) {
     double top = y_ + gap;
-    double from = 0;  // where the part of the strip still to place begins, in the strip
+    double from = 0;  // how far down the strip its lines are placed already
     for (;;) {
       // The lines below `from` that fit the rest of the page, and the first that does not.
       const double room = height_ - top;
