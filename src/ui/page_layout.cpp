@@ -79,7 +79,7 @@ QString Q(const std::string& text) {
 }
 
 // A strip of the page across its width: lines and rules placed from its top. The
-// document's header, facts, tables and totals are made of strips, which the pages take in
+// document's header, title, facts, tables and totals are made of strips, which the pages take in
 // their order.
 struct Strip {
   std::vector<PlacedLine> lines;
