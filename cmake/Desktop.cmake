@@ -53,5 +53,5 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/using.md" "${PROJECT_SOURCE_DIR}/docs/
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshots/ventas.png" "${PROJECT_SOURCE_DIR}/docs/screenshots/clientes.png"
               "${PROJECT_SOURCE_DIR}/docs/screenshots/productos.png" "${PROJECT_SOURCE_DIR}/docs/screenshots/proveedores.png"
-              "${PROJECT_SOURCE_DIR}/docs/screenshots/ventas-x2.png"
+              "${PROJECT_SOURCE_DIR}/docs/screenshots/facturas.png" "${PROJECT_SOURCE_DIR}/docs/screenshots/ventas-x2.png"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/docs/screenshots")

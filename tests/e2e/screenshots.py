@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Pictures of the four windows for the README and docs/using.md (`make screenshots`):
+"""Pictures of the five windows for the README and docs/using.md (`make screenshots`):
 the program on a private display with a few clients, products and suppliers, a sale
-being prepared in the sales window and a record chosen in each catalog window; each
-window taken with its frame.
+being prepared in the sales window, a record chosen in each catalog window and the
+newest invoice chosen in the invoices window; each window taken with its frame.
 
     /usr/bin/python3 tests/e2e/screenshots.py --program build/bin/quelvaro --out docs/screenshots
     /usr/bin/python3 tests/e2e/screenshots.py ... --scale 2 --windows Ventas   # only ventas-x2.png
@@ -35,10 +35,12 @@ SUPPLIERS = [
 ]
 EARLIER_SALES = [("1", "02/12/2026", "C02", "Efectivo", "25"), ("2", "05/12/2026", "C01", "Tarjeta", "7.5"),
                  ("3", "09/12/2026", "C03", "Débito", "19.8")]
+# The lines of those sales, each adding up to its total at today's prices.
+EARLIER_LINES = [("1", "Vacuna tri", "2"), ("2", "Champú ant", "2"), ("3", "Collar ant", "2")]
 SALE = ("Gómez", "Tarjeta", [("Vacuna triple felina", "1"), ("Champú antipulgas", "2"),
                              ("Collar antiparasitario", "1")])
 OPENERS = {"Clientes": "cmdFormularioClientes", "Productos": "cmdFormularioProd", "Proveedores": "cmdProveedores"}
-WINDOWS = ["Ventas", "Clientes", "Productos", "Proveedores"]
+WINDOWS = ["Ventas", "Clientes", "Productos", "Proveedores", "Facturas"]
 CHOSEN = {"Clientes": 2, "Productos": 3, "Proveedores": 1}  # the list entry shown in the boxes
 
 
@@ -56,6 +58,7 @@ def main():
         qd.write_data_file(s.workdir, "productos.dat", PRODUCTS)
         qd.write_data_file(s.workdir, "proveedores.dat", SUPPLIERS)
         qd.write_data_file(s.workdir, "ventas.dat", EARLIER_SALES)
+        qd.write_data_file(s.workdir, "detalleventas.dat", EARLIER_LINES)
         s.launch()
         s.wait_window("Ventas")
         for title, button in OPENERS.items():
@@ -71,6 +74,12 @@ def main():
             s.type_into("Ventas", f"txtCantidad({i})", quantity)
         s.click("Ventas", "cmdCalcularcosto")
         s.wait_for(lambda: s.text("Ventas", "lblTotal") == "29.9", "the total of the sale")
+
+        # The invoices window with the newest invoice and its lines.
+        s.click("Ventas", "cmdFacturas")
+        s.wait_window("Facturas")
+        s.select_row("Facturas", "lstFacturas", 0)
+        s.wait_for(lambda: s.table_rows("Facturas", "lstLineas"), "the lines of the invoice")
 
         suffix = "" if options.scale == 1 else f"-x{options.scale}"
         for title in options.windows:
