@@ -7,7 +7,6 @@
 namespace invoices {
 
 using storage::FormatNumber;
-using storage::LimitToFinite;
 using storage::ParseNumber;
 
 DayClose CloseOfDay(const SalesBook& book, const Date& date) {
@@ -39,7 +38,7 @@ DayClose CloseOfDay(const SalesBook& book, const Date& date) {
     }
     const std::string total = venta.Total.Text();
     ++close.methods[m].sales;
-    sums[m] = LimitToFinite(sums[m] + ParseNumber(total));
+    sums[m] = storage::AddAsShown(sums[m], total);
     if (!storage::IsWholeNumber(total)) {
       close.odd_totals.push_back(
           messages::OddTotalText(invoice, venta.Total.Trimmed(), FormatNumber(ParseNumber(total))));
@@ -48,7 +47,7 @@ DayClose CloseOfDay(const SalesBook& book, const Date& date) {
   double sum = 0;
   for (size_t m = 0; m < close.methods.size(); ++m) {
     close.methods[m].total = FormatNumber(sums[m]);
-    sum = LimitToFinite(sum + ParseNumber(close.methods[m].total));
+    sum = storage::AddAsShown(sum, close.methods[m].total);
   }
   close.total = FormatNumber(sum);
   return close;

@@ -7,8 +7,6 @@
 namespace invoices {
 
 using storage::FormatNumber;
-using storage::LimitToFinite;
-using storage::ParseNumber;
 
 InvoiceLines LinesOfInvoice(const SalesBook& book, int32_t sale) {
   return PricedLines(book, sale, book.LinesOf(sale), book.SalesNumbered(sale));
@@ -31,8 +29,8 @@ InvoiceLines PricedLines(const SalesBook& book, int32_t sale, const std::vector<
       all_priced = false;
       continue;
     }
-    const std::string subtotal = FormatNumber(LimitToFinite(ParseNumber(*price) * ParseNumber(line.Cantidad.Text())));
-    total = LimitToFinite(total + ParseNumber(subtotal));
+    const std::string subtotal = storage::SubtotalText(*price, line.Cantidad.Text());
+    total = storage::AddAsShown(total, subtotal);
     prices.push_back(storage::Trim(*price));
     subtotals.push_back(subtotal);
   }

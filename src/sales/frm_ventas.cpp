@@ -13,7 +13,6 @@ namespace sales {
 using messages::ShowFailure;
 using messages::Tell;
 using storage::FormatNumber;
-using storage::LimitToFinite;
 using storage::ParseNumber;
 using store::Outcome;
 
@@ -167,10 +166,8 @@ bool frmVentas::CalcularCosto(const char* lead) {
   // The total adds the subtotals as they are shown, each read back from its text.
   double total = 0;
   for (int i = 0; i < kLines; ++i) {
-    const double quantity = ParseNumber(c_.txtCantidad[i]->Text());
-    const double unit_price = ParseNumber(c_.lblUnitario[i]->Caption());
-    c_.lblSubtotal[i]->SetCaption(FormatNumber(LimitToFinite(unit_price * quantity)));
-    total = LimitToFinite(total + ParseNumber(c_.lblSubtotal[i]->Caption()));
+    c_.lblSubtotal[i]->SetCaption(storage::SubtotalText(c_.lblUnitario[i]->Caption(), c_.txtCantidad[i]->Text()));
+    total = storage::AddAsShown(total, c_.lblSubtotal[i]->Caption());
   }
   c_.lblTotal->SetCaption(FormatNumber(total));
   return true;

@@ -21,6 +21,12 @@ double LimitToFinite(double value) {
   return value;
 }
 
+std::string SubtotalText(std::string_view unit_price, std::string_view quantity) {
+  return FormatNumber(LimitToFinite(ParseNumber(unit_price) * ParseNumber(quantity)));
+}
+
+double AddAsShown(double total, std::string_view shown) { return LimitToFinite(total + ParseNumber(shown)); }
+
 namespace {
 
 // ParseNumber, and where its reading stopped: *end is the index of the first character

@@ -27,4 +27,10 @@ std::string FormatNumber(double value);
 // Arithmetic results are kept finite the same way before they are shown or stored.
 double LimitToFinite(double value);
 
+// A sale's sums, as the sales window works them out and whoever checks them must too:
+// a line's subtotal is its unit price times its quantity, shown in the general form;
+// a total adds each amount as it is shown, read back from its text.
+std::string SubtotalText(std::string_view unit_price, std::string_view quantity);
+double AddAsShown(double total, std::string_view shown);
+
 }  // namespace storage
